@@ -1,0 +1,115 @@
+#pragma once
+// The application: assembled with a Builder (shared state, plug-ins, command table, window-event
+// handler, setup hook), then run on the GTK main loop. Commands and hooks reach windows, events,
+// shared state and exit through the AppHandle.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+#include "host/command.h"
+#include "host/context.h"
+#include "host/json.h"
+
+namespace host {
+
+class Window;
+
+enum class WindowEventKind { CloseRequested, Focused, Unfocused, Moved, Resized, Destroyed };
+
+struct WindowEvent {
+  WindowEventKind kind;
+  // For CloseRequested: set to true to keep the window (the handler decides what happens instead).
+  bool prevent_close = false;
+};
+
+// A window of the application; every method must be called on the main loop.
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual const std::string& label() const = 0;
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void unminimize() = 0;
+  virtual void minimize() = 0;
+  virtual void toggle_maximize() = 0;
+  virtual void set_focus() = 0;
+  virtual void set_title(const std::string& title) = 0;
+  virtual bool is_visible() const = 0;
+  // Asks the window to close: the window-event handler sees CloseRequested and may prevent it.
+  virtual void request_close() = 0;
+};
+
+class AppHandle {
+ public:
+  virtual ~AppHandle() = default;
+
+  virtual const AppContext& context() const = 0;
+  // The window with that label, or nullptr. Main loop only.
+  virtual Window* window(std::string_view label) = 0;
+  // Sends an event to every page listener; callable from any thread.
+  virtual void emit(const std::string& event, const Json& payload) = 0;
+  // Ends the event loop and the process with this status; callable from any thread.
+  virtual void exit(int status) = 0;
+  // Starts a new copy of the program, then exits with status 0.
+  virtual void restart() = 0;
+
+  // Shared state registered by the builder, looked up by type.
+  template <typename T>
+  std::shared_ptr<T> state() const {
+    auto it = states_.find(std::type_index(typeid(T)));
+    return it == states_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+  }
+
+ protected:
+  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  friend class Builder;
+};
+
+// A plug-in adds framework operations (checked against the grants) and page scripts.
+class Plugin {
+ public:
+  virtual ~Plugin() = default;
+  virtual std::string name() const = 0;
+  virtual void init(AppHandle& app) {}
+};
+
+using WindowEventHandler = std::function<void(Window&, WindowEvent&)>;
+using SetupHook = std::function<void(AppHandle&)>;  // throws to stop start-up
+
+struct RunOptions {
+  bool automation = false;  // allow WebDriver control of the web view
+};
+
+class Builder {
+ public:
+  Builder();
+  ~Builder();
+
+  template <typename T>
+  Builder& manage(std::shared_ptr<T> value) {
+    pending_states_[std::type_index(typeid(T))] = std::move(value);
+    return *this;
+  }
+  Builder& plugin(std::unique_ptr<Plugin> p);
+  Builder& commands(CommandTable table);
+  Builder& on_window_event(WindowEventHandler handler);
+  Builder& setup(SetupHook hook);
+  Builder& options(RunOptions opts);
+
+  // Creates the windows from the context, runs the setup hook and the main loop; returns the
+  // exit status given to AppHandle::exit. Throws when building the application fails.
+  int run(AppContext context);
+
+ private:
+  std::unordered_map<std::type_index, std::shared_ptr<void>> pending_states_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  CommandTable table_;
+  WindowEventHandler window_handler_;
+  SetupHook setup_;
+  RunOptions options_;
+};
+
+}  // namespace host

@@ -1,0 +1,57 @@
+#pragma once
+// Tray icon with a menu, shown through the desktop's indicator service (libayatana-appindicator3,
+// else libappindicator3, loaded at run time). Without either library there is no tray.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/context.h"
+
+namespace host {
+
+class AppHandle;
+
+struct TrayMenuItem {
+  std::string id;
+  std::string text;
+  bool enabled = true;
+};
+
+enum class MouseButton { Left, Right, Middle };
+enum class ButtonState { Pressed, Released };
+enum class TrayEventKind { Click, DoubleClick, Enter, Move, Leave };
+
+struct TrayEvent {
+  TrayEventKind kind = TrayEventKind::Click;
+  MouseButton button = MouseButton::Left;
+  ButtonState state = ButtonState::Released;
+};
+
+struct TrayOptions {
+  std::string id;
+  Icon icon;
+  std::string tooltip;
+  std::vector<TrayMenuItem> menu;
+  bool menu_on_left_click = true;
+  std::function<void(AppHandle&, const std::string& item_id)> on_menu;
+  std::function<void(AppHandle&, const TrayEvent&)> on_event;
+};
+
+class Tray {
+ public:
+  virtual ~Tray() = default;
+  virtual const std::string& id() const = 0;
+};
+
+struct TrayUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Builds the tray icon on the main loop. Throws TrayUnavailable when no indicator library can be
+// loaded (the caller decides whether that is fatal) and std::runtime_error when building fails.
+// The tray lives as long as the returned object; hand it to the app to keep it for the process.
+std::unique_ptr<Tray> build_tray(AppHandle& app, TrayOptions options);
+
+}  // namespace host

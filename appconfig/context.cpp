@@ -1,0 +1,20 @@
+#include "appconfig/context.h"
+
+#include "appconfig/embedded_files.h"
+#include "appconfig/grants.h"
+#include "appconfig/icon.h"
+#include "appconfig/identity.h"
+
+namespace appconfig {
+
+host::AppContext generate_context() {
+  host::AppContext context;
+  context.identity = identity();
+  context.windows = {main_window()};
+  context.assets = embedded_assets();
+  context.default_window_icon = default_window_icon();
+  context.grants = build_grants(kCloudOrigin);
+  return context;
+}
+
+}  // namespace appconfig

@@ -1,0 +1,30 @@
+#include "appconfig/identity.h"
+
+#include "appconfig/build_info.h"
+#include "appconfig/grants.h"
+
+namespace appconfig {
+
+host::Identity identity() {
+  return host::Identity{
+      .product_name = std::string(kProductName),
+      .version = std::string(kVersion),
+      .identifier = std::string(kIdentifier),
+  };
+}
+
+host::WindowConfig main_window() {
+  host::WindowConfig window;
+  window.label = std::string(kMainWindow);
+  window.url = "index.html";
+  window.title = "tidaro";  // the task-bar title; the page carries its own
+  window.width = 1120;
+  window.height = 600;
+  window.decorations = false;  // the page draws its own title bar
+  window.resizable = true;
+  window.visible = true;
+  window.center = false;
+  return window;
+}
+
+}  // namespace appconfig

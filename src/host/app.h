@@ -8,10 +8,12 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "host/command.h"
 #include "host/context.h"
 #include "host/json.h"
+#include "host/operations.h"
 
 namespace host {
 
@@ -56,6 +58,9 @@ class AppHandle {
   // Starts a new copy of the program, then exits with status 0.
   virtual void restart() = 0;
 
+  // Keeps an object (a tray icon, a subscription) alive until the application ends.
+  void keep_alive(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
+
   // Shared state registered by the builder, looked up by type.
   template <typename T>
   std::shared_ptr<T> state() const {
@@ -65,6 +70,7 @@ class AppHandle {
 
  protected:
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  std::vector<std::shared_ptr<void>> kept_;
   friend class Builder;
 };
 
@@ -73,6 +79,9 @@ class Plugin {
  public:
   virtual ~Plugin() = default;
   virtual std::string name() const = 0;
+  // Adds the plug-in's operations; called once before any window exists.
+  virtual void operations(OperationTable& table) {}
+  // Called once after the operations were added and before any window exists.
   virtual void init(AppHandle& app) {}
 };
 
@@ -98,6 +107,9 @@ class Builder {
   Builder& on_window_event(WindowEventHandler handler);
   Builder& setup(SetupHook hook);
   Builder& options(RunOptions opts);
+  // Values the page can read before its first call (window.__TIDARO__.config), such as the
+  // service addresses it talks to. Must be a JSON object.
+  Builder& page_config(Json config);
 
   // Creates the windows from the context, runs the setup hook and the main loop; returns the
   // exit status given to AppHandle::exit. Throws when building the application fails.
@@ -110,6 +122,7 @@ class Builder {
   WindowEventHandler window_handler_;
   SetupHook setup_;
   RunOptions options_;
+  Json page_config_ = Json::object();
 };
 
 }  // namespace host

@@ -1,6 +1,11 @@
 #pragma once
 // Tray icon with a menu, shown through the desktop's indicator service (libayatana-appindicator3,
 // else libappindicator3, loaded at run time). Without either library there is no tray.
+//
+// Indicators report no clicks on the icon itself: any click opens the menu (whatever
+// menu_on_left_click says) and `on_event` is not called by this back end. A middle click
+// ("secondary activate", where the indicator host offers it) activates the first menu entry,
+// which reaches `on_menu` like a menu selection.
 #include <functional>
 #include <memory>
 #include <stdexcept>

@@ -1,0 +1,194 @@
+#include "host/app.h"
+
+#include <glib/gstdio.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "host/app_impl.h"
+#include "host/log.h"
+
+namespace host {
+
+// --- Builder -------------------------------------------------------------------------------------
+
+Builder::Builder() = default;
+Builder::~Builder() = default;
+
+Builder& Builder::plugin(std::unique_ptr<Plugin> p) {
+  plugins_.push_back(std::move(p));
+  return *this;
+}
+Builder& Builder::commands(CommandTable table) {
+  table_ = std::move(table);
+  return *this;
+}
+Builder& Builder::on_window_event(WindowEventHandler handler) {
+  window_handler_ = std::move(handler);
+  return *this;
+}
+Builder& Builder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+Builder& Builder::options(RunOptions opts) {
+  options_ = opts;
+  return *this;
+}
+Builder& Builder::page_config(Json config) {
+  if (!config.is_object()) throw std::invalid_argument("page configuration must be a JSON object");
+  page_config_ = std::move(config);
+  return *this;
+}
+
+int Builder::run(AppContext context) {
+  AppParts parts{std::move(pending_states_), std::move(plugins_), std::move(table_), std::move(window_handler_),
+                 std::move(setup_),          options_,            std::move(page_config_)};
+  AppImpl app(std::move(context), std::move(parts));
+  return app.run();
+}
+
+// --- AppImpl -------------------------------------------------------------------------------------
+
+AppImpl::AppImpl(AppContext context, AppParts parts) : context_(std::move(context)), parts_(std::move(parts)) {
+  states_ = parts_.states;
+  if (!parts_.page_config.contains("platform")) parts_.page_config["platform"] = "linux";
+}
+
+AppImpl::~AppImpl() {
+  alive_.reset();
+  kept_.clear();
+  windows_.clear();
+  if (web_context_) g_object_unref(web_context_);
+  if (loop_) g_main_loop_unref(loop_);
+}
+
+Window* AppImpl::window(std::string_view label) { return app_window(label); }
+
+AppWindow* AppImpl::app_window(std::string_view label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void AppImpl::emit(const std::string& event, const Json& payload) {
+  on_main([this, alive = std::weak_ptr<bool>(alive_), event, payload] {
+    if (alive.expired()) return;
+    for (auto& [_, w] : windows_) w->deliver(event, payload);
+  });
+}
+
+void AppImpl::exit(int status) {
+  exit_status_ = status;
+  exit_requested_ = true;
+  on_main([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired() && loop_) g_main_loop_quit(loop_);
+  });
+}
+
+void AppImpl::restart() {
+  // A new copy of our own program file with the same arguments, then leave.
+  std::vector<std::string> args;
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (g_file_get_contents("/proc/self/cmdline", &contents, &length, nullptr)) {
+    for (gsize start = 0, i = 0; i < length; ++i) {
+      if (contents[i] != '\0') continue;
+      args.emplace_back(contents + start, i - start);
+      start = i + 1;
+    }
+    g_free(contents);
+  }
+  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
+    std::vector<char*> argv{exe};
+    for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(args[i].data());
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+      log()->error("restart: cannot start a new copy: {}", error->message);
+      g_clear_error(&error);
+    }
+    g_free(exe);
+  }
+  exit(0);
+}
+
+void AppImpl::window_event(AppWindow& window, WindowEvent& event) {
+  if (!parts_.window_handler) return;
+  try {
+    parts_.window_handler(window, event);
+  } catch (const std::exception& e) {
+    log()->error("window event handler failed: {}", e.what());
+  }
+}
+
+void AppImpl::destroy_window_later(const std::string& label) {
+  struct Job {
+    AppImpl* app;
+    std::string label;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* job = static_cast<Job*>(data);
+        auto& windows = job->app->windows_;
+        if (auto it = windows.find(job->label); it != windows.end()) {
+          std::unique_ptr<AppWindow> w = std::move(it->second);
+          windows.erase(it);
+          WindowEvent destroyed{WindowEventKind::Destroyed};
+          job->app->window_event(*w, destroyed);
+          w.reset();
+          if (windows.empty()) job->app->exit(0);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Job{this, label}, [](gpointer data) { delete static_cast<Job*>(data); });
+}
+
+void AppImpl::create_web_context() {
+  const std::string id = context_.identity.identifier.empty() ? context_.identity.product_name
+                                                              : context_.identity.identifier;
+  if (id.empty() || id.find('/') != std::string::npos || id == "." || id == "..")
+    throw std::runtime_error("the application identifier cannot name a data directory");
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
+  g_mkdir_with_parents(data_dir, 0700);
+  g_mkdir_with_parents(cache_dir, 0700);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir,
+                                                                   "base-cache-directory", cache_dir, nullptr);
+  g_free(data_dir);
+  g_free(cache_dir);
+  web_context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  register_app_scheme(web_context_, context_);
+  if (parts_.options.automation) enable_automation(web_context_, *this);
+}
+
+void AppImpl::create_windows() {
+  for (const auto& config : context_.windows) {
+    if (windows_.count(config.label)) throw std::runtime_error("two windows labelled " + config.label);
+    windows_.emplace(config.label,
+                     std::make_unique<AppWindow>(*this, config, web_context_, parts_.options.automation));
+  }
+}
+
+int AppImpl::run() {
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  loop_ = g_main_loop_new(nullptr, FALSE);
+
+  register_core_operations(operations_, *this);
+  for (auto& p : parts_.plugins) p->operations(operations_);
+  for (auto& p : parts_.plugins) p->init(*this);
+
+  create_web_context();
+  create_windows();
+  if (parts_.setup) parts_.setup(*this);  // an exception ends start-up
+
+  if (!exit_requested_) g_main_loop_run(loop_);
+  // Tasks still running may post to the main loop after this; they find no windows.
+  kept_.clear();
+  windows_.clear();
+  return exit_status_;
+}
+
+}  // namespace host

@@ -1,0 +1,84 @@
+#pragma once
+// The running application behind AppHandle: context, windows, web context, command and operation
+// tables, and the main loop.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/app.h"
+#include "host/app_window.h"
+#include "host/operations.h"
+
+namespace host {
+
+struct AppParts {
+  std::unordered_map<std::type_index, std::shared_ptr<void>> states;
+  std::vector<std::unique_ptr<Plugin>> plugins;
+  CommandTable table;
+  WindowEventHandler window_handler;
+  SetupHook setup;
+  RunOptions options;
+  Json page_config = Json::object();
+};
+
+class AppImpl final : public AppHandle {
+ public:
+  AppImpl(AppContext context, AppParts parts);
+  ~AppImpl() override;
+
+  const AppContext& context() const override { return context_; }
+  Window* window(std::string_view label) override;
+  void emit(const std::string& event, const Json& payload) override;
+  void exit(int status) override;
+  void restart() override;
+
+  // Builds everything and runs the main loop; answers the exit status.
+  int run();
+
+  AppWindow* app_window(std::string_view label);
+  const CommandTable& commands() const { return parts_.table; }
+  const OperationTable& operations() const { return operations_; }
+  const Json& page_config() const { return parts_.page_config; }
+  const RunOptions& options() const { return parts_.options; }
+
+  // Window events, as the window layer reports them.
+  void window_event(AppWindow& window, WindowEvent& event);
+  // Ends a window once the current event is handled; the last window ends the main loop.
+  void destroy_window_later(const std::string& label);
+
+ private:
+  void create_web_context();
+  void create_windows();
+
+  AppContext context_;
+  AppParts parts_;
+  OperationTable operations_;
+  WebKitWebContext* web_context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
+  std::atomic<bool> exit_requested_{false};
+  std::atomic<int> exit_status_{0};
+  // Expires with this object: work posted to the main loop from other threads checks it first.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+ public:
+  std::weak_ptr<bool> alive_token() const { return alive_; }
+};
+
+// Serves "tidaro://localhost/..." from the embedded files.
+void register_app_scheme(WebKitWebContext* web_context, const AppContext& context);
+// Answers WebDriver sessions with the window "main" of `app`.
+void enable_automation(WebKitWebContext* web_context, AppImpl& app);
+// The framework's own operations: window, events, application information.
+void register_core_operations(OperationTable& table, AppImpl& app);
+// Connects the page's calls of one window to the command and operation tables.
+void connect_bridge(WebKitUserContentManager* content, AppImpl& app, AppWindow& window);
+// Navigation lock of one web view.
+void connect_navigation_policy(WebKitWebView* view);
+
+}  // namespace host

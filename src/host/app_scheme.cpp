@@ -1,0 +1,63 @@
+// Serves the embedded front end on the app scheme.
+#include <gio/gio.h>
+
+#include "host/app_impl.h"
+#include "host/assets.h"
+#include "host/log.h"
+#include "host/navigation.h"
+
+namespace host {
+namespace {
+
+void fail(WebKitURISchemeRequest* request, const std::string& message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& context = *static_cast<const AppContext*>(data);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (!uri || !is_app_url(uri)) {
+    log()->error("asset request for a foreign address refused: {}", uri ? uri : "");
+    return fail(request, "not found");
+  }
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const AssetLookup found = resolve_asset(context.assets, path ? path : "");
+  for (std::size_t i = 1; i < found.tried.size(); ++i)
+    log()->debug("asset fallback: trying {} for requested path {}", found.tried[i], found.requested);
+  if (!found.asset) {
+    log()->error("asset not found: {} (tried {} keys)", found.requested, found.tried.size());
+    return fail(request, "not found: " + found.requested);
+  }
+  auto bytes = unpack_asset(*found.asset);
+  if (!bytes) {
+    log()->error("asset {} cannot be unpacked", found.key);
+    return fail(request, "damaged asset: " + found.key);
+  }
+  auto* owned = new std::string(std::move(*bytes));
+  const auto size = owned->size();
+  GBytes* gbytes = g_bytes_new_with_free_func(owned->data(), size,
+                                              [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(gbytes);
+  g_bytes_unref(gbytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  webkit_uri_scheme_response_set_content_type(response, mime_type_for(found.key).c_str());
+  webkit_uri_scheme_response_set_status(response, 200, nullptr);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+}  // namespace
+
+void register_app_scheme(WebKitWebContext* web_context, const AppContext& context) {
+  const std::string scheme(kAppScheme);
+  webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve, const_cast<AppContext*>(&context),
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace host

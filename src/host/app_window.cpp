@@ -1,0 +1,228 @@
+#include "host/app_window.h"
+
+#include "host/app_impl.h"
+#include "host/log.h"
+#include "host/navigation.h"
+#include "host/page_script.h"
+
+namespace host {
+namespace {
+
+std::string start_url(const WindowConfig& config) {
+  if (config.url.rfind(std::string(kAppScheme) + "://", 0) == 0) return config.url;
+  std::string path = config.url;
+  while (!path.empty() && path.front() == '/') path.erase(0, 1);
+  return std::string(kAppOrigin) + "/" + path;
+}
+
+GdkPixbuf* icon_pixbuf(const Icon& icon) {
+  if (icon.width <= 0 || icon.height <= 0 ||
+      icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4)
+    return nullptr;
+  GdkPixbuf* borrowed = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                 icon.height, icon.width * 4, nullptr, nullptr);
+  GdkPixbuf* owned = gdk_pixbuf_copy(borrowed);
+  g_object_unref(borrowed);
+  return owned;
+}
+
+}  // namespace
+
+AppWindow::AppWindow(AppImpl& app, const WindowConfig& config, WebKitWebContext* web_context, bool automation)
+    : app_(app), label_(config.label) {
+  content_ = webkit_user_content_manager_new();
+  WebKitUserScript* script = nullptr;
+  {
+    const std::string source = page_script(app.page_config());
+    const std::string allowed = std::string(kAppOrigin) + "/*";
+    const char* allow_list[] = {allowed.c_str(), nullptr};
+    script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  }
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
+                                       content_, "is-controlled-by-automation", automation ? TRUE : FALSE,
+                                       nullptr));
+  g_object_ref_sink(view_);
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+
+  connect_bridge(content_, app, *this);
+  connect_navigation_policy(view_);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(window_);
+  gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), config.width, config.height);
+  gtk_window_set_decorated(GTK_WINDOW(window_), config.decorations);
+  gtk_window_set_resizable(GTK_WINDOW(window_), config.resizable);
+  if (config.center) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  if (const auto& icon = app.context().default_window_icon) {
+    if (GdkPixbuf* pixbuf = icon_pixbuf(*icon)) {
+      gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+      g_object_unref(pixbuf);
+    } else {
+      log()->warn("window {}: default window icon has the wrong size, not used", label_);
+    }
+  }
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+
+  webkit_web_view_load_uri(view_, start_url(config).c_str());
+  gtk_widget_show(GTK_WIDGET(view_));
+  if (config.visible) gtk_widget_show(window_);
+}
+
+AppWindow::~AppWindow() {
+  destroying_ = true;
+  g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(content_, this);
+  gtk_widget_destroy(window_);
+  g_object_unref(window_);
+  g_object_unref(view_);
+  g_object_unref(content_);
+}
+
+void AppWindow::show() { gtk_widget_show(window_); }
+void AppWindow::hide() { gtk_widget_hide(window_); }
+void AppWindow::unminimize() { gtk_window_deiconify(GTK_WINDOW(window_)); }
+void AppWindow::minimize() { gtk_window_iconify(GTK_WINDOW(window_)); }
+
+void AppWindow::toggle_maximize() {
+  if (is_maximized()) {
+    gtk_window_unmaximize(GTK_WINDOW(window_));
+  } else {
+    gtk_window_maximize(GTK_WINDOW(window_));
+  }
+}
+
+void AppWindow::set_focus() { gtk_window_present(GTK_WINDOW(window_)); }
+void AppWindow::set_title(const std::string& title) { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }
+bool AppWindow::is_visible() const { return gtk_widget_get_visible(window_); }
+
+bool AppWindow::is_maximized() const {
+  return gtk_window_is_maximized(GTK_WINDOW(window_)) || (state_ & GDK_WINDOW_STATE_MAXIMIZED);
+}
+bool AppWindow::is_minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
+bool AppWindow::is_focused() const { return gtk_window_is_active(GTK_WINDOW(window_)); }
+
+std::string AppWindow::title() const {
+  const char* t = gtk_window_get_title(GTK_WINDOW(window_));
+  return t ? t : "";
+}
+
+Json AppWindow::inner_size() const {
+  int w = 0, h = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+  return {{"width", w}, {"height", h}};
+}
+
+Json AppWindow::outer_position() const {
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+  return {{"x", x}, {"y", y}};
+}
+
+int AppWindow::scale_factor() const { return gtk_widget_get_scale_factor(window_); }
+
+std::string AppWindow::page_url() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri ? uri : "";
+}
+
+bool AppWindow::start_dragging() {
+  if (!press_.held) return false;
+  // The window manager takes the pointer from here; this press must not start a second move.
+  press_.held = false;
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(press_.button), press_.x_root, press_.y_root,
+                             press_.time);
+  return true;
+}
+
+void AppWindow::request_close() {
+  if (close_allowed()) app_.destroy_window_later(label_);
+}
+
+void AppWindow::deliver(const std::string& event, const Json& payload) {
+  if (!listened_.count(event)) return;
+  const std::string script = event_delivery_script(event, payload);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+bool AppWindow::close_allowed() {
+  WindowEvent event{WindowEventKind::CloseRequested};
+  app_.window_event(*this, event);
+  return !event.prevent_close;
+}
+
+void AppWindow::fire(WindowEventKind kind) {
+  WindowEvent event{kind};
+  app_.window_event(*this, event);
+}
+
+gboolean AppWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<AppWindow*>(self);
+  // Closing is ours to finish, so that the window object and its GTK window end together.
+  if (w->close_allowed()) w->app_.destroy_window_later(w->label_);
+  return TRUE;
+}
+
+gboolean AppWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<AppWindow*>(self);
+  if (event->type == GDK_BUTTON_PRESS) {
+    w->press_ = Press{true, event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
+                      event->time};
+  }
+  return FALSE;
+}
+
+gboolean AppWindow::on_button_release(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<AppWindow*>(self);
+  if (event->button == w->press_.button) w->press_.held = false;
+  return FALSE;
+}
+
+gboolean AppWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  static_cast<AppWindow*>(self)->state_ = event->new_window_state;
+  return FALSE;
+}
+
+gboolean AppWindow::on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) {
+  static_cast<AppWindow*>(self)->fire(event->in ? WindowEventKind::Focused : WindowEventKind::Unfocused);
+  return FALSE;
+}
+
+gboolean AppWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+  auto* w = static_cast<AppWindow*>(self);
+  const bool moved = event->x != w->x_ || event->y != w->y_;
+  const bool resized = event->width != w->width_ || event->height != w->height_;
+  w->x_ = event->x;
+  w->y_ = event->y;
+  w->width_ = event->width;
+  w->height_ = event->height;
+  if (moved) w->fire(WindowEventKind::Moved);
+  if (resized) w->fire(WindowEventKind::Resized);
+  return FALSE;
+}
+
+void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // A new document starts without subscriptions; its own listeners register again.
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<AppWindow*>(self)->listened_.clear();
+}
+
+}  // namespace host

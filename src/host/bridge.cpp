@@ -1,0 +1,133 @@
+// The page's calls: one script message channel with replies. The caller is the web view the
+// channel belongs to and the page it shows now, never anything the message claims.
+#include <jsc/jsc.h>
+
+#include <memory>
+
+#include "host/app_impl.h"
+#include "host/bridge_message.h"
+#include "host/grants.h"
+#include "host/log.h"
+#include "host/navigation.h"
+#include "host/page_script.h"
+
+namespace host {
+namespace {
+
+// One pending answer to the page. Answered at most once, always on the main loop; the WebKit
+// objects are released there too.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PendingReply() {
+    on_main([reply = reply_, context = context_, answered = answered_] {
+      if (!answered) webkit_script_message_reply_return_error_message(reply, "no answer");
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  // Main loop only.
+  void answer(const Outcome& outcome) {
+    if (answered_) return;
+    answered_ = true;
+    if (!outcome.ok) {
+      webkit_script_message_reply_return_error_message(reply_, outcome.error.c_str());
+      return;
+    }
+    const std::string text = dump_compact(outcome.value);
+    JSCValue* value = jsc_value_new_from_json(context_, text.c_str());
+    if (!value) {
+      webkit_script_message_reply_return_error_message(reply_, "result is not valid JSON");
+      return;
+    }
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+  bool answered_ = false;
+};
+
+// A reply function that may be called on any thread and reaches the page on the main loop.
+std::function<void(Outcome)> reply_function(std::shared_ptr<PendingReply> pending) {
+  return [pending = std::move(pending)](Outcome outcome) {
+    on_main([pending, outcome = std::move(outcome)] { pending->answer(outcome); });
+  };
+}
+
+struct BridgeTarget {
+  AppImpl* app;
+  std::string label;
+};
+
+void run_operation(AppImpl& app, const std::string& label, BridgeCall call, const Caller& caller,
+                   const std::function<void(Outcome)>& reply) {
+  const GrantDecision decision = check(app.context().grants, call.name, caller);
+  if (!decision.allowed) {
+    log()->warn("operation {} refused for window {} ({})", call.name, label, caller.page_url);
+    return reply(Outcome::failure(call.name + " not allowed"));
+  }
+  const OpHandler* handler = app.operations().find(call.name);
+  if (!handler) return reply(Outcome::failure(call.name + " not supported"));
+  OpCall op{&app, call.name, label, std::move(call.args), decision.scopes, decision.service_scope};
+  try {
+    (*handler)(std::move(op), reply);
+  } catch (const std::exception& e) {
+    reply(Outcome::failure(e.what()));
+  }
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* target = static_cast<BridgeTarget*>(data);
+  AppImpl& app = *target->app;
+  auto answer = reply_function(std::make_shared<PendingReply>(reply, jsc_value_get_context(value)));
+
+  AppWindow* window = app.app_window(target->label);
+  if (!window) return (answer(Outcome::failure("window closed")), TRUE);
+
+  Json message;
+  {
+    char* text = jsc_value_to_json(value, 0);
+    message = Json::parse(text ? text : "null", nullptr, false);
+    g_free(text);
+  }
+  auto parsed = parse_bridge_message(message);
+  if (auto* error = std::get_if<std::string>(&parsed)) return (answer(Outcome::failure(*error)), TRUE);
+  BridgeCall call = std::move(std::get<BridgeCall>(parsed));
+
+  Caller caller{target->label, target->label, false, window->page_url()};
+  caller.local = is_app_url(caller.page_url);
+
+  if (call.kind == BridgeCall::Kind::Op) {
+    run_operation(app, target->label, std::move(call), caller, answer);
+    return TRUE;
+  }
+  // Application commands: only the app's own page in window "main".
+  if (!caller.local || target->label != "main") {
+    log()->warn("command {} refused for window {} ({})", call.name, target->label, caller.page_url);
+    answer(Outcome::failure(call.name + " not allowed"));
+    return TRUE;
+  }
+  app.commands().dispatch(call.name, call.args, &app, answer);
+  return TRUE;
+}
+
+}  // namespace
+
+void connect_bridge(WebKitUserContentManager* content, AppImpl& app, AppWindow& window) {
+  const std::string channel(kBridgeChannel);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, channel.c_str(), nullptr);
+  auto* target = new BridgeTarget{&app, window.label()};
+  const std::string signal = "script-message-with-reply-received::" + channel;
+  g_signal_connect_data(content, signal.c_str(), G_CALLBACK(on_message), target,
+                        [](gpointer data, GClosure*) { delete static_cast<BridgeTarget*>(data); },
+                        GConnectFlags(0));
+}
+
+}  // namespace host

@@ -1,0 +1,20 @@
+#pragma once
+// One call posted by the page: {kind:"invoke", cmd, args} for an application command or
+// {kind:"op", op, args} for a framework operation.
+#include <string>
+#include <variant>
+
+#include "host/json.h"
+
+namespace host {
+
+struct BridgeCall {
+  enum class Kind { Invoke, Op } kind = Kind::Invoke;
+  std::string name;
+  Json args = Json::object();
+};
+
+// The call, or the text the page's promise rejects with when the message is malformed.
+std::variant<BridgeCall, std::string> parse_bridge_message(const Json& message);
+
+}  // namespace host

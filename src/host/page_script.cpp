@@ -1,0 +1,102 @@
+#include "host/page_script.h"
+
+namespace host {
+namespace {
+
+// Kept small and free of dependencies: it runs before any page script.
+constexpr std::string_view kScript = R"JS((function () {
+  'use strict';
+  if (window.__TIDARO__) return;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.tidaro;
+  function asText(e) {
+    if (typeof e === 'string') return e;
+    if (e && typeof e.message === 'string') return e.message;
+    return String(e);
+  }
+  function post(message) {
+    if (!channel) return Promise.reject('native bridge unavailable');
+    var sent;
+    try {
+      sent = channel.postMessage(message);
+    } catch (e) {
+      return Promise.reject(asText(e));
+    }
+    return Promise.resolve(sent).catch(function (e) { throw asText(e); });
+  }
+  function invoke(cmd, args) {
+    return post({ kind: 'invoke', cmd: String(cmd), args: args === undefined ? {} : args });
+  }
+  function op(name, args) {
+    return post({ kind: 'op', op: String(name), args: args === undefined ? {} : args });
+  }
+  var listeners = new Map();
+  var nextId = 1;
+  function listen(event, callback) {
+    var id = nextId++;
+    var first = !listeners.has(event);
+    if (first) listeners.set(event, new Map());
+    listeners.get(event).set(id, callback);
+    var ready = first ? op('event.listen', { event: event }) : Promise.resolve(null);
+    return ready.then(function () { return id; }, function (e) {
+      var set = listeners.get(event);
+      if (set) { set.delete(id); if (set.size === 0) listeners.delete(event); }
+      throw e;
+    });
+  }
+  function unlisten(event, id) {
+    var set = listeners.get(event);
+    if (!set || !set.delete(id)) return Promise.resolve(null);
+    if (set.size > 0) return Promise.resolve(null);
+    listeners.delete(event);
+    return op('event.unlisten', { event: event });
+  }
+  function deliver(event, payload) {
+    var set = listeners.get(event);
+    if (!set) return;
+    Array.from(set.values()).forEach(function (callback) {
+      try {
+        callback({ event: event, payload: payload });
+      } catch (e) {
+        console.error('[native] listener of ' + event + ' failed:', e);
+      }
+    });
+  }
+  Object.defineProperty(window, '__TIDARO__', {
+    value: Object.freeze({
+      config: Object.freeze(__CONFIG__),
+      invoke: invoke,
+      op: op,
+      listen: listen,
+      unlisten: unlisten,
+      deliver: deliver,
+    }),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();
+)JS";
+
+constexpr std::string_view kPlaceholder = "__CONFIG__";
+
+std::string js_literal(const Json& value) {
+  // ASCII-only JSON is a valid script expression whatever the characters inside.
+  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string page_script(const Json& config) {
+  std::string script(kScript);
+  const auto at = script.find(kPlaceholder);
+  script.replace(at, kPlaceholder.size(), js_literal(config.is_object() ? config : Json::object()));
+  return script;
+}
+
+std::string event_delivery_script(const std::string& event, const Json& payload) {
+  return "window.__TIDARO__ && window.__TIDARO__.deliver(" + js_literal(event) + ", " + js_literal(payload) +
+         ");";
+}
+
+}  // namespace host

@@ -1,0 +1,19 @@
+#pragma once
+// The script every app page gets at document start: the page-side globals of the bridge
+// (window.__TIDARO__ with invoke, op, event listeners and the native configuration).
+#include <string>
+#include <string_view>
+
+#include "host/json.h"
+
+namespace host {
+
+// Name of the script message channel the page posts its calls to.
+inline constexpr std::string_view kBridgeChannel = "tidaro";
+
+std::string page_script(const Json& config);
+
+// Script that hands one event to the page's listeners.
+std::string event_delivery_script(const std::string& event, const Json& payload);
+
+}  // namespace host

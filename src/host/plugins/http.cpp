@@ -1,0 +1,163 @@
+#include "host/plugins/http.h"
+
+#include <curl/curl.h>
+#include <glib.h>
+
+#include <boost/asio/post.hpp>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "host/log.h"
+#include "host/plugins/http_policy.h"
+#include "host/plugins/http_transfer.h"
+#include "host/runtime.h"
+
+namespace host {
+namespace {
+
+struct PendingFetch {
+  HttpRequestData request;
+  std::vector<GrantScope> scopes;
+  std::atomic<bool> cancelled{false};
+  bool sent = false;
+  std::optional<HttpResponseData> response;
+};
+
+std::string base64(const std::string& bytes) {
+  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  std::string out(text);
+  g_free(text);
+  return out;
+}
+
+std::string unbase64(const std::string& text) {
+  gsize size = 0;
+  guchar* data = g_base64_decode(text.c_str(), &size);
+  std::string out(reinterpret_cast<const char*>(data), size);
+  g_free(data);
+  return out;
+}
+
+Json header_json(const HeaderList& headers) {
+  Json out = Json::array();
+  for (const auto& [name, value] : headers) out.push_back({name, value});
+  return out;
+}
+
+class HttpPlugin final : public Plugin {
+ public:
+  explicit HttpPlugin(std::string service_origin) : origin_(std::move(service_origin)) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  }
+  std::string name() const override { return "http"; }
+
+  void operations(OperationTable& table) override {
+    table.add_sync(ops::kHttpFetch, [this](const OpCall& call) { return start(call); });
+    table.add(ops::kHttpFetchSend, [this](OpCall call, OpReply reply) { send(call, std::move(reply)); });
+    table.add_sync(ops::kHttpFetchReadBody, [this](const OpCall& call) { return read_body(call); });
+    table.add_sync(ops::kHttpFetchCancel, [this](const OpCall& call) -> Json {
+      if (auto f = take(rid_of(call))) f->cancelled = true;
+      return nullptr;
+    });
+    table.add_sync(ops::kHttpFetchCancelBody, [this](const OpCall& call) -> Json {
+      take(rid_of(call));
+      return nullptr;
+    });
+  }
+
+ private:
+  static std::uint64_t rid_of(const OpCall& call) {
+    auto it = call.args.find("rid");
+    if (it == call.args.end() || !it->is_number_unsigned()) throw CommandError(call.name + ": missing rid");
+    return it->get<std::uint64_t>();
+  }
+
+  std::shared_ptr<PendingFetch> find(std::uint64_t rid) {
+    std::lock_guard lock(mutex_);
+    auto it = pending_.find(rid);
+    if (it == pending_.end()) throw CommandError("unknown request id " + std::to_string(rid));
+    return it->second;
+  }
+
+  std::shared_ptr<PendingFetch> take(std::uint64_t rid) {
+    std::lock_guard lock(mutex_);
+    auto it = pending_.find(rid);
+    if (it == pending_.end()) return nullptr;
+    auto f = it->second;
+    pending_.erase(it);
+    return f;
+  }
+
+  Json start(const OpCall& call) {
+    auto f = std::make_shared<PendingFetch>();
+    f->request.url = op_string_arg(call, "url");
+    if (auto m = call.args.find("method"); m != call.args.end() && m->is_string()) f->request.method = *m;
+    if (f->request.method.empty() || !header_text_ok(f->request.method) ||
+        f->request.method.find(' ') != std::string::npos)
+      throw CommandError("invalid method");
+    if (auto h = call.args.find("headers"); h != call.args.end() && h->is_array()) {
+      for (const auto& pair : *h) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+          throw CommandError("headers must be [name, value] pairs of strings");
+        const std::string name = pair[0], value = pair[1];
+        if (name.empty() || !header_text_ok(name) || !header_text_ok(value) || name.find(':') != std::string::npos)
+          throw CommandError("invalid header " + name);
+        f->request.headers.emplace_back(name, value);
+      }
+    }
+    if (auto b = call.args.find("body"); b != call.args.end() && b->is_string()) f->request.body = unbase64(*b);
+    f->scopes = call.scopes;
+    if (call.service_scope) f->scopes.push_back(*call.service_scope);
+    // Refused before any traffic.
+    if (auto refusal = http_refusal(f->scopes, origin_, f->request.url); !refusal.empty()) throw CommandError(refusal);
+    std::lock_guard lock(mutex_);
+    const std::uint64_t rid = next_rid_++;
+    pending_.emplace(rid, std::move(f));
+    return {{"rid", rid}};
+  }
+
+  void send(const OpCall& call, OpReply reply) {
+    const std::uint64_t rid = rid_of(call);
+    auto f = find(rid);
+    if (f->sent) throw CommandError("request " + std::to_string(rid) + " already sent");
+    f->sent = true;
+    boost::asio::post(Runtime::get().blocking_pool(), [this, f, rid, reply = std::move(reply)] {
+      try {
+        auto check = [&](const std::string& url) { return http_refusal(f->scopes, origin_, url); };
+        f->response = perform_http(f->request, check, f->cancelled);
+        const auto& r = *f->response;
+        reply(Outcome::success({{"rid", rid},
+                                {"status", r.status},
+                                {"statusText", r.status_text},
+                                {"url", r.url},
+                                {"headers", header_json(r.headers)}}));
+      } catch (const std::exception& e) {
+        take(rid);
+        reply(Outcome::failure(e.what()));
+      }
+    });
+  }
+
+  Json read_body(const OpCall& call) {
+    const std::uint64_t rid = rid_of(call);
+    auto f = find(rid);
+    if (!f->response) throw CommandError("request " + std::to_string(rid) + " has no response yet");
+    take(rid);
+    return {{"body", base64(f->response->body)}};
+  }
+
+  std::string origin_;
+  std::mutex mutex_;
+  std::map<std::uint64_t, std::shared_ptr<PendingFetch>> pending_;
+  std::uint64_t next_rid_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> http_plugin(std::string service_origin) {
+  return std::make_unique<HttpPlugin>(std::move(service_origin));
+}
+
+}  // namespace host

@@ -1,0 +1,24 @@
+#include "host/plugins/http_policy.h"
+
+#include <algorithm>
+
+#include "host/grants.h"
+#include "host/url_pattern.h"
+
+namespace host {
+
+std::string http_refusal(const std::vector<GrantScope>& scopes, const std::string& service_origin,
+                         const std::string& url) {
+  auto parts = parse_url(url);
+  if (!parts || !parts->has_authority || (parts->scheme != "http" && parts->scheme != "https"))
+    return "url not allowed (only http and https): " + url;
+  if (!scopes_admit(scopes, url)) return "url not allowed on the configured scope: " + url;
+  if (!same_origin(url, service_origin)) return "url not allowed (not the service origin): " + url;
+  return {};
+}
+
+bool header_text_ok(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
+}
+
+}  // namespace host

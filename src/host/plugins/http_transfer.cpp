@@ -1,0 +1,113 @@
+#include "host/plugins/http_transfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace host {
+namespace {
+
+struct Exchange {
+  HttpResponseData* response;
+  const std::atomic<bool>* cancelled;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  static_cast<Exchange*>(user)->response->body.append(data, size * count);
+  return size * count;
+}
+
+std::string trim(std::string s) {
+  const auto not_space = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), not_space));
+  s.erase(std::find_if(s.rbegin(), s.rend(), not_space).base(), s.end());
+  return s;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* r = static_cast<Exchange*>(user)->response;
+  std::string line(data, size * count);
+  line = trim(line);
+  if (line.rfind("HTTP/", 0) == 0) {  // a new status line: headers of a new response follow
+    r->headers.clear();
+    const auto first = line.find(' ');
+    const auto second = first == std::string::npos ? std::string::npos : line.find(' ', first + 1);
+    r->status_text = second == std::string::npos ? "" : line.substr(second + 1);
+  } else if (auto colon = line.find(':'); colon != std::string::npos) {
+    r->headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+  }
+  return size * count;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Exchange*>(user)->cancelled->load() ? 1 : 0;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+HttpResponseData perform_http(HttpRequestData request, const std::function<std::string(const std::string&)>& allowed,
+                              const std::atomic<bool>& cancelled) {
+  for (int hop = 0;; ++hop) {
+    if (auto refusal = allowed(request.url); !refusal.empty()) throw std::runtime_error(refusal);
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) throw std::runtime_error("cannot start an HTTP request");
+    HttpResponseData response;
+    Exchange exchange{&response, &cancelled};
+    std::unique_ptr<curl_slist, CurlDeleter> headers;
+    for (const auto& [name, value] : request.headers) {
+      const std::string line = value.empty() ? name + ";" : name + ": " + value;
+      headers.reset(curl_slist_append(headers.release(), line.c_str()));
+    }
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, request.timeout_secs);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connect_timeout_secs);
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    if (request.method == "HEAD") {
+      curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    } else if (request.method != "GET" || !request.body.empty()) {
+      curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      if (!request.body.empty() || request.method != "GET") {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      }
+    }
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc == CURLE_ABORTED_BY_CALLBACK) throw std::runtime_error("request cancelled");
+    if (rc != CURLE_OK) throw std::runtime_error(std::string("request failed: ") + curl_easy_strerror(rc));
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    response.url = request.url;
+
+    char* location = nullptr;
+    const bool redirect = response.status >= 300 && response.status < 400 &&
+                          curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location;
+    if (!redirect) return response;
+    if (hop >= request.max_redirects) throw std::runtime_error("too many redirects");
+    request.url = location;
+    if (response.status == 303 || ((response.status == 301 || response.status == 302) && request.method == "POST")) {
+      request.method = "GET";
+      request.body.clear();
+    }
+  }
+}
+
+}  // namespace host

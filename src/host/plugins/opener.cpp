@@ -1,0 +1,78 @@
+#include "host/plugins/opener.h"
+
+#include <gio/gio.h>
+
+#include <boost/asio/post.hpp>
+
+#include "host/desktop_open.h"
+#include "host/grants.h"
+#include "host/log.h"
+#include "host/runtime.h"
+
+namespace host {
+namespace {
+
+std::vector<GrantScope> all_scopes(const OpCall& call) {
+  std::vector<GrantScope> scopes = call.scopes;
+  if (call.service_scope) scopes.push_back(*call.service_scope);
+  return scopes;
+}
+
+Json open_url(const OpCall& call) {
+  const std::string& url = op_string_arg(call, "url");
+  if (!scopes_admit(all_scopes(call), url)) throw CommandError("not allowed to open " + url);
+  if (auto err = open_with_default_handler(url); !err.empty()) throw CommandError(err);
+  return nullptr;
+}
+
+// Asks the file manager to show the item selected; without one, opens the folder that holds it.
+void reveal(std::string path, OpReply reply) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  gchar* uri = g_file_get_uri(file);
+  GError* error = nullptr;
+  bool shown = false;
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    const gchar* uris[] = {uri, nullptr};
+    GVariant* result = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (result) {
+      shown = true;
+      g_variant_unref(result);
+    }
+    g_clear_error(&error);
+    g_object_unref(bus);
+  }
+  std::string failure;
+  if (!shown) {
+    GFile* parent = g_file_get_parent(file);
+    gchar* parent_uri = parent ? g_file_get_uri(parent) : g_strdup(uri);
+    failure = open_with_default_handler(parent_uri);
+    g_free(parent_uri);
+    if (parent) g_object_unref(parent);
+  }
+  g_free(uri);
+  g_object_unref(file);
+  reply(failure.empty() ? Outcome::success(nullptr) : Outcome::failure(failure));
+}
+
+class OpenerPlugin final : public Plugin {
+ public:
+  std::string name() const override { return "opener"; }
+  void operations(OperationTable& table) override {
+    table.add_sync(ops::kOpenerOpenUrl, open_url);
+    table.add(ops::kOpenerRevealItemInDir, [](OpCall call, OpReply reply) {
+      std::string path = op_string_arg(call, "path");
+      if (!g_path_is_absolute(path.c_str())) throw CommandError("path must be absolute: " + path);
+      if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) throw CommandError("no such file: " + path);
+      boost::asio::post(Runtime::get().blocking_pool(),
+                        [path = std::move(path), reply = std::move(reply)] { reveal(path, reply); });
+    });
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> opener_plugin() { return std::make_unique<OpenerPlugin>(); }
+
+}  // namespace host

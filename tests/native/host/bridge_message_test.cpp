@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "host/bridge_message.h"
+#include "host/page_script.h"
+
+namespace host {
+namespace {
+
+TEST(BridgeMessage, Parses) {
+  auto call = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"invoke","cmd":"x","args":{"a":1}})")));
+  EXPECT_EQ(call.kind, BridgeCall::Kind::Invoke);
+  EXPECT_EQ(call.name, "x");
+  EXPECT_EQ(call.args, Json::parse(R"({"a":1})"));
+
+  auto op = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"op","op":"window.minimize"})")));
+  EXPECT_EQ(op.kind, BridgeCall::Kind::Op);
+  EXPECT_EQ(op.args, Json::object());
+  // Arguments that are no object still reach the command table, which reports the missing keys.
+  auto odd = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"invoke","cmd":"x","args":[1]})")));
+  EXPECT_EQ(odd.args, Json::parse("[1]"));
+}
+
+TEST(BridgeMessage, Malformed) {
+  for (const char* text : {"null", "[]", "\"invoke\"", R"({"cmd":"x"})", R"({"kind":"other","cmd":"x"})",
+                           R"({"kind":"invoke"})", R"({"kind":"invoke","cmd":""})", R"({"kind":"op","cmd":"x"})",
+                           R"({"kind":"invoke","cmd":5})"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse_bridge_message(Json::parse(text)))) << text;
+  }
+}
+
+TEST(PageScript, ConfigIsEmbeddedAsData) {
+  const std::string script = page_script({{"cloudBaseUrl", "http://127.0.0.1:18800"}, {"note", "</script>\u2028'\""}});
+  EXPECT_NE(script.find(R"("cloudBaseUrl":"http://127.0.0.1:18800")"), std::string::npos);
+  EXPECT_EQ(script.find("__CONFIG__"), std::string::npos);
+  // Non-ASCII text is escaped, so nothing in the value can end the expression.
+  EXPECT_NE(script.find("\\u2028"), std::string::npos);
+  EXPECT_EQ(page_script(Json::array()).find("[]"), std::string::npos);
+}
+
+TEST(PageScript, EventDelivery) {
+  EXPECT_EQ(event_delivery_script("gateway:event", {{"a", "汐"}}),
+            R"(window.__TIDARO__ && window.__TIDARO__.deliver("gateway:event", {"a":"\u6c50"});)");
+}
+
+}  // namespace
+}  // namespace host

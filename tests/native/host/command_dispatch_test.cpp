@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "host/command.h"
+
+namespace host {
+namespace {
+
+// Runs one call and waits for its reply (asynchronous bodies answer from a runtime thread).
+Outcome call(const CommandTable& table, std::string_view name, const Json& args) {
+  std::promise<Outcome> done;
+  auto result = done.get_future();
+  table.dispatch(name, args, nullptr, [&done](Outcome o) { done.set_value(std::move(o)); });
+  return result.get();
+}
+
+CommandTable table() {
+  CommandTable t;
+  t.sync("echo_name", {required("name", ArgType::String)},
+         [](const Invocation& inv) -> Json { return inv.args.str("name"); });
+  t.sync("opt", {optional("limit", ArgType::UInt64), optional("flag", ArgType::Bool)},
+         [](const Invocation& inv) -> Json {
+           return {{"limit", inv.args.has("limit")}, {"flag", inv.args.opt_bool("flag").value_or(false)}};
+         });
+  t.sync("value", {required("v", ArgType::Value)}, [](const Invocation& inv) { return inv.args.value("v"); });
+  t.sync("fails", {}, [](const Invocation&) -> Json { throw CommandError("写入配置失败: disk full"); });
+  t.async("async_ok", {required("n", ArgType::UInt64)},
+          [](Invocation inv) -> Task<Json> { co_return *inv.args.opt_u64("n") + 1; });
+  t.async("async_fails", {}, [](Invocation) -> Task<Json> {
+    throw CommandError("连接失败");
+    co_return nullptr;
+  });
+  t.async("async_blocking", {}, [](Invocation) -> Task<Json> {
+    int v = co_await blocking([] { return 41; });
+    co_return v + 1;
+  });
+  return t;
+}
+
+TEST(CommandDispatch, Rejections) {
+  const CommandTable t = table();
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"nope", "{}", "Command nope not found"},
+      {"echo_name", "{}", "command echo_name missing required key name"},
+      {"echo_name", "[]", "command echo_name missing required key name"},
+      {"echo_name", R"({"name":5})", "invalid args `name` for command `echo_name`: invalid type: integer `5`, expected a string"},
+      {"echo_name", R"({"name":null})", "invalid args `name` for command `echo_name`: invalid type: null, expected a string"},
+      {"opt", R"({"limit":-1})", "invalid args `limit` for command `opt`: invalid value: integer `-1`, expected u64"},
+      {"opt", R"({"limit":"3"})", "invalid args `limit` for command `opt`: invalid type: string \"3\", expected u64"},
+      {"opt", R"({"flag":{}})", "invalid args `flag` for command `opt`: invalid type: map, expected a boolean"},
+      {"value", "{}", "command value missing required key v"},
+      {"fails", "{}", "写入配置失败: disk full"},
+      {"async_fails", "{}", "连接失败"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = call(t, c.name, Json::parse(c.args));
+    EXPECT_FALSE(o.ok) << c.name << " " << c.args;
+    EXPECT_EQ(o.error, c.error);
+  }
+}
+
+TEST(CommandDispatch, Results) {
+  const CommandTable t = table();
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* result;
+  };
+  const std::vector<Case> cases = {
+      {"echo_name", R"({"name":"x","extra":1})", R"("x")"},
+      {"opt", "{}", R"({"flag":false,"limit":false})"},
+      {"opt", R"({"limit":null,"flag":null})", R"({"flag":false,"limit":false})"},
+      {"opt", R"({"limit":7,"flag":true})", R"({"flag":true,"limit":true})"},
+      {"value", R"({"v":null})", "null"},
+      {"value", R"({"v":[1,"a"]})", R"([1,"a"])"},
+      {"async_ok", R"({"n":41})", "42"},
+      {"async_blocking", "{}", "42"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = call(t, c.name, Json::parse(c.args));
+    ASSERT_TRUE(o.ok) << c.name << ": " << o.error;
+    EXPECT_EQ(o.value, Json::parse(c.result)) << c.name << " " << c.args;
+  }
+}
+
+}  // namespace
+}  // namespace host

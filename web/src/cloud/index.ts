@@ -1,0 +1,22 @@
+export { cloudClient, createCloudClient, getCloudClient } from './client';
+export type { CloudClient } from './client';
+export { CloudRequestError, REQUEST_TIMEOUT_MS } from './core';
+export {
+  cloudBaseUrl,
+  DEFAULT_CLOUD_URL,
+  GATEWAY_SETTINGS_KEY,
+  GATEWAY_WS_URL,
+  getGatewayToken,
+  readGatewaySettings,
+  writeGatewaySettings,
+  restoreGatewayConfig,
+  saveGatewayConfig,
+} from './config';
+export type { GatewaySettings } from './config';
+export { generateMessageId } from './messageId';
+export { cloudFetch, hostFetch } from './transport';
+export { toDmEntry, toGroupEntry, toServerMessage, toWireMention, fromWireMention } from './normalize';
+export type { ChannelMemberIds } from './api/channels';
+export type { BindAgentBody, CreateBotBody, CreateMpAccountBody } from './api/bots';
+export type { WecomAccount } from './api/native';
+export type * from './types';

@@ -1,0 +1,13 @@
+// The only way the web front end reaches the native half.
+import { isNativeApp } from './bridge';
+import { installDragRegions } from './dragRegion';
+
+export { invoke, op, isNativeApp, NOT_IN_APP, type NativeEvent } from './bridge';
+export { listen, type UnlistenFn } from './event';
+export { appWindow } from './window';
+export { openUrl, revealItemInDir } from './opener';
+export { nativeConfig, type NativeConfig } from './config';
+export { DRAG_REGION_ATTR, dragRegion, dragActionFor, installDragRegions } from './dragRegion';
+
+// Inside the app, drag regions work as soon as anything uses the bridge.
+if (isNativeApp() && typeof document !== 'undefined') installDragRegions(document);

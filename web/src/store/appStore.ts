@@ -1,0 +1,39 @@
+// The web front end's single state container, persisted under "tidaro-state".
+import { create } from 'zustand';
+import { createJSONStorage, persist } from 'zustand/middleware';
+import { mergePersisted, STORE_KEY, toPersisted, type PersistedState } from './persistence';
+import { safeLocalStorage } from './safeLocalStorage';
+import { createBotSlice } from './slices/botSlice';
+import { createCommunitySlice } from './slices/communitySlice';
+import { createMessageSlice } from './slices/messageSlice';
+import { createNotificationSlice } from './slices/notificationSlice';
+import { createSessionSlice } from './slices/sessionSlice';
+import { createViewSlice } from './slices/viewSlice';
+import { initialAppState } from './state';
+import type { AppStore } from './storeTypes';
+
+export const useAppStore = create<AppStore>()(
+  persist<AppStore, [], [], PersistedState>(
+    (...a) => ({
+      ...initialAppState(),
+      ...createSessionSlice(...a),
+      ...createViewSlice(...a),
+      ...createCommunitySlice(...a),
+      ...createMessageSlice(...a),
+      ...createBotSlice(...a),
+      ...createNotificationSlice(...a),
+    }),
+    {
+      name: STORE_KEY,
+      version: 0,
+      storage: createJSONStorage(() => safeLocalStorage),
+      partialize: toPersisted,
+      merge: mergePersisted,
+    },
+  ),
+);
+
+/** Puts every field back to its default (actions untouched). Meant for tests. */
+export function resetAppStore(now: number = Date.now()): void {
+  useAppStore.setState(initialAppState(now));
+}

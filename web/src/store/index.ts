@@ -1,0 +1,12 @@
+export { useAppStore, resetAppStore } from './appStore';
+export type { AppStore, AppActions } from './storeTypes';
+export type { AppState } from './state';
+export { initialAppState } from './state';
+export { safeLocalStorage } from './safeLocalStorage';
+export { LEVEL_TITLES, LEVEL_TITLE_EMOJIS, levelFromExp } from './levels';
+export type { LevelInfo, LevelTitle } from './levels';
+export { getCachedLocalBotIds, setCachedLocalBotIds } from './localBotIds';
+export { channelTypeOf, isCategoryNode, normalizeChannelNode } from './channelTree';
+export { STORE_KEY } from './persistence';
+export type { MemberAvatarSource } from './slices/viewSlice';
+export type * from './types';

@@ -1,0 +1,55 @@
+// Pure rules for the per-channel message lists: sender type, defaults and duplicate detection.
+import type { IncomingMessage, MessageStatus, SenderType, ServerMessage, StoredMessage } from './types';
+
+/** An echo of the same text from the same sender closer than this is the same message. */
+export const CONTENT_DUPLICATE_WINDOW_MS = 30_000;
+
+export function resolveSenderType(message: IncomingMessage, localBotIds: readonly string[]): SenderType {
+  if (localBotIds.includes(message.senderId)) return 'bot';
+  return message.senderType ?? 'user';
+}
+
+export function normalizeIncoming(message: IncomingMessage, localBotIds: readonly string[]): ServerMessage {
+  return {
+    ...message,
+    senderType: resolveSenderType(message, localBotIds),
+    status: message.status ?? 'confirmed',
+    mentionedIds: message.mentionedIds ?? [],
+  };
+}
+
+export type IncomingMatch =
+  | { kind: 'sameId'; index: number }
+  | { kind: 'sameContent'; index: number }
+  | { kind: 'new' };
+
+export function matchIncoming(list: readonly ServerMessage[], message: ServerMessage): IncomingMatch {
+  const byId = list.findIndex((m) => m.id === message.id);
+  if (byId >= 0) return { kind: 'sameId', index: byId };
+  const byContent = list.findIndex(
+    (m) =>
+      m.content === message.content &&
+      m.senderId === message.senderId &&
+      Math.abs(m.timestamp - message.timestamp) < CONTENT_DUPLICATE_WINDOW_MS,
+  );
+  if (byContent >= 0) return { kind: 'sameContent', index: byContent };
+  return { kind: 'new' };
+}
+
+/** Applies `edit` to the entry with that id; the same list comes back when there is none. */
+export function editById<T extends StoredMessage>(
+  list: readonly T[] | undefined,
+  id: string,
+  edit: (message: T) => T,
+): T[] | undefined {
+  if (!list) return undefined;
+  const index = list.findIndex((m) => m.id === id);
+  if (index < 0) return list as T[];
+  const next = [...list];
+  next[index] = edit(list[index]);
+  return next;
+}
+
+export const withStatus =
+  (status: MessageStatus, error?: string) =>
+  <T extends StoredMessage>(message: T): T => ({ ...message, status, error });

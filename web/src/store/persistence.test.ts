@@ -1,0 +1,128 @@
+import { resetAppStore, useAppStore } from './appStore';
+import { NOT_PERSISTED, STORE_KEY } from './persistence';
+import type { AppNotification, StoredMessage } from './types';
+
+function stored(): { state: Record<string, unknown>; version: number } {
+  return JSON.parse(localStorage.getItem(STORE_KEY) ?? 'null');
+}
+
+const msg = (id: string): StoredMessage => ({
+  id,
+  senderId: 'u1',
+  senderName: 'U',
+  content: id,
+  timestamp: 1,
+});
+
+const notification = (id: number): AppNotification => ({
+  id,
+  type: 'system',
+  data: { message: `n${id}` },
+  isRead: false,
+  createdAt: id,
+});
+
+/** Loads a fresh copy of the store module, as a page load would. */
+async function reloadStore() {
+  vi.resetModules();
+  return (await import('./appStore')).useAppStore;
+}
+
+describe('persisted store', () => {
+  beforeEach(() => {
+    resetAppStore();
+  });
+
+  it('writes {state, version: 0} with the persisted fields only', () => {
+    useAppStore.getState().setServerAuth('tok', { id: 'u1', username: 'alice' });
+    useAppStore.getState().setDraft('ch-1', 'half a thought');
+    const { state, version } = stored();
+    expect(version).toBe(0);
+    expect(state.drafts).toEqual({ 'ch-1': 'half a thought' });
+    for (const key of NOT_PERSISTED) expect(state).not.toHaveProperty(key);
+    for (const key of ['currentServerId', 'memberSidebarOpen', 'totalExp', 'botSessionMap', 'syncLoadingMore']) {
+      expect(state).toHaveProperty(key);
+    }
+    expect(Object.values(state).some((v) => typeof v === 'function')).toBe(false);
+  });
+
+  it.each([
+    ['non-numeric ids keep the 10 most recently added', (i: number) => `chan-${i}`, (i: number) => i >= 1],
+    ['numeric ids keep the 10 numerically largest', (i: number) => String(100 - i), (i: number) => i <= 9],
+  ])('%s', (_name, idOf, kept) => {
+    const { setMessages } = useAppStore.getState();
+    useAppStore.setState({ messages: {} });
+    for (let i = 0; i < 11; i++) setMessages(idOf(i), [msg(`m${i}`)]);
+    const persisted = stored().state.messages as Record<string, StoredMessage[]>;
+    const expected = Array.from({ length: 11 }, (_, i) => i).filter(kept).map(idOf);
+    expect(Object.keys(persisted).sort()).toEqual(expected.sort());
+    expect(Object.keys(useAppStore.getState().messages)).toHaveLength(11);
+  });
+
+  it('keeps the last 200 messages of a channel and the first 50 notifications', () => {
+    const list = Array.from({ length: 250 }, (_, i) => msg(`m${i}`));
+    useAppStore.getState().setMessages('ch', list);
+    for (let i = 0; i < 60; i++) useAppStore.getState().addNotification(notification(i));
+    const { state } = stored();
+    const kept = (state.messages as Record<string, StoredMessage[]>).ch;
+    expect(kept.map((m) => m.id)).toEqual(list.slice(50).map((m) => m.id));
+    const notes = state.notifications as AppNotification[];
+    expect(notes.map((n) => n.id)).toEqual(Array.from({ length: 50 }, (_, i) => 59 - i));
+    expect(useAppStore.getState().notifications).toHaveLength(60);
+  });
+
+  it('restores persisted fields over the defaults at load', async () => {
+    localStorage.setItem(
+      STORE_KEY,
+      JSON.stringify({
+        state: { currentChannelId: 'ch-9', totalExp: 123, drafts: { a: 'b' }, userStatus: 'busy' },
+        version: 0,
+      }),
+    );
+    const store = await reloadStore();
+    const s = store.getState();
+    expect(s).toMatchObject({ currentChannelId: 'ch-9', totalExp: 123, drafts: { a: 'b' }, userStatus: 'busy' });
+    expect(s.currentServerId).toBe('server-1');
+    expect(s.servers[0].id).toBe('server-1');
+    expect(s.serverToken).toBeNull();
+    expect(typeof s.addServerMessage).toBe('function');
+  });
+
+  it('starts connection and paging flags at their defaults after a restart', async () => {
+    localStorage.setItem(
+      STORE_KEY,
+      JSON.stringify({
+        state: { connected: true, connecting: true, syncLoadingMore: true, syncHasMoreOld: true },
+        version: 0,
+      }),
+    );
+    const s = (await reloadStore()).getState();
+    expect(s).toMatchObject({ connected: false, connecting: false, syncLoadingMore: false, syncHasMoreOld: true });
+  });
+
+  it.each([
+    ['missing', null],
+    ['not JSON', '{broken'],
+    ['not an object', JSON.stringify({ state: 'x', version: 0 })],
+  ])('keeps the defaults when the stored text is %s', async (_name, text) => {
+    if (text !== null) localStorage.setItem(STORE_KEY, text);
+    const s = (await reloadStore()).getState();
+    expect(s.currentServerId).toBe('server-1');
+    expect(s.memberSidebarOpen).toBe(true);
+    expect(s.messages['ch-2'].map((m) => m.id)).toEqual(['msg-1', 'msg-2', 'msg-3']);
+  });
+
+  it('keeps working in memory when the storage is full, and writes again later', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementationOnce(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    useAppStore.getState().setTotalExp(7);
+    expect(useAppStore.getState().totalExp).toBe(7);
+    expect(warn).toHaveBeenCalled();
+    useAppStore.getState().setTotalExp(8);
+    expect(stored().state.totalExp).toBe(8);
+    setItem.mockRestore();
+    warn.mockRestore();
+  });
+});

@@ -1,0 +1,69 @@
+// What the store writes to local storage, how it is trimmed, and how it is read back.
+import type { AppState } from './state';
+
+export const STORE_KEY = 'tidaro-state';
+
+export const MAX_MESSAGE_CHANNELS = 10;
+export const MAX_MESSAGES_PER_CHANNEL = 200;
+export const MAX_NOTIFICATIONS = 50;
+
+/** Fields that live only for the page's life. */
+export const NOT_PERSISTED = [
+  'serverMessages',
+  'dmChannels',
+  'members',
+  'serverToken',
+  'serverUser',
+  'botThinkingChannels',
+  'botThinkingBots',
+  'channelEventFeedbacks',
+  'secretPrompt',
+  'servers',
+  'serverChannels',
+  'serverCommunities',
+  'botOnlineStatuses',
+  'memberAvatars',
+  'channelUnreadCounts',
+] as const satisfies readonly (keyof AppState)[];
+
+export type PersistedState = Omit<AppState, (typeof NOT_PERSISTED)[number]>;
+
+/**
+ * Flags that describe work in progress. They are written like the rest, but a
+ * new page never inherits them: no connection and no paging request survives a restart.
+ */
+const TRANSIENT_DEFAULTS = {
+  connected: false,
+  connecting: false,
+  syncLoadingMore: false,
+} as const satisfies Partial<PersistedState>;
+
+const notPersisted: ReadonlySet<string> = new Set(NOT_PERSISTED);
+
+/** Keeps the last channels in the map's own key order, and each channel's newest messages. */
+export function trimMessages<T>(messages: Record<string, T[]>): Record<string, T[]> {
+  return Object.fromEntries(
+    Object.keys(messages)
+      .slice(-MAX_MESSAGE_CHANNELS)
+      .map((key) => [key, messages[key].slice(-MAX_MESSAGES_PER_CHANNEL)]),
+  );
+}
+
+export function toPersisted(state: AppState): PersistedState {
+  const out: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(state)) {
+    if (typeof value !== 'function' && !notPersisted.has(key)) out[key] = value;
+  }
+  const persisted = out as unknown as PersistedState;
+  return {
+    ...persisted,
+    messages: trimMessages(state.messages),
+    notifications: state.notifications.slice(0, MAX_NOTIFICATIONS),
+  };
+}
+
+/** The stored fields laid over the defaults, one by one. */
+export function mergePersisted<S extends AppState>(stored: unknown, current: S): S {
+  if (stored === null || typeof stored !== 'object' || Array.isArray(stored)) return current;
+  return { ...current, ...(stored as Partial<S>), ...TRANSIENT_DEFAULTS };
+}

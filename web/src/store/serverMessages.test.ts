@@ -1,0 +1,164 @@
+import { resetAppStore, useAppStore } from './appStore';
+import { setCachedLocalBotIds } from './localBotIds';
+import type { IncomingMessage } from './types';
+
+const NOW = new Date('2025-03-01T08:00:00Z').getTime();
+const CH = 'chan-95-1';
+
+const message = (over: Partial<IncomingMessage> = {}): IncomingMessage => ({
+  id: 'm1',
+  senderId: 'u1',
+  senderName: 'Alice',
+  content: 'hello',
+  timestamp: Date.now(),
+  ...over,
+});
+
+const server = () => useAppStore.getState().serverMessages[CH] ?? [];
+const older = () => useAppStore.getState().messages[CH] ?? [];
+
+describe('addServerMessage', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.setSystemTime(NOW);
+    vi.spyOn(console, 'log').mockImplementation(() => {});
+    setCachedLocalBotIds([]);
+    resetAppStore();
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+  });
+
+  it('appends a new message to both lists with defaults filled in', () => {
+    useAppStore.getState().addServerMessage(CH, message());
+    expect(server()).toEqual([expect.objectContaining({ id: 'm1', senderType: 'user', status: 'confirmed', mentionedIds: [] })]);
+    expect(older().map((m) => m.id)).toEqual(['m1']);
+  });
+
+  it('replaces a message that arrives twice with the same id, keeping the second status', () => {
+    const { addServerMessage } = useAppStore.getState();
+    addServerMessage(CH, message({ status: 'pending' }));
+    addServerMessage(CH, message({ status: 'failed', content: 'hello again' }));
+    expect(server()).toEqual([expect.objectContaining({ id: 'm1', status: 'failed', content: 'hello again' })]);
+    expect(older()).toEqual([expect.objectContaining({ id: 'm1', status: 'failed' })]);
+  });
+
+  it.each([
+    ['29.999 s later', 29_999, [['temp-1', 'confirmed']]],
+    ['29.999 s earlier', -29_999, [['temp-1', 'confirmed']]],
+    ['30 s later', 30_000, [['temp-1', 'pending'], ['echo', 'confirmed']]],
+    ['31 s earlier', -31_000, [['temp-1', 'pending'], ['echo', 'confirmed']]],
+  ])('an echo with the same text and sender %s', (_when, offset, expected) => {
+    const { addServerMessage } = useAppStore.getState();
+    addServerMessage(CH, message({ id: 'temp-1', status: 'pending' }));
+    vi.advanceTimersByTime(Math.max(offset, 0));
+    addServerMessage(CH, message({ id: 'echo', timestamp: NOW + offset }));
+    expect(server().map((m) => [m.id, m.status])).toEqual(expected);
+    expect(older().map((m) => [m.id, m.status])).toEqual(expected);
+  });
+
+  it.each([
+    ['another sender', { senderId: 'u2' }],
+    ['other text', { content: 'bye' }],
+  ])('keeps a message from %s within the window', (_name, over) => {
+    const { addServerMessage } = useAppStore.getState();
+    addServerMessage(CH, message({ id: 'a', status: 'pending' }));
+    addServerMessage(CH, message({ id: 'b', ...over }));
+    expect(server().map((m) => [m.id, m.status])).toEqual([
+      ['a', 'pending'],
+      ['b', 'confirmed'],
+    ]);
+  });
+
+  it('marks a sender hosted on this machine as a bot even when the message says user', () => {
+    setCachedLocalBotIds(['123456789']);
+    useAppStore.getState().addServerMessage(CH, message({ senderId: '123456789', senderType: 'user' }));
+    expect(server()[0].senderType).toBe('bot');
+  });
+
+  it('keeps the given sender type for other senders', () => {
+    useAppStore.getState().addServerMessage(CH, message({ senderType: 'bot' }));
+    expect(server()[0].senderType).toBe('bot');
+  });
+});
+
+describe('batchAddServerMessages', () => {
+  beforeEach(() => {
+    setCachedLocalBotIds(['987654321']);
+    resetAppStore();
+  });
+
+  it('appends only unseen ids to serverMessages and leaves messages alone', () => {
+    const { batchAddServerMessages } = useAppStore.getState();
+    batchAddServerMessages(CH, [message({ id: 'a' })]);
+    batchAddServerMessages(CH, [message({ id: 'a' }), message({ id: 'b', senderId: '987654321' }), message({ id: 'b' })]);
+    expect(server().map((m) => [m.id, m.senderType, m.status])).toEqual([
+      ['a', 'user', 'confirmed'],
+      ['b', 'bot', 'confirmed'],
+    ]);
+    expect(older()).toEqual([]);
+  });
+
+  it('changes nothing when no message is new', () => {
+    const { batchAddServerMessages } = useAppStore.getState();
+    batchAddServerMessages(CH, [message({ id: 'a' })]);
+    const before = useAppStore.getState();
+    batchAddServerMessages(CH, [message({ id: 'a' })]);
+    expect(useAppStore.getState()).toBe(before);
+  });
+});
+
+describe('message updates', () => {
+  beforeEach(() => {
+    vi.spyOn(console, 'log').mockImplementation(() => {});
+    setCachedLocalBotIds([]);
+    resetAppStore();
+    useAppStore.getState().addServerMessage(CH, message({ id: 'temp', status: 'pending' }));
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  it('sets status and error in both lists', () => {
+    useAppStore.getState().updateServerMessageStatus(CH, 'temp', 'failed', 'HTTP 500');
+    expect(server()[0]).toMatchObject({ status: 'failed', error: 'HTTP 500' });
+    expect(older()[0]).toMatchObject({ status: 'failed', error: 'HTTP 500' });
+    expect(console.log).toHaveBeenCalledWith('[updateServerMessageStatus] ID:temp status:failed');
+  });
+
+  it('replaces a temporary id in both lists', () => {
+    useAppStore.getState().updateServerMessageId(CH, 'temp', '42');
+    expect(server()[0].id).toBe('42');
+    expect(older()[0].id).toBe('42');
+    expect(console.log).toHaveBeenCalledWith('[updateServerMessageId] Replacing temp ID:temp with server ID:42');
+  });
+
+  it.each([
+    ['updateServerMessageStatus', () => useAppStore.getState().updateServerMessageStatus('nowhere', 'temp', 'failed')],
+    ['updateServerMessageId', () => useAppStore.getState().updateServerMessageId('nowhere', 'temp', 'x')],
+  ])('%s changes nothing for a channel without server messages', (_name, act) => {
+    const before = useAppStore.getState();
+    act();
+    expect(useAppStore.getState()).toBe(before);
+  });
+
+  it('merges a patch and removes a message', () => {
+    const { updateServerMessage, removeServerMessage } = useAppStore.getState();
+    updateServerMessage(CH, 'temp', { isPinned: true });
+    expect(server()[0]).toMatchObject({ id: 'temp', isPinned: true, content: 'hello' });
+    removeServerMessage(CH, 'temp');
+    expect(server()).toEqual([]);
+  });
+});
+
+describe('older message lists', () => {
+  beforeEach(() => resetAppStore());
+
+  it('addMessage skips a known id, forceAddMessage does not', () => {
+    const { addMessage, forceAddMessage } = useAppStore.getState();
+    addMessage(CH, message({ id: 'x' }));
+    addMessage(CH, message({ id: 'x' }));
+    expect(older()).toHaveLength(1);
+    forceAddMessage(CH, message({ id: 'x' }));
+    expect(older()).toHaveLength(2);
+  });
+});

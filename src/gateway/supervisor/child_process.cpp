@@ -1,0 +1,167 @@
+#include "gateway/supervisor/child_process.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace gateway {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void new_process_group(gpointer) { setpgid(0, 0); }
+void new_session(gpointer) { setsid(); }
+
+// NULL-terminated vector of C strings that owns its storage.
+class CStrings {
+ public:
+  explicit CStrings(std::vector<std::string> items) : items_(std::move(items)) {
+    for (auto& s : items_) ptrs_.push_back(s.data());
+    ptrs_.push_back(nullptr);
+  }
+  gchar** get() { return ptrs_.data(); }
+
+ private:
+  std::vector<std::string> items_;
+  std::vector<gchar*> ptrs_;
+};
+
+// The inherited environment with `overrides` set over it.
+std::vector<std::string> merged_environment(const std::map<std::string, std::string>& overrides) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string kv(*e);
+    auto eq = kv.find('=');
+    if (eq == std::string::npos) continue;
+    env[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  for (const auto& [k, v] : overrides) env[k] = v;
+  std::vector<std::string> out;
+  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+  return out;
+}
+
+int remaining_ms(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+// Reads both pipes until they close or the deadline passes. Answers false on time-out.
+// Descriptors are closed (and set to -1) as they reach their end.
+bool drain(int& out_fd, int& err_fd, std::string& out, std::string& err, Clock::time_point deadline) {
+  int* fd_refs[2] = {&out_fd, &err_fd};
+  std::string* sinks[2] = {&out, &err};
+  char buf[8192];
+  for (;;) {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};  // poll skips negative fds
+    if (out_fd < 0 && err_fd < 0) return true;
+    const int ms = remaining_ms(deadline);
+    if (ms == 0) return false;
+    const int n = poll(fds, 2, ms);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return true;  // cannot watch the pipes; the wait below still has the deadline
+    if (n == 0) return false;
+    for (int i = 0; i < 2; ++i) {
+      if (*fd_refs[i] < 0 || fds[i].revents == 0) continue;
+      const ssize_t got = read(*fd_refs[i], buf, sizeof buf);
+      if (got > 0) {
+        sinks[i]->append(buf, static_cast<size_t>(got));
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        close(*fd_refs[i]);
+        *fd_refs[i] = -1;
+      }
+    }
+  }
+}
+
+// Waits for the child until the deadline. Answers false on time-out.
+bool wait_child(pid_t pid, int& status, Clock::time_point deadline) {
+  for (;;) {
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return true;
+    if (r < 0 && errno != EINTR) return true;  // not ours any more; nothing to wait for
+    if (remaining_ms(deadline) == 0) return false;
+    usleep(10'000);
+  }
+}
+
+}  // namespace
+
+bool RunResult::exited() const { return started && !timed_out && WIFEXITED(wait_status); }
+
+int RunResult::exit_code() const { return exited() ? WEXITSTATUS(wait_status) : -1; }
+
+std::string RunResult::status_text() const {
+  if (timed_out) return "signal: 9 (timed out)";
+  if (WIFEXITED(wait_status)) return "exit status: " + std::to_string(WEXITSTATUS(wait_status));
+  if (WIFSIGNALED(wait_status)) return "signal: " + std::to_string(WTERMSIG(wait_status));
+  return "unknown status";
+}
+
+RunResult run_command(const std::vector<std::string>& argv, const RunOptions& options) {
+  RunResult result;
+  if (argv.empty()) {
+    result.start_error = "empty command line";
+    return result;
+  }
+  CStrings args(argv);
+  std::unique_ptr<CStrings> envp;
+  if (!options.env.empty()) envp = std::make_unique<CStrings>(merged_environment(options.env));
+
+  GPid pid = 0;
+  gint out_fd = -1, err_fd = -1;
+  GError* error = nullptr;
+  const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                              G_SPAWN_STDIN_FROM_DEV_NULL | G_SPAWN_CLOEXEC_PIPES);
+  const std::string cwd = options.cwd ? options.cwd->string() : std::string();
+  if (!g_spawn_async_with_pipes_and_fds(cwd.empty() ? nullptr : cwd.c_str(), args.get(),
+                                        envp ? envp->get() : nullptr, flags, new_process_group, nullptr, -1,
+                                        -1, -1, nullptr, nullptr, 0, &pid, nullptr, &out_fd, &err_fd,
+                                        &error)) {
+    result.start_error = error ? error->message : "spawn failed";
+    g_clear_error(&error);
+    return result;
+  }
+  result.started = true;
+  // The child may not have reached its own setpgid yet; doing it here too closes that window.
+  setpgid(pid, pid);
+
+  const auto deadline = Clock::now() + options.timeout;
+  const bool drained = drain(out_fd, err_fd, result.out, result.err, deadline);
+  if (!drained || !wait_child(pid, result.wait_status, deadline)) {
+    result.timed_out = true;
+    kill(-pid, SIGKILL);
+    while (waitpid(pid, &result.wait_status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (out_fd >= 0) close(out_fd);
+  if (err_fd >= 0) close(err_fd);
+  return result;
+}
+
+std::string spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options) {
+  if (argv.empty()) return "empty command line";
+  CStrings args(argv);
+  GError* error = nullptr;
+  // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it reaps
+  // itself; the program ends up re-parented and never becomes our zombie.
+  auto flags = static_cast<GSpawnFlags>(G_SPAWN_STDIN_FROM_DEV_NULL);
+  if (options.stdout_fd < 0) flags = static_cast<GSpawnFlags>(flags | G_SPAWN_STDOUT_TO_DEV_NULL);
+  if (options.stderr_fd < 0) flags = static_cast<GSpawnFlags>(flags | G_SPAWN_STDERR_TO_DEV_NULL);
+  if (!g_spawn_async_with_pipes_and_fds(nullptr, args.get(), nullptr, flags, new_session, nullptr, -1,
+                                        options.stdout_fd, options.stderr_fd, nullptr, nullptr, 0, nullptr,
+                                        nullptr, nullptr, nullptr, &error)) {
+    std::string why = error ? error->message : "spawn failed";
+    g_clear_error(&error);
+    return why;
+  }
+  return {};
+}
+
+}  // namespace gateway

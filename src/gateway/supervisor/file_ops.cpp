@@ -1,0 +1,60 @@
+#include "gateway/supervisor/file_ops.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "gateway/supervisor/text_util.h"
+
+namespace gateway {
+
+WriteFileResult write_file(const std::string& path, const std::string& content) {
+  WriteFileResult r{path, {}};
+  if (path.size() >= 2 && path.compare(0, 2, "~/") == 0) {
+    if (auto home = env_text("HOME")) r.path = *home + path.substr(1);
+  }
+  const fs::path target(r.path);
+  if (target.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+      r.error = "创建目录失败: " + os_error_text(ec.value());
+      return r;
+    }
+  }
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int err = fd < 0 ? errno : 0;
+  size_t done = 0;
+  while (!err && done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno != EINTR) err = errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
+  if (err) r.error = "写入失败: " + os_error_text(err);
+  return r;
+}
+
+std::error_code copy_dir_recursive(const fs::path& source, const fs::path& destination) {
+  std::error_code ec;
+  fs::create_directories(destination, ec);
+  if (ec) return ec;
+  fs::directory_iterator it(source, ec), end;
+  if (ec) return ec;
+  for (; it != end; it.increment(ec)) {
+    if (ec) return ec;
+    const auto status = it->symlink_status(ec);
+    if (ec) return ec;
+    const fs::path to = destination / it->path().filename();
+    if (fs::is_regular_file(status)) {
+      fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, ec);
+    } else if (fs::is_directory(status)) {
+      ec = copy_dir_recursive(it->path(), to);
+    }
+    if (ec) return ec;
+  }
+  return ec;
+}
+
+}  // namespace gateway

@@ -1,0 +1,18 @@
+#pragma once
+// Making sure the gateway of the runtime directory serves 127.0.0.1:18789.
+
+namespace gateway {
+
+inline constexpr const char* kGatewayHost = "127.0.0.1";
+inline constexpr unsigned short kGatewayPort = 18789;
+
+// A plain TCP connect to the gateway address succeeds.
+bool gateway_port_open();
+
+// Legacy clean-up; keeps a runtime gateway that already listens, replaces anything else on the
+// port; configuration fix-ups and the one-time migration; then starts the runtime gateway
+// detached (own session, output appended to <data dir>/logs/gateway.log). Does not wait for it
+// to listen. Blocking; calls are serialised (a second call waits for the first). Never fails.
+void ensure_gateway_running();
+
+}  // namespace gateway

@@ -1,0 +1,135 @@
+#include "gateway/supervisor/json_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+#include "gateway/log.h"
+#include "gateway/supervisor/text_util.h"
+
+namespace gateway {
+namespace {
+
+// All replacements in this process go one at a time: two writers of one target would otherwise
+// share its temporary file.
+std::mutex replace_mutex;
+
+int write_all(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// A path in double quotes with quotes and backslashes escaped, for log lines.
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string pretty_json(const host::Json& value) {
+  return value.dump(2, ' ', false, host::Json::error_handler_t::replace);
+}
+
+fs::path temp_sibling(const fs::path& target) {
+  return target.parent_path() / ("." + target.filename().string() + ".tmp");
+}
+
+FileText read_file_text(const fs::path& path) {
+  FileText r;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    r.error = errno;
+    r.state = errno == ENOENT ? FileText::State::Missing : FileText::State::Unreadable;
+    return r;
+  }
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      r.text.append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      r.error = errno;
+      r.state = FileText::State::Unreadable;
+      ::close(fd);
+      return r;
+    }
+  }
+  ::close(fd);
+  r.state = FileText::State::Ok;
+  return r;
+}
+
+std::string replace_file(const fs::path& target, const std::string& bytes, int* os_error) {
+  const std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name)) {
+    if (os_error) *os_error = EINVAL;
+    return "atomic_write_json: 无效的 path " + quoted(target.string());
+  }
+  const fs::path tmp = temp_sibling(target);
+  std::lock_guard lock(replace_mutex);
+
+  struct stat st {};
+  const bool existed = ::stat(target.c_str(), &st) == 0;
+  const mode_t mode = existed ? (st.st_mode & 07777) : 0600;
+
+  auto fail = [&](int err, std::string text) {
+    if (os_error) *os_error = err;
+    return text;
+  };
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    return fail(err, fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), os_error_text(err)));
+  }
+  int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
+  if (!err) err = write_all(fd, bytes);
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) {
+    ::unlink(tmp.c_str());
+    return fail(err, fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), os_error_text(err)));
+  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmp.c_str());
+    return fail(err, fmt::format("atomic_write_json: rename 失败 {} -> {}: {}", tmp.string(), target.string(),
+                                 os_error_text(err)));
+  }
+  return {};
+}
+
+void atomic_write_json(const fs::path& target, const host::Json& value) {
+  std::string bytes;
+  try {
+    bytes = pretty_json(value);
+  } catch (const std::exception& e) {
+    log()->error("atomic_write_json: serialize 失败: {}", e.what());
+    return;
+  }
+  if (auto failure = replace_file(target, bytes); !failure.empty()) {
+    log()->error("{}", failure);
+    return;
+  }
+  log()->debug("atomic_write_json: 写入 {}", target.string());
+}
+
+}  // namespace gateway

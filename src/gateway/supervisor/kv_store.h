@@ -1,0 +1,21 @@
+#pragma once
+// The application's key/value store: one JSON file per key, `<data dir>/<key>.json`.
+// A key is made of ASCII letters, digits, "-" and "_" (the empty key names ".json"), so it is
+// always one file name inside the data directory.
+#include <string>
+#include <string_view>
+
+#include "host/json.h"
+
+namespace gateway {
+
+bool is_valid_config_key(std::string_view key);
+
+// The stored value; `{}` on every failure (logged, except a key never written). Blocking.
+host::Json read_tidaro_config(const std::string& key);
+
+// Stores the value; answers the empty text on success, else the error text for the page.
+// Blocking.
+std::string write_tidaro_config(const std::string& key, const host::Json& value);
+
+}  // namespace gateway

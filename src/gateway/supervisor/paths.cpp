@@ -1,0 +1,86 @@
+#include "gateway/supervisor/paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "gateway/supervisor/system_paths.h"
+#include "gateway/supervisor/text_util.h"
+
+namespace gateway {
+
+std::optional<fs::path> home_dir() {
+  if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h);
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+      *found->pw_dir)
+    return fs::path(found->pw_dir);
+  return std::nullopt;
+}
+
+fs::path openclaw_home() {
+  if (auto v = env_text("OPENCLAW_HOME")) {
+    if (auto t = trim(*v); !t.empty()) return fs::path(t) / ".openclaw";
+  }
+  if (auto h = home_dir()) return *h / ".openclaw";
+  return fs::path("~/.openclaw");
+}
+
+fs::path tidaro_config_dir() {
+  if (auto h = home_dir()) return *h / ".tidaro";
+  return fs::path(".tidaro");
+}
+
+fs::path openclaw_config_path() { return openclaw_home() / "openclaw.json"; }
+
+std::optional<fs::path> bundled_runtime_dir() {
+  fs::path exe = system_paths().self_exe;
+  std::error_code ec;
+  if (exe.empty()) {
+    exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+  }
+  const fs::path dir = exe.parent_path();
+  if (fs::is_directory(dir / "runtime", ec)) return dir / "runtime";
+  if (dir.has_relative_path()) {  // the root has no parent
+    const fs::path alt = dir.parent_path() / "lib" / "tidaro" / "runtime";
+    if (fs::is_directory(alt, ec)) return alt;
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> bundled_node_binary() {
+  auto rt = bundled_runtime_dir();
+  if (!rt) return std::nullopt;
+  const fs::path node = *rt / "node" / "bin" / "node";
+  std::error_code ec;
+  if (fs::is_regular_file(node, ec)) return node;
+  return std::nullopt;
+}
+
+std::optional<fs::path> bundled_openclaw_script() {
+  auto rt = bundled_runtime_dir();
+  if (!rt) return std::nullopt;
+  return *rt / "openclaw" / "openclaw.mjs";
+}
+
+int ensure_private_dir(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return 0;
+  if (dir.has_parent_path() && dir.parent_path() != dir) {
+    fs::create_directories(dir.parent_path(), ec);
+    if (ec) return ec.value();
+  }
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  if (!fs::is_directory(dir, ec)) return ENOTDIR;
+  return 0;
+}
+
+}  // namespace gateway

@@ -1,0 +1,37 @@
+#pragma once
+// Where things live: the OpenClaw home, the application's data directory, the runtime directory
+// shipped beside the executable and the Node.js program inside it. Nothing here creates anything.
+#include <filesystem>
+#include <optional>
+
+namespace gateway {
+
+namespace fs = std::filesystem;
+
+// The user's home directory: HOME when set and not empty, else the password database.
+std::optional<fs::path> home_dir();
+
+// `<OPENCLAW_HOME>/.openclaw` when OPENCLAW_HOME is set and not blank (trimmed), else
+// `<home>/.openclaw`, else the literal relative path "~/.openclaw".
+fs::path openclaw_home();
+
+// `<home>/.tidaro`, else the relative path ".tidaro".
+fs::path tidaro_config_dir();
+
+// `<OpenClaw home>/openclaw.json`.
+fs::path openclaw_config_path();
+
+// `<exe dir>/runtime`, else `<exe dir>/../lib/tidaro/runtime`, whichever is a directory.
+std::optional<fs::path> bundled_runtime_dir();
+
+// `<runtime>/node/bin/node` when it is a regular file.
+std::optional<fs::path> bundled_node_binary();
+
+// `<runtime>/openclaw/openclaw.mjs` (not checked).
+std::optional<fs::path> bundled_openclaw_script();
+
+// Creates `dir` (0700) and its missing parents; an existing directory is left as it is.
+// Answers 0 or the errno of the failure.
+int ensure_private_dir(const fs::path& dir);
+
+}  // namespace gateway

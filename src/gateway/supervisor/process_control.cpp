@@ -1,0 +1,93 @@
+#include "gateway/supervisor/process_control.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gateway/log.h"
+#include "gateway/supervisor/child_process.h"
+#include "gateway/supervisor/proc_info.h"
+#include "gateway/supervisor/text_util.h"
+
+namespace gateway {
+namespace {
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+void run_kill(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"kill"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  run_command(argv);
+}
+
+// Pids of processes matching the pattern that really are gateways we may signal.
+std::vector<pid_t> confirmed_gateways(const char* pattern) {
+  std::vector<pid_t> pids;
+  const auto r = run_command({"pgrep", "-f", pattern});
+  if (!r.started) return pids;
+  for (const auto& line : lines(utf8_lossy(r.out))) {
+    auto pid = parse_pid(trim(line));
+    if (pid && may_signal(*pid) && cmdline_is_gateway(process_cmdline(*pid))) pids.push_back(*pid);
+  }
+  return pids;
+}
+
+// The listeners a port tool printed, as far as we may signal them.
+std::vector<pid_t> signalable(const std::string& output) {
+  std::vector<pid_t> pids;
+  for (const auto& w : words(output))
+    if (auto pid = parse_pid(w); pid && may_signal(*pid)) pids.push_back(*pid);
+  return pids;
+}
+
+}  // namespace
+
+void stop_gateway_process() {
+  // 1. lsof: the listeners of the port.
+  const auto lsof = run_command({"lsof", "-ti:18789", "-sTCP:LISTEN"});
+  if (lsof.success() && !trim(lsof.out).empty()) {
+    for (pid_t pid : signalable(lsof.out)) {
+      run_kill({std::to_string(pid)});
+      log()->info("stop_gateway_process: kill {}", pid);
+    }
+    return;
+  }
+  // 2. fuser: the processes using the port. It only lists them; we signal the ones we may.
+  const auto fuser = run_command({"fuser", "18789/tcp"});
+  if (fuser.success()) {
+    for (pid_t pid : signalable(fuser.out)) run_kill({std::to_string(pid)});
+    log()->info("stop_gateway_process: fuser -k 18789/tcp");
+    return;
+  }
+  // 3. pgrep: gateway processes by pattern.
+  for (pid_t pid : confirmed_gateways("openclaw.mjs gateway")) {
+    run_kill({std::to_string(pid)});
+    log()->info("stop_gateway_process: pgrep kill {}", pid);
+  }
+}
+
+void kill_legacy_gateway_processes() {
+  for (const char* pattern : {"openclaw.mjs gateway", "openclaw-gateway"}) {
+    for (pid_t pid : confirmed_gateways(pattern)) {
+      run_kill({"-9", std::to_string(pid)});
+      log()->info("kill_legacy_gateway: killed gateway pid {}", pid);
+    }
+  }
+}
+
+}  // namespace gateway

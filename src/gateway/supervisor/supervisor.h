@@ -1,0 +1,18 @@
+#pragma once
+// Gateway installation and supervision: everything callers outside this folder use.
+#include "gateway/supervisor/agent_key.h"
+#include "gateway/supervisor/child_env.h"
+#include "gateway/supervisor/child_process.h"
+#include "gateway/supervisor/commands.h"
+#include "gateway/supervisor/config_fixups.h"
+#include "gateway/supervisor/file_ops.h"
+#include "gateway/supervisor/find_openclaw.h"
+#include "gateway/supervisor/gateway_start.h"
+#include "gateway/supervisor/json_file.h"
+#include "gateway/supervisor/kv_store.h"
+#include "gateway/supervisor/legacy_cleanup.h"
+#include "gateway/supervisor/migration.h"
+#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/paths.h"
+#include "gateway/supervisor/proc_info.h"
+#include "gateway/supervisor/process_control.h"

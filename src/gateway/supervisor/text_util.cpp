@@ -1,0 +1,40 @@
+#include "gateway/supervisor/text_util.h"
+
+#include <glib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace gateway {
+
+std::string trim(std::string_view s) {
+  constexpr std::string_view ws = " \t\n\r\f\v";
+  const auto b = s.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(ws);
+  return std::string(s.substr(b, e - b + 1));
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  return g_utf8_validate_len(bytes.data(), bytes.size(), nullptr);
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  gchar* fixed = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
+  std::string out(fixed);
+  g_free(fixed);
+  return out;
+}
+
+std::string os_error_text(int errnum) {
+  return std::string(std::strerror(errnum)) + " (os error " + std::to_string(errnum) + ")";
+}
+
+std::optional<std::string> env_text(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !is_valid_utf8(v)) return std::nullopt;
+  return std::string(v);
+}
+
+}  // namespace gateway

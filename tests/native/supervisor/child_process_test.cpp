@@ -1,0 +1,83 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "gateway/supervisor/child_process.h"
+#include "gateway/supervisor/proc_info.h"
+#include "test_env.h"
+
+namespace {
+
+using ChildProcessTest = testenv::SupervisorTest;
+
+TEST_F(ChildProcessTest, CapturesOutputErrorAndStatus) {
+  const auto r = gateway::run_command({"/bin/sh", "-c", "printf out; printf err >&2; exit 3"});
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.out, "out");
+  EXPECT_EQ(r.err, "err");
+  EXPECT_EQ(r.exit_code(), 3);
+  EXPECT_FALSE(r.success());
+  EXPECT_EQ(r.status_text(), "exit status: 3");
+}
+
+TEST_F(ChildProcessTest, ProgramThatCannotStartIsReported) {
+  const auto r = gateway::run_command({"no-such-program-here"});
+  EXPECT_FALSE(r.started);
+  EXPECT_FALSE(r.start_error.empty());
+}
+
+TEST_F(ChildProcessTest, EnvironmentIsLaidOverTheInheritedOne) {
+  set_env("KEPT", "k");
+  const auto r = gateway::run_command({"/bin/sh", "-c", "printf '%s-%s' \"$KEPT\" \"$ADDED\""},
+                                      {.env = {{"ADDED", "a"}}});
+  EXPECT_EQ(r.out, "k-a");
+}
+
+TEST_F(ChildProcessTest, StandardInputIsEmptyAndNoDescriptorLeaks) {
+  const int leaked = open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
+  ASSERT_GE(leaked, 3);
+  const auto r = gateway::run_command(
+      {"/bin/sh", "-c",
+       "if [ -e /proc/$$/fd/" + std::to_string(leaked) + " ]; then echo leaked; fi; /bin/cat"});
+  close(leaked);
+  EXPECT_TRUE(r.success());
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(ChildProcessTest, TimeOutEndsTheWholeProcessGroup) {
+  const auto r = gateway::run_command({"/bin/sh", "-c", "/bin/sleep 1000 & echo $!; wait"},
+                                      {.timeout = std::chrono::milliseconds(300)});
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_FALSE(r.success());
+  const auto grandchild = gateway::parse_pid(r.out.substr(0, r.out.find('\n')));
+  ASSERT_TRUE(grandchild.has_value()) << r.out;
+  EXPECT_TRUE(testenv::eventually([&] { return !gateway::process_is_alive(*grandchild); }));
+}
+
+TEST_F(ChildProcessTest, DetachedChildGetsItsOwnSessionAndIsNotOurs) {
+  const fs::path pid_file = root / "pid";
+  const fs::path out_file = root / "out.log";
+  const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const auto failure = gateway::spawn_detached(
+      {"/bin/sh", "-c",
+       "echo $$ > " + pid_file.string() + ".tmp; /bin/mv " + pid_file.string() + ".tmp " + pid_file.string() +
+           "; echo hello; echo oops >&2; exec /bin/sleep 1000"},
+      {.stdout_fd = fd, .stderr_fd = fd});
+  close(fd);
+  ASSERT_EQ(failure, "");
+  ASSERT_TRUE(testenv::eventually([&] { return fs::exists(pid_file); }));
+  const std::string pid_text = read(pid_file);
+  const auto pid = gateway::parse_pid(pid_text.substr(0, pid_text.find('\n')));
+  ASSERT_TRUE(pid.has_value());
+  EXPECT_EQ(getsid(*pid), *pid);  // session leader
+  const std::string stat = read("/proc/" + std::to_string(*pid) + "/stat");
+  const auto fields = stat.substr(stat.rfind(')') + 2);
+  const pid_t ppid = std::stoi(fields.substr(2));
+  EXPECT_NE(ppid, getpid());  // re-parented: it can never become our zombie
+  EXPECT_TRUE(testenv::eventually([&] { return read(out_file) == "hello\noops\n"; }));
+  kill(*pid, SIGKILL);
+}
+
+}  // namespace

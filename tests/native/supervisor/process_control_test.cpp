@@ -1,0 +1,143 @@
+#include <unistd.h>
+
+#include "gateway/supervisor/proc_info.h"
+#include "gateway/supervisor/process_control.h"
+#include "test_env.h"
+
+namespace {
+
+using testenv::Child;
+
+class ProcessControlTest : public testenv::SupervisorTest {
+ protected:
+  void SetUp() override {
+    SupervisorTest::SetUp();
+    gateway_child = std::make_unique<Child>(std::vector<std::string>{
+        "/bin/sh", "-c", "/bin/sleep 1000; :", "/rt/openclaw/openclaw.mjs", "gateway"});
+    legacy_child = std::make_unique<Child>(
+        std::vector<std::string>{"/bin/sh", "-c", "/bin/sleep 1000; :", "openclaw-gateway"});
+    other_child = std::make_unique<Child>(std::vector<std::string>{"/bin/sleep", "1000"});
+    ASSERT_TRUE(testenv::eventually([&] {
+      return gateway_cmdline_ready(gateway_child->pid()) && gateway_cmdline_ready(legacy_child->pid());
+    }));
+  }
+  static bool gateway_cmdline_ready(pid_t pid) {
+    return read("/proc/" + std::to_string(pid) + "/cmdline").find("openclaw") != std::string::npos;
+  }
+  std::string gw() const { return std::to_string(gateway_child->pid()); }
+  std::string legacy() const { return std::to_string(legacy_child->pid()); }
+  std::string other() const { return std::to_string(other_child->pid()); }
+  std::string self() const { return std::to_string(getpid()); }
+
+  std::unique_ptr<Child> gateway_child, legacy_child, other_child;
+};
+
+TEST_F(ProcessControlTest, LsofListenersAreKilledInOrder) {
+  use_stubs({"lsof", "fuser", "pgrep", "kill"});
+  set_env("STUB_LSOF_OUT", gw() + "\n" + other() + "\n");
+  gateway::stop_gateway_process();
+  EXPECT_EQ(stub_calls(),
+            (std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "kill " + gw(), "kill " + other()}));
+  EXPECT_TRUE(logged(spdlog::level::info, "stop_gateway_process: kill " + gw()));
+  EXPECT_TRUE(logged(spdlog::level::info, "stop_gateway_process: kill " + other()));
+}
+
+TEST_F(ProcessControlTest, LsofNeverSignalsUsOrAnUnknownPid) {
+  use_stubs({"lsof", "fuser", "pgrep", "kill"});
+  set_env("STUB_LSOF_OUT", self() + " 999999999 junk");
+  gateway::stop_gateway_process();
+  EXPECT_EQ(stub_calls(), (std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN"}));
+}
+
+TEST_F(ProcessControlTest, FallsBackFromLsofToFuserToPgrep) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> stubs;
+    std::map<std::string, std::string> script;
+    std::function<std::vector<std::string>()> calls;
+    std::string log;
+  };
+  const Case cases[] = {
+      {"lsof prints only white space",
+       {"lsof", "fuser", "pgrep", "kill"},
+       {{"STUB_LSOF_OUT", "  \n"}, {"STUB_FUSER_OUT", " " + other() + " " + self()}},
+       [&] {
+         return std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "fuser 18789/tcp", "kill " + other()};
+       },
+       "stop_gateway_process: fuser -k 18789/tcp"},
+      {"lsof fails",
+       {"lsof", "fuser", "pgrep", "kill"},
+       {{"STUB_LSOF_OUT", other()}, {"STUB_LSOF_RC", "1"}, {"STUB_FUSER_OUT", other()}},
+       [&] {
+         return std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "fuser 18789/tcp", "kill " + other()};
+       },
+       "stop_gateway_process: fuser -k 18789/tcp"},
+      {"lsof missing",
+       {"fuser", "pgrep", "kill"},
+       {{"STUB_FUSER_OUT", other()}},
+       [&] {
+         return std::vector<std::string>{"fuser 18789/tcp", "kill " + other()};
+       },
+       "stop_gateway_process: fuser -k 18789/tcp"},
+      {"lsof and fuser missing: pgrep, confirmed gateways only",
+       {"pgrep", "kill"},
+       {{"STUB_PGREP_OUT", gw() + "\r\n" + self() + "\nnot a pid\n" + other() + "\n\n"}},
+       [&] {
+         return std::vector<std::string>{"pgrep -f openclaw.mjs gateway", "kill " + gw()};
+       },
+       "stop_gateway_process: pgrep kill " + gw()},
+      {"fuser fails: pgrep",
+       {"lsof", "fuser", "pgrep", "kill"},
+       {{"STUB_LSOF_RC", "1"}, {"STUB_FUSER_RC", "1"}, {"STUB_PGREP_OUT", gw()}},
+       [&] {
+         return std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "fuser 18789/tcp",
+                                         "pgrep -f openclaw.mjs gateway", "kill " + gw()};
+       },
+       "stop_gateway_process: pgrep kill " + gw()},
+  };
+  for (const auto& c : cases) {
+    for (const auto& e : fs::directory_iterator(bin)) fs::remove(e.path());
+    std::error_code ec;
+    fs::remove(stub_log, ec);
+    for (const char* v :
+         {"STUB_LSOF_OUT", "STUB_LSOF_RC", "STUB_FUSER_OUT", "STUB_FUSER_RC", "STUB_PGREP_OUT"})
+      set_env(v, std::nullopt);
+    for (const char* s : c.stubs) use_stubs({s});
+    for (const auto& [k, v] : c.script) set_env(k, v);
+    const auto records_before = logs().size();
+    gateway::stop_gateway_process();
+    EXPECT_EQ(stub_calls(), c.calls()) << c.name;
+    ASSERT_GT(logs().size(), records_before) << c.name;
+    EXPECT_EQ(logs().back().text, c.log) << c.name;
+  }
+}
+
+TEST_F(ProcessControlTest, LegacyKillConfirmsEachPidAndSparesUs) {
+  use_stubs({"pgrep", "kill"});
+  set_env("STUB_PGREP_OUT",
+          " " + self() + " \n" + gw() + "\nerror text\n" + other() + "\n" + legacy() + "\n4294967296\n");
+  gateway::kill_legacy_gateway_processes();
+  EXPECT_EQ(stub_calls(), (std::vector<std::string>{"pgrep -f openclaw.mjs gateway", "kill -9 " + gw(),
+                                                    "kill -9 " + legacy(), "pgrep -f openclaw-gateway",
+                                                    "kill -9 " + gw(), "kill -9 " + legacy()}));
+  EXPECT_TRUE(logged(spdlog::level::info, "kill_legacy_gateway: killed gateway pid " + gw()));
+}
+
+TEST_F(ProcessControlTest, MissingToolsEndQuietly) {
+  gateway::kill_legacy_gateway_processes();
+  gateway::stop_gateway_process();
+  EXPECT_TRUE(stub_calls().empty());
+  EXPECT_TRUE(logs().empty());
+}
+
+TEST_F(ProcessControlTest, ForwardedKillReallyEndsOnlyTheGivenChild) {
+  use_stubs({"pgrep", "kill"});
+  set_env("STUB_PGREP_OUT", gw());
+  set_env("STUB_KILL_FORWARD_PIDS", gw());
+  gateway::kill_legacy_gateway_processes();
+  EXPECT_TRUE(testenv::eventually([&] { return !gateway::process_is_alive(gateway_child->pid()); }));
+  EXPECT_TRUE(gateway::process_is_alive(other_child->pid()));
+  EXPECT_TRUE(gateway::process_is_alive(legacy_child->pid()));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
+import { resetAppStore, useAppStore } from '../store';
+import { provideAppServices, resetAppServices } from './appServices';
+import { StatusIndicator } from './StatusIndicator';
+import { ToastHost } from './ToastHost';
+
+let fake: FakeBridge | undefined;
+let emitState: (state: string) => void;
+
+function gateway(initial: string) {
+  let state = initial;
+  const listeners = new Set<(s: string) => void>();
+  emitState = (s) => {
+    state = s;
+    listeners.forEach((l) => l(s));
+  };
+  provideAppServices({
+    gatewayBridge: {
+      getState: () => state,
+      onStateChange: (l) => {
+        listeners.add(l);
+        return () => listeners.delete(l);
+      },
+      connect: async () => {},
+    },
+  });
+}
+
+const flush = () => act(async () => {});
+
+beforeEach(() => resetAppStore());
+afterEach(() => {
+  fake?.uninstall();
+  fake = undefined;
+  resetAppServices();
+  vi.restoreAllMocks();
+});
+
+describe('StatusIndicator gateway part', () => {
+  it.each([
+    ['authenticated', 'Gateway', 'status-dot--ok'],
+    ['connecting', '连接中...', 'status-dot--pending'],
+    ['authenticating', '连接中...', 'status-dot--pending'],
+    ['disconnected', 'GW离线', 'status-dot--offline'],
+    ['error', 'GW离线', 'status-dot--offline'],
+  ])('%s', async (state, label, dot) => {
+    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: null }) } });
+    gateway(state);
+    render(<StatusIndicator />);
+    await flush();
+    const part = screen.getByText(label).closest('.status-indicator__part')!;
+    expect(part.querySelector('.status-dot')!.classList.contains(dot)).toBe(true);
+  });
+
+  it.each([
+    ['a real error is shown', 'error', 'connection refused', 'connection refused'],
+    ['"无" means none', 'error', '无', null],
+    ['an empty text means none', 'disconnected', '', null],
+    ['no error', 'disconnected', null, null],
+  ])('%s', async (_name, state, lastError, shown) => {
+    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) } });
+    gateway(state);
+    render(<StatusIndicator />);
+    await flush();
+    const el = document.querySelector('.status-indicator__error');
+    expect(el?.textContent ?? null).toBe(shown);
+    if (shown) expect(el!.getAttribute('title')).toBe(shown);
+  });
+
+  it('asks for diagnostics on entering a bad state and clears the error on a good one', async () => {
+    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: 'handshake failed' }) } });
+    gateway('connecting');
+    render(<StatusIndicator />);
+    await flush();
+    expect(fake.calls.some((c) => c.name === 'get_gateway_diag')).toBe(false);
+    act(() => emitState('error'));
+    await flush();
+    expect(screen.getByText('handshake failed')).toBeTruthy();
+    act(() => emitState('authenticated'));
+    await flush();
+    expect(screen.queryByText('handshake failed')).toBeNull();
+  });
+
+  it('stays quiet when the diagnostics command is missing', async () => {
+    fake = installFakeBridge({});
+    gateway('error');
+    render(<StatusIndicator />);
+    await flush();
+    expect(screen.getByText('GW离线')).toBeTruthy();
+    expect(document.querySelector('.status-indicator__error')).toBeNull();
+  });
+
+  it.each([
+    ['with an error', 'boom', 'GW 诊断 · 状态 Error · 错误 boom'],
+    ['without an error', '无', 'GW 诊断 · 状态 Error'],
+  ])('a double click opens the developer tools and shows the diagnosis %s', async (_name, lastError, text) => {
+    fake = installFakeBridge({
+      commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) },
+      ops: { 'webview.internal_toggle_devtools': () => null },
+    });
+    gateway('error');
+    render(
+      <>
+        <StatusIndicator />
+        <ToastHost />
+      </>,
+    );
+    await flush();
+    fireEvent.doubleClick(screen.getByText('GW离线'));
+    await flush();
+    expect(fake.calls.some((c) => c.name === 'webview.internal_toggle_devtools')).toBe(true);
+    expect(document.querySelector('.toast--info .toast__message')!.textContent).toBe(text);
+  });
+});
+
+describe('StatusIndicator cloud part', () => {
+  it.each([
+    ['logged in', true, '服务器'],
+    ['logged out', false, '未登录'],
+  ])('%s', (_name, loggedIn, label) => {
+    gateway('disconnected');
+    if (loggedIn) useAppStore.setState({ serverUser: { id: 'u12345', username: '林' } });
+    render(<StatusIndicator />);
+    expect(screen.getByText(label)).toBeTruthy();
+  });
+});

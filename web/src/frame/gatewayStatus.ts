@@ -1,0 +1,74 @@
+// The gateway's state as the status indicator shows it, and the native diagnostics behind it.
+import { useEffect, useState } from 'react';
+import { invoke } from '../native';
+import { appServices, type GatewayState } from './appServices';
+
+export interface GatewayDiag {
+  state: string;
+  lastError: string | null;
+}
+
+export type GatewayTone = 'ok' | 'pending' | 'offline';
+
+const HEALTHY_STATES = new Set(['authenticated', 'connecting', 'authenticating']);
+
+export function gatewayTone(state: GatewayState): GatewayTone {
+  if (state === 'authenticated') return 'ok';
+  if (state === 'connecting' || state === 'authenticating') return 'pending';
+  return 'offline';
+}
+
+export function gatewayLabel(state: GatewayState): string {
+  const tone = gatewayTone(state);
+  return tone === 'ok' ? 'Gateway' : tone === 'pending' ? '连接中...' : 'GW离线';
+}
+
+/** The error worth showing: a non-empty text other than "无". */
+export function shownError(lastError: unknown): string | null {
+  return typeof lastError === 'string' && lastError !== '' && lastError !== '无' ? lastError : null;
+}
+
+/** `get_gateway_diag`; null when the command fails or is not there. */
+export async function fetchGatewayDiag(): Promise<GatewayDiag | null> {
+  try {
+    const answer = await invoke<Partial<GatewayDiag> | null>('get_gateway_diag');
+    if (!answer || typeof answer !== 'object') return null;
+    return { state: String(answer.state ?? ''), lastError: shownError(answer.lastError) };
+  } catch {
+    return null;
+  }
+}
+
+export function diagToastText(diag: GatewayDiag): string {
+  return `GW 诊断 · 状态 ${diag.state}` + (diag.lastError ? ` · 错误 ${diag.lastError}` : '');
+}
+
+/** The bridge's state, followed live. */
+export function useGatewayState(): GatewayState {
+  const bridge = appServices.gatewayBridge;
+  const [state, setState] = useState<GatewayState>(() => bridge.getState());
+  useEffect(() => {
+    setState(bridge.getState());
+    return bridge.onStateChange(setState);
+  }, [bridge]);
+  return state;
+}
+
+/** The last error to show beside the label: asked for on entering an unhealthy state, cleared otherwise. */
+export function useGatewayError(state: GatewayState): string | null {
+  const [error, setError] = useState<string | null>(null);
+  useEffect(() => {
+    if (HEALTHY_STATES.has(state)) {
+      setError(null);
+      return;
+    }
+    let live = true;
+    void fetchGatewayDiag().then((diag) => {
+      if (live) setError(diag?.lastError ?? null);
+    });
+    return () => {
+      live = false;
+    };
+  }, [state]);
+  return error;
+}

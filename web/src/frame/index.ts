@@ -1,0 +1,26 @@
+// The frame: application root and the shared pieces other areas use.
+export { ModalShell, type ModalShellProps, type ModalSize } from './ModalShell';
+export { showToast, type ToastType } from './toast';
+export { ToastHost } from './ToastHost';
+export { askConfirm, type ConfirmOptions } from './confirm';
+export { ConfirmDialog } from './ConfirmDialog';
+export { ContextMenu, ContextMenuItem, ContextMenuSeparator } from './ContextMenu';
+export { TeamAvatarPicker } from './TeamAvatarPicker';
+export { AvatarChangeDialog } from './AvatarChangeDialog';
+export { TemplateAvatarGrid } from './TemplateAvatarGrid';
+export { CategoryTabs, type CategoryTab } from './CategoryTabs';
+export { TitleBar } from './TitleBar';
+export { TITLE_BAR_GRADIENTS } from './titleBarStyle';
+export { StatusIndicator } from './StatusIndicator';
+export { NotificationBell } from './NotificationBell';
+export { absoluteAvatarUrl } from './avatarUrl';
+export { useEscapeLayer } from './escapeStack';
+export {
+  appServices,
+  provideAppServices,
+  type AppServices,
+  type GatewayBridgeLike,
+  type ServerSyncLike,
+  type UpdateCheck,
+  type UpdateCheckerLike,
+} from './appServices';

@@ -1,0 +1,48 @@
+// How a notification reads in the bell's panel and dialog.
+import type { AppNotification } from '../store';
+import { absoluteAvatarUrl } from './avatarUrl';
+
+export const FRIEND_REQUEST = 'friend_request';
+
+export function unreadCount(list: readonly AppNotification[]): number {
+  return list.filter((n) => !n.isRead).length;
+}
+
+export function badgeText(count: number): string {
+  return count > 99 ? '99+' : String(count);
+}
+
+export interface NotificationView {
+  isFriendRequest: boolean;
+  name: string;
+  initial: string;
+  avatarUrl: string | null;
+  text: string;
+  time: string;
+}
+
+const str = (v: unknown): string => (typeof v === 'string' ? v : v === undefined || v === null ? '' : String(v));
+
+export function formatTime(value: unknown): string {
+  if (value === undefined || value === null || value === '') return '';
+  const date = new Date(typeof value === 'number' ? value : String(value));
+  return Number.isNaN(date.getTime()) ? str(value) : date.toLocaleString();
+}
+
+export function viewOf(n: AppNotification): NotificationView {
+  const message = str(n.data?.message);
+  const time = formatTime(n.createdAt || n.data?.created_at);
+  if (n.type !== FRIEND_REQUEST) {
+    return { isFriendRequest: false, name: '系统通知', initial: '?', avatarUrl: null, text: message || '系统通知', time };
+  }
+  const name = str(n.data?.from_user_name);
+  const avatar = str(n.data?.from_user_avatar);
+  return {
+    isFriendRequest: true,
+    name,
+    initial: name ? name.charAt(0).toUpperCase() : '?',
+    avatarUrl: avatar ? absoluteAvatarUrl(avatar) : null,
+    text: message || '请求添加你为好友',
+    time,
+  };
+}

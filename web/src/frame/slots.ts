@@ -1,0 +1,13 @@
+// The screens of other areas that the application root renders. Areas not wired in yet are
+// represented by stand-ins (./placeholders); each is replaced here when its area arrives.
+export { LoginScreen, RegisterDialog } from '../account';
+export { SettingsModal } from '../settings';
+export {
+  SidebarPlaceholder as Sidebar,
+  MessageListPlaceholder as MessageList,
+  MessageInputPlaceholder as MessageInput,
+  MemberListPlaceholder as MemberList,
+  SecretInputModalPlaceholder as SecretInputModal,
+  UpdateDialogPlaceholder as UpdateDialog,
+  AiConfigWizardPlaceholder as AiConfigWizard,
+} from './placeholders';

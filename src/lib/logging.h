@@ -1,0 +1,29 @@
+#pragma once
+// The logging pipeline: every target's logger writes, through one background writer thread,
+// to standard output and then to the daily file, with the line layout of log_format.h and the
+// level its target gets from the filter. Logging never waits for the disk: when the queue is
+// full the oldest queued line gives way.
+#include <spdlog/logger.h>
+
+#include <vector>
+
+#include "lib/log_filter.h"
+
+namespace shell {
+
+inline constexpr const char* kShellTarget = "tidaro_lib";
+inline constexpr const char* kGatewayTarget = "tidaro_lib::gateway";
+inline constexpr const char* kHostTarget = "host";
+
+struct LoggingSetup {
+  std::vector<spdlog::sink_ptr> sinks;  // in writing order
+  LogFilter filter;
+  bool colour = true;
+};
+
+// Registers the loggers of the shell (also the default logger), of the code behind the commands
+// and of the framework, replacing earlier ones of those names, and reports the environment
+// directives the filter could not read.
+void init_logging(const LoggingSetup& setup);
+
+}  // namespace shell

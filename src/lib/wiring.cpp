@@ -1,0 +1,26 @@
+#include "lib/wiring.h"
+
+#include "host/plugins/http.h"
+#include "host/plugins/opener.h"
+#include "appconfig/context.h"
+#include "gateway/supervisor/process_control.h"
+
+namespace shell {
+
+Wiring default_wiring() {
+  Wiring w;
+  w.generate_context = [] { return appconfig::generate_context(); };
+  w.plugins = [](const std::string& cloud_origin) {
+    std::vector<std::unique_ptr<host::Plugin>> plugins;
+    plugins.push_back(host::opener_plugin());
+    plugins.push_back(host::http_plugin(cloud_origin));
+    return plugins;
+  };
+  w.kill_legacy_gateway_processes = gateway::kill_legacy_gateway_processes;
+  w.stop_gateway_process = gateway::stop_gateway_process;
+  // Still to come with their parts: register_module (the shared gateway client) and
+  // startup_bridge_check (the browser bridge).
+  return w;
+}
+
+}  // namespace shell

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "lib/cloud_url.h"
+
+namespace {
+
+TEST(CloudUrl, EnvironmentFirstThenTheBuildSetting) {
+  struct Case {
+    const char* env;
+    std::string expected;
+  };
+  for (const auto& c : {Case{nullptr, TIDARO_CLOUD_URL}, Case{"", TIDARO_CLOUD_URL},
+                        Case{"https://cloud.example", "https://cloud.example"}}) {
+    EXPECT_EQ(shell::cloud_base_url(c.env), c.expected);
+  }
+}
+
+TEST(CloudUrl, OriginIsSchemeHostAndWrittenPort) {
+  struct Case {
+    const char* url;
+    std::optional<std::string> origin;
+  };
+  for (const auto& c : {Case{"http://127.0.0.1:18800", "http://127.0.0.1:18800"},
+                        Case{"http://127.0.0.1:18800/api/x?q=1", "http://127.0.0.1:18800"},
+                        Case{"HTTPS://Cloud.Example.COM/", "https://cloud.example.com"},
+                        Case{"https://cloud.example:443/", "https://cloud.example"},
+                        Case{"http://[::1]:8080", "http://[::1]:8080"}, Case{"not a url", std::nullopt},
+                        Case{"", std::nullopt}}) {
+    EXPECT_EQ(shell::url_origin(c.url), c.origin) << c.url;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "fake_app.h"
+#include "lib/command_table.h"
+
+namespace {
+
+using shell_test::FakeApp;
+
+host::Outcome call(const host::CommandTable& table, const std::string& name, FakeApp* app,
+                   host::Json args = host::Json::object()) {
+  std::promise<host::Outcome> done;
+  table.dispatch(name, args, app, [&](host::Outcome o) { done.set_value(std::move(o)); });
+  return done.get_future().get();
+}
+
+TEST(CommandTable, AppVersionFromTheContext) {
+  struct Case {
+    std::optional<std::string> version;
+    const char* expected;
+  };
+  const auto table = shell::build_command_table({});
+  for (const auto& c : {Case{"1.4.2", "1.4.2"}, Case{std::nullopt, "0.0.0"}}) {
+    FakeApp app(c.version);
+    const auto outcome = call(table, "get_app_version", &app, host::Json{{"ignored", 1}});
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(outcome.value, c.expected);
+  }
+}
+
+TEST(CommandTable, UnknownCommandsAreNotFound) {
+  const auto table = shell::build_command_table({});
+  FakeApp app;
+  for (const char* name : {"get_os_name", "clear_agent_sessions", "", "GET_APP_VERSION"}) {
+    const auto outcome = call(table, name, &app);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, std::string("Command ") + name + " not found");
+  }
+}
+
+TEST(CommandTable, CloseWindowAsksMainToCloseAndAnswersNull) {
+  const auto table = shell::build_command_table({});
+  FakeApp app;
+  app.open_main();
+  const auto outcome = call(table, "close_window", &app);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_TRUE(outcome.value.is_null());
+  EXPECT_EQ(app.journal.entries(), std::vector<std::string>{"main.request_close"});
+}
+
+TEST(CommandTable, CloseWindowWithoutAWindowStillAnswersNull) {
+  const auto table = shell::build_command_table({});
+  FakeApp app;
+  const auto outcome = call(table, "close_window", &app);
+  ASSERT_TRUE(outcome.ok);
+  EXPECT_TRUE(outcome.value.is_null());
+  EXPECT_TRUE(app.journal.entries().empty());
+}
+
+TEST(CommandTable, QuitStopsTheGatewayThenExitsWithZero) {
+  FakeApp app;
+  shell::Wiring wiring;
+  wiring.stop_gateway_process = [&] { app.journal.add("stop gateway"); };
+  const auto table = shell::build_command_table(wiring);
+  const auto outcome = call(table, "quit_app", &app);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_TRUE(outcome.value.is_null());
+  EXPECT_EQ(app.journal.entries(), (std::vector<std::string>{"stop gateway", "exit 0"}));
+}
+
+}  // namespace

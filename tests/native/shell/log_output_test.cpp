@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "lib/daily_file_sink.h"
+#include "lib/log_format.h"
+#include "test_env.h"
+
+namespace {
+
+using namespace std::chrono;
+
+spdlog::details::log_msg message(system_clock::time_point t, const char* target, spdlog::level::level_enum level,
+                                 const char* text) {
+  return spdlog::details::log_msg(t, spdlog::source_loc{}, target, level, text);
+}
+
+TEST(LogOutput, PlainLineLayout) {
+  struct Case {
+    spdlog::level::level_enum level;
+    const char* target;
+    const char* expected;
+  };
+  const auto t = sys_days{2026y / May / 1} + 1h + 30min + 125ms;
+  const Case cases[] = {
+      {spdlog::level::info, "tidaro_lib", "2026-05-01T09:30:00.125+08:00  INFO tidaro_lib: hello\n"},
+      {spdlog::level::warn, "tidaro_lib::gateway", "2026-05-01T09:30:00.125+08:00  WARN tidaro_lib::gateway: hello\n"},
+      {spdlog::level::err, "host", "2026-05-01T09:30:00.125+08:00 ERROR host: hello\n"},
+      {spdlog::level::critical, "host", "2026-05-01T09:30:00.125+08:00 ERROR host: hello\n"},
+      {spdlog::level::debug, "host", "2026-05-01T09:30:00.125+08:00 DEBUG host: hello\n"},
+      {spdlog::level::trace, "host", "2026-05-01T09:30:00.125+08:00 TRACE host: hello\n"},
+  };
+  auto formatter = shell::make_line_formatter(false);
+  for (const auto& c : cases) {
+    spdlog::memory_buf_t out;
+    formatter->format(message(t, c.target, c.level, "hello"), out);
+    EXPECT_EQ(fmt::to_string(out), c.expected);
+  }
+}
+
+TEST(LogOutput, ColourLineKeepsTheLayoutAroundTheSequences) {
+  spdlog::memory_buf_t out;
+  shell::make_line_formatter(true)->format(
+      message(sys_days{2026y / May / 1}, "tidaro_lib", spdlog::level::info, "hello"), out);
+  EXPECT_EQ(fmt::to_string(out),
+            "\x1b[2m2026-05-01T08:00:00.000+08:00\x1b[0m \x1b[32m INFO\x1b[0m \x1b[2mtidaro_lib:\x1b[0m hello\n");
+}
+
+// NO_COLOR decides for the file as much as for the terminal.
+TEST(LogOutput, NoColorDecidesWhetherTheFileHoldsColourSequences) {
+  struct Case {
+    const char* no_color;  // null: not set
+    bool coloured;
+  };
+  int n = 0;
+  for (const auto& c : {Case{nullptr, true}, Case{"", true}, Case{"1", false}, Case{"false", false}}) {
+    const auto dir = shell_test::fresh_dir("colour" + std::to_string(n++));
+    shell::UtcDailyFileSink sink(dir, "tidaro.log");
+    sink.set_formatter(shell::make_line_formatter(shell::colour_enabled(c.no_color)));
+    sink.log(message(system_clock::now(), "tidaro_lib", spdlog::level::info, "coloured?"));
+    const auto text = shell_test::read_file(sink.current_file());
+    EXPECT_NE(text.find("coloured?"), std::string::npos);
+    EXPECT_EQ(text.find('\x1b') != std::string::npos, c.coloured) << (c.no_color ? c.no_color : "(unset)");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <spdlog/sinks/null_sink.h>
+
+#include "gateway/log.h"
+#include "host/log.h"
+#include "lib/log.h"
+#include "lib/log_paths.h"
+#include "lib/logging.h"
+#include "test_env.h"
+
+namespace {
+
+TEST(Logging, RegistersTheTargetsWithTheirFilteredLevels) {
+  struct Case {
+    const char* env;
+    spdlog::level::level_enum shell, gateway, host;
+  };
+  namespace lvl = spdlog::level;
+  for (const auto& c : {Case{nullptr, lvl::info, lvl::info, lvl::warn}, Case{"debug", lvl::info, lvl::info, lvl::warn},
+                        Case{"host=debug,tidaro_lib::gateway=trace", lvl::info, lvl::trace, lvl::debug}}) {
+    shell::init_logging({{std::make_shared<spdlog::sinks::null_sink_mt>()},
+                         shell::build_log_filter(c.env ? std::optional<std::string_view>(c.env) : std::nullopt),
+                         false});
+    EXPECT_EQ(shell::log()->name(), "tidaro_lib");
+    EXPECT_EQ(shell::log()->level(), c.shell);
+    EXPECT_EQ(spdlog::default_logger()->name(), "tidaro_lib");
+    EXPECT_EQ(gateway::log()->name(), "tidaro_lib::gateway");
+    EXPECT_EQ(gateway::log()->level(), c.gateway);
+    EXPECT_EQ(host::log()->name(), "host");
+    EXPECT_EQ(host::log()->level(), c.host);
+  }
+}
+
+TEST(LogPaths, LogDirectoryUnderHomeOrRelative) {
+  EXPECT_EQ(shell::log_directory(std::filesystem::path("/home/u")), "/home/u/.tidaro/logs");
+  EXPECT_EQ(shell::log_directory(std::nullopt), ".tidaro/logs");
+}
+
+TEST(LogPaths, HomeComesFromHome) {
+  EXPECT_EQ(shell::home_dir(), shell_test::root() / "home");
+}
+
+TEST(LogPaths, CreatesTheDataDirectoryPrivate) {
+  const auto home = shell_test::fresh_dir("fresh-home");
+  const auto dir = shell::log_directory(home);
+  shell::create_log_directory(dir);
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+  struct stat st {};
+  ASSERT_EQ(::stat((home / ".tidaro").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+}  // namespace

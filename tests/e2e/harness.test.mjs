@@ -1,0 +1,56 @@
+// The harness's own safety: the confinement guard and the process helpers it relies on.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { readlinkSync } from 'node:fs';
+import { test } from 'node:test';
+
+import { confinementProblem, processAlive, stripAnsi, waitFor } from './harness/index.mjs';
+
+test('the guard accepts the namespace the launcher made', () => {
+  assert.equal(confinementProblem(), null);
+});
+
+test('the guard refuses when the launcher markers are missing', () => {
+  const env = { ...process.env };
+  delete env.TIDARO_E2E_OUTER_PIDNS;
+  assert.match(confinementProblem(env), /namespace markers missing/);
+});
+
+test('the guard refuses when the pid namespace is the outer one', () => {
+  const own = readlinkSync('/proc/self/ns/pid');
+  assert.match(confinementProblem({ ...process.env, TIDARO_E2E_OUTER_PIDNS: own }), /pid namespace is the outer one/);
+});
+
+test('the guard refuses when the network namespace is the outer one', () => {
+  const own = readlinkSync('/proc/self/ns/net');
+  assert.match(
+    confinementProblem({ ...process.env, TIDARO_E2E_OUTER_NETNS: own }),
+    /network namespace is the outer one/,
+  );
+});
+
+test('the guard refuses a pid namespace the launcher did not create', () => {
+  assert.match(
+    confinementProblem({ ...process.env, TIDARO_E2E_INNER_PIDNS: 'pid:[1]' }),
+    /not the one the launcher created/,
+  );
+});
+
+test('processAlive: true while running, false once the process has ended', async () => {
+  const child = spawn('sleep', ['1000'], { stdio: 'ignore' });
+  await new Promise((resolve) => child.once('spawn', resolve));
+  assert.equal(processAlive(child.pid), true);
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  await exited;
+  await waitFor(() => !processAlive(child.pid), { message: 'child gone' });
+  assert.equal(processAlive(child.pid), false);
+});
+
+test('processAlive rejects values that are no pid', () => {
+  for (const v of [0, -1, 1.5, NaN, null, undefined, '1']) assert.equal(processAlive(v), false, String(v));
+});
+
+test('stripAnsi removes colour sequences only', () => {
+  assert.equal(stripAnsi('\x1b[2m2026-05-01T09:30:00.125+08:00\x1b[0m \x1b[32m INFO\x1b[0m a[b]'), '2026-05-01T09:30:00.125+08:00  INFO a[b]');
+});

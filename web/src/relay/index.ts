@@ -1,0 +1,45 @@
+// Gateway connection and bot relay, as the rest of the web front end uses it.
+export {
+  GatewayBridge,
+  gatewayBridge,
+  type ChatRequest,
+  type ChatResult,
+  type GatewayState,
+  type QuestionItem,
+  type QuestionRecord,
+  type SessionMessagePayload,
+} from './gatewayBridge';
+export { agentSessionKey, bareAgentId } from './sessionKey';
+export { parseContinueTrailer, CONTINUE_TRAILER } from './continueTrailer';
+export { parseMentionedIds, parseMentions, socketUrlFor } from './wireMessages';
+export { getMachineHash, getDeviceName, getOS } from './deviceIdentity';
+export { getCachedLocalBotIds, setCachedLocalBotIds } from '../store/localBotIds';
+export {
+  serverSync,
+  dmHandler,
+  groupHandler,
+  mpHandler,
+  localBotList,
+  singletonSendWsMessage,
+  connectServerSync,
+  disconnectServerSync,
+  registerServerSync,
+  refreshCommunityStructure,
+  isDmChannel,
+  dmBotIdOf,
+  markReadThrottled,
+  refreshLocalBotIds,
+  setLocalBotIds,
+  handleGroupMention,
+  handleDMMessage,
+  resetStuckDM,
+  wasSentByRelay,
+  markSentId,
+  handleMpMessage,
+  sendMpReply,
+} from './instances';
+export type { OutgoingMessage, MpMessageRecord } from './serverSync';
+export { useServerSync, type SyncMessageInput } from './useServerSync';
+export { useHeartbeat } from './useHeartbeat';
+export { useBotPresence, botPresence } from './useBotPresence';
+export { SecretInputModal, type Notify, type NoticeType } from './SecretInputModal';

@@ -1,6 +1,7 @@
 #include "lib/command_table.h"
 
 #include "gateway/supervisor/commands.h"
+#include "gateway/system/device_identity.h"
 #include "lib/app_version.h"
 #include "lib/window_commands.h"
 
@@ -25,6 +26,10 @@ host::CommandTable build_command_table(const Wiring& wiring) {
   t.sync("write_file", {required("path", ArgType::String), required("content", ArgType::String)},
          [](const host::Invocation& c) { return gateway::cmd_write_file(c.args.str("path"), c.args.str("content")); });
   t.sync("get_openclaw_token", {}, [](const host::Invocation&) { return gateway::cmd_get_openclaw_token(); });
+
+  // Device identity.
+  t.sync("get_device_name", {}, gateway::cmd_get_device_name);
+  t.sync("get_machine_hash", {}, gateway::cmd_get_machine_hash);
 
   // Each further part adds its rows here, one line per command, calling its body in
   // src/gateway/<part>.

@@ -53,10 +53,6 @@ export function MemberListPlaceholder(_props: { onAddMembers?: () => void; class
   );
 }
 
-export function SecretInputModalPlaceholder() {
-  return null;
-}
-
 export function UpdateDialogPlaceholder(_props: {
   updateInfo: UpdateCheck;
   platform: string;

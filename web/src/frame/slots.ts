@@ -2,12 +2,12 @@
 // represented by stand-ins (./placeholders); each is replaced here when its area arrives.
 export { LoginScreen, RegisterDialog } from '../account';
 export { SettingsModal } from '../settings';
+export { SecretInputModal } from './SecretPrompt';
 export {
   SidebarPlaceholder as Sidebar,
   MessageListPlaceholder as MessageList,
   MessageInputPlaceholder as MessageInput,
   MemberListPlaceholder as MemberList,
-  SecretInputModalPlaceholder as SecretInputModal,
   UpdateDialogPlaceholder as UpdateDialog,
   AiConfigWizardPlaceholder as AiConfigWizard,
 } from './placeholders';

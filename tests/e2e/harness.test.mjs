@@ -2,9 +2,11 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { readlinkSync } from 'node:fs';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 
-import { confinementProblem, processAlive, stripAnsi, waitFor } from './harness/index.mjs';
+after(stopClouds);
+
+import { confinementProblem, processAlive, startCloud, stopClouds, stripAnsi, waitFor } from './harness/index.mjs';
 
 test('the guard accepts the namespace the launcher made', () => {
   assert.equal(confinementProblem(), null);
@@ -53,4 +55,28 @@ test('processAlive rejects values that are no pid', () => {
 
 test('stripAnsi removes colour sequences only', () => {
   assert.equal(stripAnsi('\x1b[2m2026-05-01T09:30:00.125+08:00\x1b[0m \x1b[32m INFO\x1b[0m a[b]'), '2026-05-01T09:30:00.125+08:00  INFO a[b]');
+});
+
+test('startCloud: a seeded service on a free port, its control helpers, and stop', { timeout: 60000 }, async () => {
+  const cloud = await startCloud();
+  assert.match(cloud.url, /^http:\/\/127\.0\.0\.1:\d+$/);
+  assert.deepEqual(cloud.appEnv, { TIDARO_API: cloud.url });
+  assert.equal((await cloud.state()).demo.user_id, '100001');
+
+  await cloud.setVerificationCode('765432');
+  assert.equal((await cloud.verificationCodes()).code, '765432');
+
+  // A forced 401 answers the next call of the route once, then the route is itself again.
+  const since = await cloud.lastSeq();
+  await cloud.failNext('/api/tidaro/version', { method: 'GET', status: 401 });
+  await assert.rejects(cloud.request('GET', '/api/tidaro/version'), (e) => e.status === 401);
+  assert.deepEqual(await cloud.pendingFaults(), []);
+  assert.ok(await cloud.request('GET', '/api/tidaro/version'));
+  const seen = await cloud.log({ since, path: '/api/tidaro/version' });
+  assert.deepEqual(seen.map((e) => e.status), [401, 200]);
+
+  const pid = cloud.child.pid;
+  await cloud.stop();
+  await waitFor(() => !processAlive(pid), { message: 'cloud service ended' });
+  assert.equal(cloud.running(), false);
 });

@@ -9,3 +9,4 @@ export { processAlive, parentOf, cmdlineOf, exeOf, pidsOfExe, descendsFrom } fro
 export { servePage, freePort } from './http.mjs';
 export { buildDir, appBinary, screensDir } from './paths.mjs';
 export * as x11 from './x11.mjs';
+export { startCloud, stopClouds, cloudServerScript } from './cloud.mjs';

@@ -36,7 +36,7 @@ function SettingsPanel({ onClose, defaultSection, userId }: Omit<SettingsModalPr
   const page = findSection(section)?.render?.({ userId: pageUserId, onClose });
 
   return (
-    <div className="settings-layer" role="dialog" aria-modal="true" aria-label="用户设置">
+    <div className="settings-layer" role="dialog" aria-modal="true" aria-label="用户设置" data-testid="settings-dialog">
       <div className="settings-backdrop" data-testid="settings-backdrop" onClick={onClose} />
       <div className="settings-panel">
         <SettingsNav
@@ -49,7 +49,7 @@ function SettingsPanel({ onClose, defaultSection, userId }: Omit<SettingsModalPr
         <main className="settings-content tdr-scroll" key={section}>
           {page ?? <SectionPlaceholder />}
         </main>
-        <button type="button" className="settings-close" aria-label="关闭" title="关闭" onClick={onClose}>
+        <button type="button" className="settings-close" data-testid="settings-close" aria-label="关闭" title="关闭" onClick={onClose}>
           <X size={18} />
         </button>
       </div>

@@ -40,11 +40,12 @@ export function LoginForm({ form, onSwitchToRegister }: LoginFormProps) {
           </button>
         ))}
       </div>
-      <form className="auth-form" onSubmit={onSubmit} noValidate>
+      <form className="auth-form" data-testid="login-form" onSubmit={onSubmit} noValidate>
         {form.mode === 'account' ? (
           <>
             <Field
               id="login-account"
+              data-testid="login-account"
               label="ID / 邮箱 / 手机号"
               placeholder="请输入ID号、邮箱或手机号"
               autoComplete="username"
@@ -55,6 +56,7 @@ export function LoginForm({ form, onSwitchToRegister }: LoginFormProps) {
             />
             <PasswordField
               id="login-password"
+              data-testid="login-password"
               label="密码"
               placeholder="请输入密码"
               value={form.password}
@@ -98,11 +100,11 @@ export function LoginForm({ form, onSwitchToRegister }: LoginFormProps) {
           </>
         )}
         <label className="auth-check">
-          <input type="checkbox" checked={form.remember} onChange={(e) => form.setRemember(e.target.checked)} />
+          <input type="checkbox" data-testid="login-remember" checked={form.remember} onChange={(e) => form.setRemember(e.target.checked)} />
           记住账号
         </label>
         <FormMessage error={form.error} />
-        <button type="submit" className="auth-submit" disabled={form.loading}>
+        <button type="submit" className="auth-submit" data-testid="login-submit" disabled={form.loading}>
           {form.loading ? <Loader2 size={17} className="auth-spin" /> : <LogIn size={17} />}
           {form.loading ? '登录中...' : '登录'}
         </button>

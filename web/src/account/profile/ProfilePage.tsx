@@ -29,7 +29,7 @@ export function ProfilePage({ userId }: ProfilePageProps) {
           aria-label="更换头像"
           onClick={() => setPickerOpen(true)}
         >
-          <UserAvatar avatar={p.avatar} name={p.name} size={88} />
+          <UserAvatar avatar={p.avatar} name={p.name} size={72} />
           <span className="profile-page__avatar-overlay">
             <Camera size={20} />
           </span>
@@ -47,7 +47,7 @@ export function ProfilePage({ userId }: ProfilePageProps) {
       <section className="settings-card settings-form">
         <label className="settings-field">
           <span className="settings-field__label">用户名</span>
-          <input className="settings-input" value={p.name} onChange={(e) => p.setName(e.target.value)} />
+          <input className="settings-input" data-testid="profile-name" value={p.name} onChange={(e) => p.setName(e.target.value)} />
         </label>
 
         <div className="settings-field">
@@ -62,7 +62,7 @@ export function ProfilePage({ userId }: ProfilePageProps) {
                 className={`profile-status${p.status === choice.value ? ' is-active' : ''}`}
                 onClick={() => p.setStatus(choice.value)}
               >
-                <span className={`status-dot status-dot--${choice.value}`} />
+                <span className={`profile-status__dot profile-status__dot--${choice.value}`} />
                 {choice.label}
               </button>
             ))}
@@ -74,6 +74,7 @@ export function ProfilePage({ userId }: ProfilePageProps) {
           <textarea
             className="settings-input settings-textarea"
             rows={3}
+            data-testid="profile-bio"
             placeholder="介绍一下自己..."
             value={p.bio}
             onChange={(e) => p.setBio(e.target.value)}
@@ -87,6 +88,7 @@ export function ProfilePage({ userId }: ProfilePageProps) {
             type="button"
             className={`tdr-btn ${p.saved ? 'tdr-btn--success' : 'tdr-btn--primary'}`}
             disabled={p.saving}
+            data-testid="profile-save"
             onClick={() => void p.save()}
           >
             {p.saving ? <Loader2 size={15} className="settings-spin" /> : p.saved ? null : <Save size={15} />}

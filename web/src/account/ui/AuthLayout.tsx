@@ -12,7 +12,7 @@ export interface AuthLayoutProps {
 
 export function AuthLayout({ children, label }: AuthLayoutProps) {
   return (
-    <div className="auth-screen" role="main" aria-label={label}>
+    <div className="auth-screen" role="main" aria-label={label} data-testid="auth-screen">
       <div className="auth-drag-strip" data-testid="auth-drag-strip" {...dragRegion} />
       <div className="auth-body">
         <aside className="auth-brand" {...dragRegion}>

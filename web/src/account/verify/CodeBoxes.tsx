@@ -45,6 +45,7 @@ export function CodeBoxes({ digits, onType, onPaste, focusFirst, disabled }: Cod
           inputMode="numeric"
           autoComplete={index === 0 ? 'one-time-code' : 'off'}
           aria-label={`第 ${index + 1} 位`}
+          data-testid={`code-box-${index}`}
           value={digit}
           disabled={disabled}
           onChange={(e) => {

@@ -13,7 +13,7 @@ const METHOD_LABELS: Record<VerifyMethod, { label: string; icon: typeof Mail }> 
 export function DeviceVerification(props: DeviceVerificationProps) {
   const v = useDeviceVerification(props);
   return (
-    <div className="verify">
+    <div className="verify" data-testid="device-verification">
       <button type="button" className="verify__back" onClick={v.cancel}>
         <ArrowLeft size={15} />
         返回登录
@@ -73,6 +73,7 @@ export function DeviceVerification(props: DeviceVerificationProps) {
       <button
         type="button"
         className="auth-submit verify__submit"
+        data-testid="verify-submit"
         disabled={v.submitting || v.ended}
         onClick={() => void v.submit()}
       >

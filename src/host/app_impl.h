@@ -13,6 +13,7 @@
 #include "host/app.h"
 #include "host/app_window.h"
 #include "host/operations.h"
+#include "host/page_script.h"
 
 namespace host {
 
@@ -44,6 +45,8 @@ class AppImpl final : public AppHandle {
   const CommandTable& commands() const { return parts_.table; }
   const OperationTable& operations() const { return operations_; }
   const Json& page_config() const { return parts_.page_config; }
+  // Known only to the script injected into the app's top frames; sub-frames cannot post calls.
+  const std::string& bridge_key() const { return bridge_key_; }
   const RunOptions& options() const { return parts_.options; }
 
   // Window events, as the window layer reports them.
@@ -58,6 +61,7 @@ class AppImpl final : public AppHandle {
   AppContext context_;
   AppParts parts_;
   OperationTable operations_;
+  std::string bridge_key_ = host::bridge_key();
   WebKitWebContext* web_context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;

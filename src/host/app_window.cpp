@@ -33,7 +33,7 @@ AppWindow::AppWindow(AppImpl& app, const WindowConfig& config, WebKitWebContext*
   content_ = webkit_user_content_manager_new();
   WebKitUserScript* script = nullptr;
   {
-    const std::string source = page_script(app.page_config());
+    const std::string source = page_script(app.page_config(), app.bridge_key());
     const std::string allowed = std::string(kAppOrigin) + "/*";
     const char* allow_list[] = {allowed.c_str(), nullptr};
     script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -119,6 +119,7 @@ bool AppWindow::is_maximized() const {
 }
 bool AppWindow::is_minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
 bool AppWindow::is_focused() const { return gtk_window_is_active(GTK_WINDOW(window_)); }
+bool AppWindow::is_decorated() const { return gtk_window_get_decorated(GTK_WINDOW(window_)); }
 
 std::string AppWindow::title() const {
   const char* t = gtk_window_get_title(GTK_WINDOW(window_));

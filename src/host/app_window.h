@@ -38,6 +38,7 @@ class AppWindow final : public Window {
   bool is_maximized() const;
   bool is_minimized() const;
   bool is_focused() const;
+  bool is_decorated() const;
   std::string title() const;
   Json inner_size() const;
   Json outer_position() const;

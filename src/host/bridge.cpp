@@ -102,6 +102,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   BridgeCall call = std::move(std::get<BridgeCall>(parsed));
 
   Caller caller{target->label, target->label, false, window->page_url()};
+  if (call.key != app.bridge_key()) {
+    log()->warn("{} refused: not posted by the top frame of window {}", call.name, target->label);
+    answer(Outcome::failure(call.name + " not allowed"));
+    return TRUE;
+  }
   caller.local = is_app_url(caller.page_url);
 
   if (call.kind == BridgeCall::Kind::Op) {

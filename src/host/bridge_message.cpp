@@ -21,6 +21,7 @@ std::variant<BridgeCall, std::string> parse_bridge_message(const Json& message) 
   if (name == message.end() || !name->is_string() || name->get_ref<const std::string&>().empty())
     return std::string("malformed call: missing ") + name_key;
   call.name = name->get<std::string>();
+  if (auto key = message.find("key"); key != message.end() && key->is_string()) call.key = key->get<std::string>();
   if (auto args = message.find("args"); args != message.end() && !args->is_null()) call.args = *args;
   return call;
 }

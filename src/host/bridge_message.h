@@ -12,6 +12,7 @@ struct BridgeCall {
   enum class Kind { Invoke, Op } kind = Kind::Invoke;
   std::string name;
   Json args = Json::object();
+  std::string key;  // the top frame's call key, empty when absent
 };
 
 // The call, or the text the page's promise rejects with when the message is malformed.

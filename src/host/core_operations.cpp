@@ -47,6 +47,7 @@ void register_core_operations(OperationTable& t, AppImpl& app) {
   t.add_sync(ops::kWindowIsMinimized, query(app, [](AppWindow& w) -> Json { return w.is_minimized(); }));
   t.add_sync(ops::kWindowIsVisible, query(app, [](AppWindow& w) -> Json { return w.is_visible(); }));
   t.add_sync(ops::kWindowIsFocused, query(app, [](AppWindow& w) -> Json { return w.is_focused(); }));
+  t.add_sync(ops::kWindowIsDecorated, query(app, [](AppWindow& w) -> Json { return w.is_decorated(); }));
   t.add_sync(ops::kWindowInnerSize, query(app, [](AppWindow& w) { return w.inner_size(); }));
   t.add_sync(ops::kWindowOuterPosition, query(app, [](AppWindow& w) { return w.outer_position(); }));
   t.add_sync(ops::kWindowScaleFactor, query(app, [](AppWindow& w) -> Json { return w.scale_factor(); }));

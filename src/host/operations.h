@@ -57,6 +57,7 @@ inline constexpr const char* kWindowIsMaximized = "window.is_maximized";
 inline constexpr const char* kWindowIsMinimized = "window.is_minimized";
 inline constexpr const char* kWindowIsVisible = "window.is_visible";
 inline constexpr const char* kWindowIsFocused = "window.is_focused";
+inline constexpr const char* kWindowIsDecorated = "window.is_decorated";
 inline constexpr const char* kWindowInnerSize = "window.inner_size";
 inline constexpr const char* kWindowOuterPosition = "window.outer_position";
 inline constexpr const char* kWindowScaleFactor = "window.scale_factor";

@@ -1,5 +1,10 @@
 #include "host/page_script.h"
 
+#include <sys/random.h>
+
+#include <cstdio>
+#include <stdexcept>
+
 namespace host {
 namespace {
 
@@ -9,16 +14,20 @@ constexpr std::string_view kScript = R"JS((function () {
   if (window.__TIDARO__) return;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.tidaro;
+  // Taken before any page script runs, so later changes to the channel object see nothing.
+  var send = channel && channel.postMessage.bind(channel);
+  var key = __KEY__;
   function asText(e) {
     if (typeof e === 'string') return e;
     if (e && typeof e.message === 'string') return e.message;
     return String(e);
   }
   function post(message) {
-    if (!channel) return Promise.reject('native bridge unavailable');
+    if (!send) return Promise.reject('native bridge unavailable');
+    message.key = key;
     var sent;
     try {
-      sent = channel.postMessage(message);
+      sent = send(message);
     } catch (e) {
       return Promise.reject(asText(e));
     }
@@ -79,6 +88,7 @@ constexpr std::string_view kScript = R"JS((function () {
 )JS";
 
 constexpr std::string_view kPlaceholder = "__CONFIG__";
+constexpr std::string_view kKeyPlaceholder = "__KEY__";
 
 std::string js_literal(const Json& value) {
   // ASCII-only JSON is a valid script expression whatever the characters inside.
@@ -87,8 +97,10 @@ std::string js_literal(const Json& value) {
 
 }  // namespace
 
-std::string page_script(const Json& config) {
+std::string page_script(const Json& config, const std::string& key) {
   std::string script(kScript);
+  const auto key_at = script.find(kKeyPlaceholder);
+  script.replace(key_at, kKeyPlaceholder.size(), js_literal(key));
   const auto at = script.find(kPlaceholder);
   script.replace(at, kPlaceholder.size(), js_literal(config.is_object() ? config : Json::object()));
   return script;
@@ -97,6 +109,23 @@ std::string page_script(const Json& config) {
 std::string event_delivery_script(const std::string& event, const Json& payload) {
   return "window.__TIDARO__ && window.__TIDARO__.deliver(" + js_literal(event) + ", " + js_literal(payload) +
          ");";
+}
+
+std::string bridge_key() {
+  unsigned char bytes[16];
+  std::size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (n < 0) throw std::runtime_error("no random source for the bridge key");
+    filled += static_cast<std::size_t>(n);
+  }
+  std::string key;
+  char hex[3];
+  for (unsigned char b : bytes) {
+    std::snprintf(hex, sizeof hex, "%02x", b);
+    key += hex;
+  }
+  return key;
 }
 
 }  // namespace host

@@ -11,7 +11,11 @@ namespace host {
 // Name of the script message channel the page posts its calls to.
 inline constexpr std::string_view kBridgeChannel = "tidaro";
 
-std::string page_script(const Json& config);
+// `key` is the call key of the top frame (see bridge_key): posts without it are refused.
+std::string page_script(const Json& config, const std::string& key);
+
+// A fresh random call key, from the system's cryptographic source.
+std::string bridge_key();
 
 // Script that hands one event to the page's listeners.
 std::string event_delivery_script(const std::string& event, const Json& payload);

@@ -38,17 +38,6 @@ async function mainWindowOf(app) {
   );
 }
 
-// A command that takes a required string argument `key`, for the argument checks. Answers false
-// (and marks the test todo) while the running build does not register it yet.
-async function requireKeyCommand(t, driver) {
-  const probe = await invoke(driver, 'read_tidaro_config', { key: 'gateway' });
-  if (!probe.ok && probe.error === 'Command read_tidaro_config not found') {
-    t.todo('read_tidaro_config is not in the command table of this build yet');
-    return false;
-  }
-  return true;
-}
-
 describe('a running app', () => {
   let app;
   before(async () => {
@@ -106,30 +95,26 @@ describe('a running app', () => {
     });
   });
 
-  test('a missing required key is rejected before the body runs', T, async (t) => {
-    if (!(await requireKeyCommand(t, app.driver))) return;
+  test('a missing required key is rejected before the body runs', T, async () => {
     assert.deepEqual(await invoke(app.driver, 'read_tidaro_config', {}), {
       ok: false,
       error: 'command read_tidaro_config missing required key key',
     });
   });
 
-  test('a required string argument given as null is rejected as the wrong type', T, async (t) => {
-    if (!(await requireKeyCommand(t, app.driver))) return;
+  test('a required string argument given as null is rejected as the wrong type', T, async () => {
     const r = await invoke(app.driver, 'read_tidaro_config', { key: null });
     assert.equal(r.ok, false);
     assert.match(r.error, /^invalid args `key` for command `read_tidaro_config`: \S.*/);
   });
 
-  test('a value of the wrong type is rejected with the key, the command and a reason', T, async (t) => {
-    if (!(await requireKeyCommand(t, app.driver))) return;
+  test('a value of the wrong type is rejected with the key, the command and a reason', T, async () => {
     const r = await invoke(app.driver, 'read_tidaro_config', { key: 5 });
     assert.equal(r.ok, false);
     assert.match(r.error, /^invalid args `key` for command `read_tidaro_config`: \S.*/);
   });
 
-  test('argument keys are case-sensitive', T, async (t) => {
-    if (!(await requireKeyCommand(t, app.driver))) return;
+  test('argument keys are case-sensitive', T, async () => {
     assert.deepEqual(await invoke(app.driver, 'read_tidaro_config', { Key: 'gateway' }), {
       ok: false,
       error: 'command read_tidaro_config missing required key key',
@@ -142,12 +127,8 @@ describe('a running app', () => {
     });
   }
 
-  test('a granted framework operation runs: the window reports no decorations', T, async (t) => {
+  test('a granted framework operation runs: the window reports no decorations', T, async () => {
     const r = await invokeOperation(app.driver, 'window.is_decorated');
-    if (!r.ok && r.error === 'window.is_decorated not supported') {
-      t.todo('window.is_decorated is granted but not implemented by the framework yet');
-      return;
-    }
     assert.deepEqual(r, { ok: true, value: false });
   });
 
@@ -216,9 +197,9 @@ describe('another origin', () => {
     }
   });
 
-  // Calls are to be accepted from the main frame only; the bridge currently takes the caller from
-  // the view's main-frame address, so a same-origin sub-frame still gets through.
-  test('a call from a sub-frame is refused', { ...T, todo: 'the bridge does not tell sub-frames from the main frame yet' }, async () => {
+  // Calls are accepted from the app's top frame only: a sub-frame posting to the channel directly
+  // lacks the top frame's call key.
+  test('a call from a sub-frame is refused', T, async () => {
     await app.driver.executeScript(
       `const f = document.createElement('iframe');
        f.id = 'inner-frame';

@@ -11,6 +11,9 @@ TEST(BridgeMessage, Parses) {
   EXPECT_EQ(call.kind, BridgeCall::Kind::Invoke);
   EXPECT_EQ(call.name, "x");
   EXPECT_EQ(call.args, Json::parse(R"({"a":1})"));
+  EXPECT_EQ(call.key, "");
+  auto keyed = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"invoke","cmd":"x","key":"k1"})")));
+  EXPECT_EQ(keyed.key, "k1");
 
   auto op = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"op","op":"window.minimize"})")));
   EXPECT_EQ(op.kind, BridgeCall::Kind::Op);
@@ -18,6 +21,14 @@ TEST(BridgeMessage, Parses) {
   // Arguments that are no object still reach the command table, which reports the missing keys.
   auto odd = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"invoke","cmd":"x","args":[1]})")));
   EXPECT_EQ(odd.args, Json::parse("[1]"));
+}
+
+TEST(BridgeKey, FreshAndUnguessableEachTime) {
+  const std::string a = bridge_key(), b = bridge_key();
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(page_script(Json::object(), a).find("\"" + a + "\""), std::string::npos);
 }
 
 TEST(BridgeMessage, Malformed) {
@@ -29,12 +40,12 @@ TEST(BridgeMessage, Malformed) {
 }
 
 TEST(PageScript, ConfigIsEmbeddedAsData) {
-  const std::string script = page_script({{"cloudBaseUrl", "http://127.0.0.1:18800"}, {"note", "</script>\u2028'\""}});
+  const std::string script = page_script({{"cloudBaseUrl", "http://127.0.0.1:18800"}, {"note", "</script>\u2028'\""}}, "k");
   EXPECT_NE(script.find(R"("cloudBaseUrl":"http://127.0.0.1:18800")"), std::string::npos);
   EXPECT_EQ(script.find("__CONFIG__"), std::string::npos);
   // Non-ASCII text is escaped, so nothing in the value can end the expression.
   EXPECT_NE(script.find("\\u2028"), std::string::npos);
-  EXPECT_EQ(page_script(Json::array()).find("[]"), std::string::npos);
+  EXPECT_EQ(page_script(Json::array(), "k").find("[]"), std::string::npos);
 }
 
 TEST(PageScript, EventDelivery) {

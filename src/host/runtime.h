@@ -48,10 +48,11 @@ class Runtime {
 template <typename Fn>
 auto blocking(Fn fn) -> Task<std::invoke_result_t<Fn>> {
   using R = std::invoke_result_t<Fn>;
-  // use_awaitable resumes the caller on its own executor once the pool is done.
-  co_return co_await boost::asio::co_spawn(
-      Runtime::get().blocking_pool(), [fn = std::move(fn)]() mutable -> Task<R> { co_return fn(); },
-      boost::asio::use_awaitable);
+  // The work is named before the co_await: GCC 12 destroys a capturing lambda that is a temporary
+  // inside a co_await expression twice. use_awaitable resumes the caller on its own executor.
+  auto work = [fn = std::move(fn)]() mutable -> Task<R> { co_return fn(); };
+  co_return co_await boost::asio::co_spawn(Runtime::get().blocking_pool(), std::move(work),
+                                           boost::asio::use_awaitable);
 }
 
 // Runs `fn` on the GTK main loop (at once when already there) without waiting for it.

@@ -1,5 +1,6 @@
 #include "lib/command_table.h"
 
+#include "gateway/connection/commands.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/system/device_identity.h"
 #include "lib/app_version.h"
@@ -26,6 +27,23 @@ host::CommandTable build_command_table(const Wiring& wiring) {
   t.sync("write_file", {required("path", ArgType::String), required("content", ArgType::String)},
          [](const host::Invocation& c) { return gateway::cmd_write_file(c.args.str("path"), c.args.str("content")); });
   t.sync("get_openclaw_token", {}, [](const host::Invocation&) { return gateway::cmd_get_openclaw_token(); });
+
+  // The gateway connection and calls through it.
+  namespace conn = gateway::connection;
+  t.async("chat_with_agent", {required("agentId", ArgType::String), required("message", ArgType::String)},
+          conn::cmd_chat_with_agent);
+  t.async("gateway_rpc", {required("method", ArgType::String), required("params", ArgType::Value)},
+          conn::cmd_gateway_rpc);
+  t.async("get_channels", {}, conn::cmd_get_channels);
+  t.async("send_message", {required("channel", ArgType::String), required("content", ArgType::String)},
+          conn::cmd_send_message);
+  t.sync("disconnect_gateway", {}, conn::cmd_disconnect_gateway);
+  t.async("connect_gateway",
+          {optional("url", ArgType::String), optional("token", ArgType::String),
+           optional("startup_wait_secs", ArgType::UInt64)},
+          conn::cmd_connect_gateway);
+  t.sync("get_connection_state", {}, conn::cmd_get_connection_state);
+  t.sync("get_gateway_diag", {}, conn::cmd_get_gateway_diag);
 
   // Device identity.
   t.sync("get_device_name", {}, gateway::cmd_get_device_name);

@@ -19,7 +19,10 @@ host::AsyncBody quit_app(std::function<void()> stop_gateway) {
   return [stop_gateway = std::move(stop_gateway)](host::Invocation inv) -> host::Task<host::Json> {
     auto stop = stop_gateway;  // the coroutine frame keeps its own copy
     log()->info("quit_app: 真正退出（bundled gateway 子进程会被一起终止）");
-    if (stop) co_await host::blocking([stop] { stop(); });
+    if (stop) {
+      auto work = [stop] { stop(); };  // named: see host::blocking
+      co_await host::blocking(std::move(work));
+    }
     if (inv.app) inv.app->exit(0);
     co_return nullptr;
   };

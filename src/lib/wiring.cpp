@@ -3,6 +3,7 @@
 #include "host/plugins/http.h"
 #include "host/plugins/opener.h"
 #include "appconfig/context.h"
+#include "gateway/connection/commands.h"
 #include "gateway/supervisor/process_control.h"
 
 namespace shell {
@@ -18,8 +19,8 @@ Wiring default_wiring() {
   };
   w.kill_legacy_gateway_processes = gateway::kill_legacy_gateway_processes;
   w.stop_gateway_process = gateway::stop_gateway_process;
-  // Still to come with their parts: register_module (the shared gateway client) and
-  // startup_bridge_check (the browser bridge).
+  w.register_module = gateway::connection::register_module;
+  // Still to come with its part: startup_bridge_check (the browser bridge).
   return w;
 }
 

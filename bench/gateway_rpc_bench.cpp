@@ -1,0 +1,100 @@
+// Gateway call round trip through the shared client (gateway_rpc_wait) against an in-process
+// gateway that answers every request at once, beside the same exchange on a bare WebSocket.
+#include <benchmark/benchmark.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+
+#include "connect_support.h"
+#include "gateway/connection/frames.h"
+#include "gateway/connection/rpc.h"
+#include "gateway/log.h"
+
+namespace gc = gateway::connection;
+using namespace connection_test;
+
+namespace {
+
+void answer_everything(Peer& peer) {
+  if (!accept_handshake(peer)) return;
+  while (auto req = peer.read_json()) {
+    if (req->is_object() && req->contains("id"))
+      peer.send_json({{"type", "res"}, {"id", (*req)["id"]}, {"ok", true}, {"payload", {{"pong", true}}}});
+    else
+      peer.send_text(req->dump());
+  }
+}
+
+
+host::Task<void> one_call(std::shared_ptr<gc::GatewayClient> client) {
+  co_await gc::gateway_rpc_wait(client, "ping", host::Json::object(), 10);
+}
+
+void BM_GatewayRpcWait(benchmark::State& state) {
+  TestGateway gw(answer_everything);
+  auto client = new_client();
+  EventLog events;
+  if (error_of(connect(client, gw.url(), events, gw.port())) != "<no error>") {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  for (auto _ : state)
+    boost::asio::co_spawn(host::Runtime::get().io(), one_call(client), boost::asio::use_future).get();
+  gc::disconnect_gateway(*client);
+}
+BENCHMARK(BM_GatewayRpcWait)->UseRealTime();
+
+// 100 calls in flight at once: pipelined throughput.
+void BM_GatewayRpcWaitPipelined(benchmark::State& state) {
+  TestGateway gw(answer_everything);
+  auto client = new_client();
+  EventLog events;
+  if (error_of(connect(client, gw.url(), events, gw.port())) != "<no error>") {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  constexpr int kInFlight = 100;
+  for (auto _ : state) {
+    std::vector<std::future<void>> all;
+    for (int i = 0; i < kInFlight; ++i)
+      all.push_back(boost::asio::co_spawn(host::Runtime::get().io(), one_call(client), boost::asio::use_future));
+    for (auto& f : all) f.get();
+  }
+  state.SetItemsProcessed(state.iterations() * kInFlight);
+  gc::disconnect_gateway(*client);
+}
+BENCHMARK(BM_GatewayRpcWaitPipelined)->UseRealTime();
+
+// Baseline: the same request and answer sizes on a bare synchronous WebSocket.
+void BM_RawWebSocketEcho(benchmark::State& state) {
+  TestGateway gw([](Peer& peer) {
+    while (auto text = peer.read()) peer.send_text(*text);
+  });
+  boost::asio::io_context io;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
+  ws.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), gw.port()});
+  ws.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
+  ws.handshake("127.0.0.1", "/");
+  const std::string frame =
+      gc::frame_text(gc::request_frame(gc::new_request_id(), "ping", host::Json::object()));
+  boost::beast::flat_buffer buffer;
+  for (auto _ : state) {
+    ws.text(true);
+    ws.write(boost::asio::buffer(frame));
+    ws.read(buffer);
+    buffer.consume(buffer.size());
+  }
+  ws.close(boost::beast::websocket::close_code::normal);
+}
+BENCHMARK(BM_RawWebSocketEcho)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gateway::log()->set_level(spdlog::level::warn);  // one info line per call would dominate
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

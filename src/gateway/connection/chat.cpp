@@ -1,0 +1,116 @@
+#include "gateway/connection/chat.h"
+
+#include <curl/curl.h>
+
+#include <boost/beast/http/status.hpp>
+
+#include <memory>
+
+#include "gateway/connection/chat_reply.h"
+#include "gateway/log.h"
+#include "host/command.h"
+
+namespace gateway::connection {
+namespace {
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+size_t collect(char* data, size_t size, size_t n, void* out) {
+  static_cast<std::string*>(out)->append(data, size * n);
+  return size * n;
+}
+
+bool has_control_chars(const std::string& s) {
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+std::string status_text(long code) {
+  namespace http = boost::beast::http;
+  const auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(code)));
+  if (reason == "<unknown-status>") return std::to_string(code);
+  return std::to_string(code) + " " + std::string(reason);
+}
+
+[[noreturn]] void fail_connect(const std::string& why) {
+  log()->error("Failed to call Gateway: {}", why);
+  throw host::CommandError("无法连接 Gateway: " + why);
+}
+
+}  // namespace
+
+std::string chat_with_agent(const std::string& agent_id, const std::string& message, const ChatEndpoint& endpoint) {
+  log()->info("chat_with_agent called: agent={}, message={}", agent_id, message);
+  const std::string token = endpoint.read_token ? endpoint.read_token() : std::string();
+  if (has_control_chars(token)) fail_connect("gateway token contains control characters");
+
+  host::OrderedJson request;
+  request["model"] = "openclaw/" + agent_id;
+  request["messages"] = host::OrderedJson::array({{{"role", "user"}, {"content", message}}});
+  const std::string body = request.dump(-1, ' ', false, host::OrderedJson::error_handler_t::replace);
+  const std::string url = endpoint.base_url + "/v1/chat/completions";
+  const std::string auth = "Authorization: Bearer " + token;
+
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) fail_connect("cannot create an HTTP client");
+  std::unique_ptr<curl_slist, SlistDeleter> headers(curl_slist_append(nullptr, auth.c_str()));
+  headers.reset(curl_slist_append(headers.release(), "Content-Type: application/json"));
+  std::string answer;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, endpoint.connect_timeout_secs);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeout_secs);
+
+  if (CURLcode rc = curl_easy_perform(c); rc != CURLE_OK)
+    fail_connect(errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc)));
+
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status > 299) {
+    const std::string status_line = status_text(status);
+    log()->error("Gateway returned error: {} - {}", status_line, answer);
+    throw host::CommandError("Gateway 错误: " + status_line + " - " + answer);
+  }
+
+  std::vector<std::string> contents;
+  try {
+    contents = parse_chat_reply(answer);
+  } catch (const ChatReplyError& e) {
+    log()->error("Failed to parse Gateway response: {}", e.what());
+    throw host::CommandError(std::string("解析响应失败: ") + e.what());
+  }
+  if (contents.empty()) throw host::CommandError("No response choices");
+  return contents.front();
+}
+
+host::Json get_channels(const GatewayClient& client) {
+  if (!client.command_sender()) throw host::CommandError("not connected");
+  return host::Json::array();
+}
+
+std::string send_message(const GatewayClient& client, const std::string& channel, const std::string& content) {
+  auto sender = client.command_sender();
+  if (!sender) throw host::CommandError("not connected");
+  if (!(*sender) || !(*sender)(GatewayCommand{channel, content})) throw host::CommandError("channel closed");
+  return "message sent";
+}
+
+}  // namespace gateway::connection

@@ -1,0 +1,74 @@
+#include "gateway/connection/commands.h"
+
+#include "gateway/connection/chat.h"
+#include "gateway/connection/connect.h"
+#include "host/runtime.h"
+#include "gateway/connection/rpc.h"
+#include "gateway/supervisor/gateway_start.h"
+#include "gateway/supervisor/openclaw_config.h"
+
+namespace gateway::connection {
+namespace {
+
+std::shared_ptr<GatewayClient> client_of(const host::Invocation& inv) {
+  std::shared_ptr<GatewayClient> client = inv.app ? inv.app->state<GatewayClient>() : nullptr;
+  if (!client) throw host::CommandError("gateway client not registered");
+  return client;
+}
+
+Emitter emitter_of(const host::Invocation& inv) {
+  host::AppHandle* app = inv.app;  // lives as long as the process
+  return [app](const std::string& event, const host::Json& payload) {
+    if (app) app->emit(event, payload);
+  };
+}
+
+}  // namespace
+
+void register_module(host::Builder& builder) {
+  builder.manage(make_gateway_client([] { return gateway::read_openclaw_token(); }));
+}
+
+host::Task<host::Json> cmd_connect_gateway(host::Invocation inv) {
+  ConnectArgs args;
+  args.url = inv.args.opt_str("url");
+  args.token = inv.args.opt_str("token");
+  args.startup_wait_secs = inv.args.opt_u64("startup_wait_secs");
+  ConnectHooks hooks;
+  hooks.ensure_gateway_running = [] { gateway::ensure_gateway_running(); };
+  auto client = client_of(inv);
+  auto emit = emitter_of(inv);
+  co_return co_await connect_gateway(std::move(client), std::move(args), std::move(emit), std::move(hooks));
+}
+
+host::Task<host::Json> cmd_gateway_rpc(host::Invocation inv) {
+  auto client = client_of(inv);
+  std::string method = inv.args.str("method");
+  host::Json params = inv.args.value("params");
+  co_return co_await gateway_rpc(std::move(client), std::move(method), std::move(params));
+}
+
+host::Task<host::Json> cmd_chat_with_agent(host::Invocation inv) {
+  const std::string agent = inv.args.str("agentId");
+  const std::string message = inv.args.str("message");
+  auto call = [agent, message] {
+    ChatEndpoint endpoint;
+    endpoint.read_token = [] { return gateway::read_openclaw_token(); };
+    return chat_with_agent(agent, message, endpoint);
+  };
+  co_return co_await host::blocking(std::move(call));
+}
+
+host::Task<host::Json> cmd_get_channels(host::Invocation inv) { co_return get_channels(*client_of(inv)); }
+
+host::Task<host::Json> cmd_send_message(host::Invocation inv) {
+  co_return send_message(*client_of(inv), inv.args.str("channel"), inv.args.str("content"));
+}
+
+host::Json cmd_disconnect_gateway(const host::Invocation& inv) { return disconnect_gateway(*client_of(inv)); }
+
+host::Json cmd_get_connection_state(const host::Invocation& inv) { return get_connection_state(*client_of(inv)); }
+
+host::Json cmd_get_gateway_diag(const host::Invocation& inv) { return get_gateway_diag(*client_of(inv)); }
+
+}  // namespace gateway::connection

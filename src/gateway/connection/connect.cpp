@@ -1,0 +1,174 @@
+#include "gateway/connection/connect.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "gateway/connection/connection_task.h"
+#include "gateway/connection/frames.h"
+#include "host/runtime.h"
+#include "gateway/log.h"
+#include "host/command.h"
+
+namespace gateway::connection {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+std::string trim(const std::string& s) {
+  constexpr const char* kSpace = " \t\n\r\f\v";
+  const auto first = s.find_first_not_of(kSpace);
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+asio::awaitable<void> sleep_for(std::chrono::steady_clock::duration d) {
+  asio::steady_timer timer(co_await asio::this_coro::executor, d);
+  boost::system::error_code ec;
+  co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+}
+
+// One probe a second until the port accepts or the limit is reached; never fails.
+asio::awaitable<void> wait_for_port(unsigned short port, std::uint64_t limit,
+                                    std::chrono::steady_clock::duration interval) {
+  auto ex = co_await asio::this_coro::executor;
+  const tcp::endpoint target(asio::ip::make_address_v4("127.0.0.1"), port);
+  for (std::uint64_t count = 0;; ++count) {
+    tcp::socket probe(ex);
+    boost::system::error_code ec;
+    co_await probe.async_connect(target, asio::redirect_error(asio::use_awaitable, ec));
+    if (!ec) {
+      probe.close(ec);
+      co_return;
+    }
+    if (count >= limit) {
+      log()->warn("gateway 未在 {} 秒内监听 18789，继续尝试连接（由外层重连兜底）", limit);
+      co_return;
+    }
+    co_await sleep_for(interval);
+  }
+}
+
+// The retry delay a not-ok hello asks for: a non-negative integer retryAfterMs, else 500 ms.
+std::uint64_t retry_delay_ms(const host::Json& error) {
+  if (!error.is_object()) return kDefaultRetryDelayMs;
+  auto it = error.find("retryAfterMs");
+  if (it == error.end()) return kDefaultRetryDelayMs;
+  if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+  if (it->is_number_integer() && it->get<std::int64_t>() >= 0) return it->get<std::uint64_t>();
+  return kDefaultRetryDelayMs;
+}
+
+bool hello_ok(const host::Json& hello) {
+  if (!hello.is_object()) return false;
+  auto it = hello.find("ok");
+  return it != hello.end() && it->is_boolean() && it->get<bool>();
+}
+
+struct HelloError {
+  std::string message = "unknown";
+  bool retryable = false;
+  std::uint64_t delay_ms = kDefaultRetryDelayMs;
+};
+
+HelloError read_hello_error(const host::Json& hello) {
+  HelloError out;
+  if (!hello.is_object()) return out;
+  auto it = hello.find("error");
+  if (it == hello.end() || !it->is_object()) return out;
+  const auto& err = *it;
+  if (auto m = err.find("message"); m != err.end() && m->is_string()) out.message = m->get<std::string>();
+  if (auto r = err.find("retryable"); r != err.end() && r->is_boolean()) out.retryable = r->get<bool>();
+  out.delay_ms = retry_delay_ms(err);
+  return out;
+}
+
+}  // namespace
+
+host::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, ConnectArgs args, Emitter emit,
+                                        ConnectHooks hooks) {
+  auto hold = co_await client->connect_gate().enter();
+
+  // 1. Settings.
+  {
+    GatewayConfig config = client->config();
+    if (args.url) config.url = *args.url;
+    if (args.token) {
+      std::string token = trim(*args.token);
+      if (!token.empty()) config.token = std::move(token);
+    }
+    client->set_config(std::move(config));
+  }
+  // 2. Already connected.
+  if (client->state() == ConnectionState::Authenticated) co_return "already connected";
+
+  // 3. Snapshot.
+  const GatewayConfig snapshot = client->config();
+  const HandshakeSettings settings{snapshot.url, snapshot.token, snapshot.locale};
+
+  // 4-6. Gateway process and port.
+  client->set_state(ConnectionState::Connecting);
+  if (hooks.ensure_gateway_running) {
+    try {
+      co_await host::blocking(hooks.ensure_gateway_running);
+    } catch (const std::exception& e) {
+      log()->warn("connect_gateway: ensure_gateway_running failed: {}", e.what());
+    }
+  }
+  co_await wait_for_port(hooks.probe_port, args.startup_wait_secs.value_or(kDefaultStartupWaitSecs),
+                         hooks.probe_interval);
+
+  // 7. Handshake attempts, each on a strand of its own that the connection then keeps.
+  auto ex = co_await asio::this_coro::executor;
+  std::string failure;
+  Attempt attempt;
+  for (std::uint32_t n = 1;; ++n) {
+    // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries twice.
+    auto run_attempt = [settings, n, client, timeouts = hooks.timeouts]() {
+      return handshake_attempt(settings, n, *client, timeouts);
+    };
+    auto strand = asio::make_strand(ex);
+    try {
+      attempt = co_await asio::co_spawn(strand, std::move(run_attempt), asio::use_awaitable);
+    } catch (const AttemptError& e) {
+      failure = e.what();
+      break;
+    } catch (const std::exception& e) {
+      failure = std::string("WS connect: ") + e.what();
+      break;
+    }
+    if (hello_ok(attempt.hello)) break;
+
+    const HelloError err = read_hello_error(attempt.hello);
+    if (!err.retryable || n >= kMaxHandshakeAttempts) {
+      failure = "Authentication failed: " + err.message;
+      break;
+    }
+    log()->info("Gateway starting; retrying in {}ms (attempt {}/{})", err.delay_ms, n, kMaxHandshakeAttempts);
+    co_await sleep_for(std::chrono::milliseconds(err.delay_ms));
+    attempt = {};  // closes this attempt's socket
+  }
+
+  // 9. Failure exit.
+  if (!failure.empty()) {
+    attempt = {};
+    client->set_state(ConnectionState::Error);
+    emit_quietly(emit, kEventError, failure);
+    throw host::CommandError(failure);
+  }
+
+  // 8. Success: sender first, then the event, then the task.
+  client->set_state(ConnectionState::Authenticated);
+  auto [sender, receiver] = make_outgoing_channel(kOutgoingCapacity);
+  client->set_outgoing_sender(std::move(sender));
+  emit_quietly(emit, kEventConnected, host::Json{{"scopes", requested_scopes()}});
+  start_connection_task(std::move(attempt.ws), std::move(receiver), client, std::move(emit));
+  co_return "connected";
+}
+
+}  // namespace gateway::connection

@@ -1,0 +1,43 @@
+#pragma once
+// connect_gateway: take over new settings, make sure the gateway runs, wait for its port, run
+// the handshake (retrying while the gateway says it is starting), then install a fresh outgoing
+// channel and start the connection task. Calls are serialised: a second waits for the first.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gateway/connection/emitter.h"
+#include "gateway/connection/gateway_client.h"
+#include "gateway/connection/handshake.h"
+#include "host/runtime.h"
+
+namespace gateway::connection {
+
+struct ConnectArgs {
+  std::optional<std::string> url;
+  std::optional<std::string> token;
+  std::optional<std::uint64_t> startup_wait_secs;
+};
+
+// What connect_gateway needs from outside; the defaults are the real ones except
+// ensure_gateway_running, which the command wiring fills.
+struct ConnectHooks {
+  std::function<void()> ensure_gateway_running;  // blocking; runs on the blocking pool
+  unsigned short probe_port = 18789;             // probed on 127.0.0.1 whatever the URL says
+  std::chrono::steady_clock::duration probe_interval = std::chrono::seconds(1);
+  HandshakeTimeouts timeouts;
+};
+
+inline constexpr std::uint64_t kDefaultStartupWaitSecs = 120;
+inline constexpr std::uint32_t kMaxHandshakeAttempts = 30;
+inline constexpr std::uint64_t kDefaultRetryDelayMs = 500;
+
+// Answers "connected" or "already connected"; fails with host::CommandError carrying the text
+// that was also emitted as "gateway:error".
+host::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, ConnectArgs args, Emitter emit,
+                                        ConnectHooks hooks);
+
+}  // namespace gateway::connection

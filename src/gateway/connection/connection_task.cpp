@@ -1,0 +1,149 @@
+#include "gateway/connection/connection_task.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/error.hpp>
+
+#include <array>
+#include <chrono>
+#include <string_view>
+
+#include "gateway/connection/frames.h"
+#include "gateway/log.h"
+#include "host/runtime.h"
+
+namespace gateway::connection {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using boost::system::error_code;
+
+constexpr auto kCloseTimeout = std::chrono::seconds(3);
+
+constexpr std::array<std::string_view, 5> kKnownEvents = {"chat", "health", "presence", "session.ended",
+                                                          "session.message"};
+
+// Shared by the read loop and the write loop, both on the stream's strand; whichever ends the
+// connection first decides how it ended.
+struct Session {
+  Session(WsStreamPtr w, OutgoingReceiver rx, std::shared_ptr<GatewayClient> c, Emitter e)
+      : ws(std::move(w)), outgoing(std::move(rx)), client(std::move(c)), emit(std::move(e)) {}
+
+  // True for the first caller only.
+  bool finish() { return !std::exchange(ended, true); }
+
+  void fail(const std::string& text) {
+    client->set_state(ConnectionState::Error);
+    emit_quietly(emit, kEventError, text);
+    outgoing.close();
+  }
+
+  WsStreamPtr ws;
+  OutgoingReceiver outgoing;
+  std::shared_ptr<GatewayClient> client;
+  Emitter emit;
+  bool ended = false;
+};
+
+asio::awaitable<void> read_loop(std::shared_ptr<Session> s) {
+  beast::flat_buffer buffer;
+  for (;;) {
+    error_code ec;
+    co_await s->ws->async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+    if (s->ended) co_return;  // the write side already ended the connection
+    if (ec == websocket::error::closed) {
+      s->finish();
+      log()->info("Gateway closed connection");
+      s->client->set_state(ConnectionState::Disconnected);
+      emit_quietly(s->emit, kEventDisconnected, nullptr);
+      s->outgoing.close();
+      co_return;
+    }
+    if (ec) {
+      s->finish();
+      log()->error("WebSocket error: {}", ec.message());
+      s->fail(ec.message());
+      co_return;
+    }
+    if (s->ws->got_text()) {
+      auto frame = host::Json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
+      if (!frame.is_discarded()) handle_gateway_event(frame, s->emit, *s->client);
+    }
+    buffer.consume(buffer.size());
+  }
+}
+
+asio::awaitable<void> write_loop(std::shared_ptr<Session> s) {
+  for (;;) {
+    auto text = co_await s->outgoing.receive();
+    if (!text) break;  // closed: by the read side, or the last sender is gone
+    if (s->ended) co_return;
+    error_code ec;
+    s->ws->text(true);
+    co_await s->ws->async_write(asio::buffer(*text), asio::redirect_error(asio::use_awaitable, ec));
+    if (s->ended) co_return;
+    if (ec) {
+      s->finish();
+      log()->error("Write error: {}", ec.message());
+      s->fail(ec.message());
+      beast::get_lowest_layer(*s->ws).close();  // ends the pending read
+      co_return;
+    }
+  }
+  if (!s->finish()) co_return;
+  // Disconnected or replaced by a newer connection: say goodbye and close the socket.
+  auto& tcp_stream = beast::get_lowest_layer(*s->ws);
+  tcp_stream.expires_after(kCloseTimeout);
+  error_code ec;
+  co_await s->ws->async_close(websocket::close_code::normal, asio::redirect_error(asio::use_awaitable, ec));
+  tcp_stream.close();
+}
+
+void report(std::exception_ptr e) {
+  if (e) host::Runtime::report_uncaught(e);
+}
+
+}  // namespace
+
+void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing, std::shared_ptr<GatewayClient> client,
+                           Emitter emit) {
+  auto ex = ws->get_executor();
+  auto s = std::make_shared<Session>(std::move(ws), std::move(outgoing), std::move(client), std::move(emit));
+  asio::co_spawn(ex, read_loop(s), report);
+  asio::co_spawn(ex, write_loop(s), report);
+}
+
+void handle_gateway_event(const host::Json& frame, const Emitter& emit, GatewayClient& client) {
+  emit_quietly(emit, kEventFrame, frame);
+  if (!frame.is_object()) return;
+
+  if (auto it = frame.find("event"); it != frame.end() && it->is_string()) {
+    const auto& name = it->get_ref<const std::string&>();
+    const bool known = std::find(kKnownEvents.begin(), kKnownEvents.end(), name) != kKnownEvents.end();
+    if (known && frame.contains("payload"))
+      log()->debug("Gateway event [{}]", name);
+    else if (!known)
+      log()->debug("Other event: {}", name);
+  }
+
+  auto type = frame.find("type");
+  if (type == frame.end() || *type != "res") return;
+  auto payload_it = frame.find("payload");
+  const host::Json payload = payload_it == frame.end() ? host::Json() : *payload_it;
+  if (auto id = frame.find("id"); id != frame.end() && id->is_string()) {
+    const auto& key = id->get_ref<const std::string&>();
+    if (client.resolve_pending(key, payload)) {
+      log()->debug("RPC response routed for id={}", key);
+      return;
+    }
+  }
+  log()->debug("RPC response (unmatched): {}",
+               payload_it == frame.end() ? std::string("(no payload)") : "payload " + frame_text(redact(payload)));
+}
+
+}  // namespace gateway::connection

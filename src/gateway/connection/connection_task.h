@@ -1,0 +1,25 @@
+#pragma once
+// The connection task: the sole reader and writer of one live gateway socket. It writes the
+// texts of the outgoing channel in order, forwards every frame it reads to the page and routes
+// responses to their waiting calls. It ends on a close frame (Disconnected +
+// "gateway:disconnected"), a read or write failure (Error + "gateway:error"), or when its channel
+// closes (no state change, no event; the socket is closed).
+#include <memory>
+
+#include "gateway/connection/emitter.h"
+#include "gateway/connection/gateway_client.h"
+#include "gateway/connection/outgoing_channel.h"
+#include "gateway/connection/ws_stream.h"
+#include "host/json.h"
+
+namespace gateway::connection {
+
+// Starts the task on the stream's strand and leaves it to run on its own.
+void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing,
+                           std::shared_ptr<GatewayClient> client, Emitter emit);
+
+// One received frame: forwarded as "gateway:event"; a response wakes the call waiting for its id.
+// Never fails.
+void handle_gateway_event(const host::Json& frame, const Emitter& emit, GatewayClient& client);
+
+}  // namespace gateway::connection

@@ -1,0 +1,14 @@
+#include "gateway/connection/emitter.h"
+
+namespace gateway::connection {
+
+void emit_quietly(const Emitter& emit, const std::string& event, const host::Json& payload) {
+  if (!emit) return;
+  try {
+    emit(event, payload);
+  } catch (...) {
+    // Delivering an event is best effort.
+  }
+}
+
+}  // namespace gateway::connection

@@ -1,0 +1,30 @@
+#pragma once
+// Gateway WebSocket frames: one JSON object per text message, written compactly.
+#include <string>
+#include <string_view>
+
+#include "host/json.h"
+
+namespace gateway::connection {
+
+// The scopes the connect request asks for (and "gateway:connected" reports).
+host::Json requested_scopes();
+
+// A fresh request id: a random version-4 UUID, lower-case, hyphenated.
+std::string new_request_id();
+
+// {"type":"req","id":…,"method":…,"params":…}
+host::Json request_frame(const std::string& id, const std::string& method, host::Json params);
+
+// Params of the handshake's "connect" request.
+host::Json connect_params(const std::string& token, const std::string& locale);
+
+// Compact JSON text of a frame.
+std::string frame_text(const host::Json& frame);
+
+// A copy with every secret-looking member (tokens, passwords, keys, secrets) masked, for logs.
+host::Json redact(host::Json value);
+// A received text as it may appear in a log: redacted JSON, or a bounded excerpt otherwise.
+std::string loggable(std::string_view text);
+
+}  // namespace gateway::connection

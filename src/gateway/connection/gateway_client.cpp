@@ -1,0 +1,91 @@
+#include "gateway/connection/gateway_client.h"
+
+#include <mutex>
+
+namespace gateway::connection {
+
+GatewayClient::GatewayClient(GatewayConfig config) : config_(std::move(config)) {}
+
+ConnectionState GatewayClient::state() const {
+  std::shared_lock lock(state_lock_);
+  return state_;
+}
+
+void GatewayClient::set_state(ConnectionState s) {
+  std::unique_lock lock(state_lock_);
+  state_ = s;
+}
+
+GatewayConfig GatewayClient::config() const {
+  std::shared_lock lock(config_lock_);
+  return config_;
+}
+
+void GatewayClient::set_config(GatewayConfig c) {
+  std::unique_lock lock(config_lock_);
+  config_ = std::move(c);
+}
+
+std::optional<CommandSender> GatewayClient::command_sender() const {
+  std::shared_lock lock(command_lock_);
+  return command_sender_;
+}
+
+std::optional<OutgoingSender> GatewayClient::outgoing_sender() const {
+  std::shared_lock lock(outgoing_lock_);
+  return outgoing_sender_;
+}
+
+void GatewayClient::set_outgoing_sender(std::optional<OutgoingSender> sender) {
+  {
+    std::unique_lock lock(outgoing_lock_);
+    outgoing_sender_.swap(sender);
+  }
+  // `sender` now holds the previous one and is dropped here, outside the lock.
+}
+
+void GatewayClient::add_pending(const std::string& id, ReplySender reply) {
+  std::unique_lock lock(pending_lock_);
+  pending_.insert_or_assign(id, std::move(reply));
+}
+
+void GatewayClient::remove_pending(const std::string& id) {
+  std::unique_lock lock(pending_lock_);
+  pending_.erase(id);
+}
+
+bool GatewayClient::is_pending(const std::string& id) const {
+  std::shared_lock lock(pending_lock_);
+  return pending_.count(id) != 0;
+}
+
+bool GatewayClient::resolve_pending(const std::string& id, host::Json payload) {
+  std::unique_lock lock(pending_lock_);
+  auto it = pending_.find(id);
+  if (it == pending_.end()) return false;
+  ReplySender reply = std::move(it->second);
+  pending_.erase(it);
+  reply.send(std::move(payload));  // never blocks
+  return true;
+}
+
+void GatewayClient::disconnect() {
+  std::optional<CommandSender> old_command;
+  std::optional<OutgoingSender> old_outgoing;
+  {
+    std::unique_lock command(command_lock_);
+    std::unique_lock outgoing(outgoing_lock_);
+    std::unique_lock state(state_lock_);
+    old_command.swap(command_sender_);
+    old_outgoing.swap(outgoing_sender_);
+    state_ = ConnectionState::Disconnected;
+  }  // released in reverse order
+}
+
+std::shared_ptr<GatewayClient> make_gateway_client(const std::function<std::string()>& read_token) {
+  GatewayConfig config;
+  if (read_token) config.token = read_token();
+  return std::make_shared<GatewayClient>(std::move(config));
+}
+
+}  // namespace gateway::connection

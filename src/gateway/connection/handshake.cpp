@@ -1,0 +1,115 @@
+#include "gateway/connection/handshake.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/error.hpp>
+
+#include <variant>
+
+#include "gateway/connection/frames.h"
+#include "gateway/connection/ws_url.h"
+#include "gateway/log.h"
+
+namespace gateway::connection {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using asio::ip::tcp;
+using boost::system::error_code;
+
+bool stream_ended(const error_code& ec) {
+  return ec == websocket::error::closed || ec == asio::error::eof;
+}
+
+// Opens the WebSocket: resolve (loopback results only), connect, upgrade.
+asio::awaitable<WsStreamPtr> open_socket(const WsEndpoint& ep, std::chrono::steady_clock::duration limit) {
+  auto ex = co_await asio::this_coro::executor;
+  auto ws = std::make_shared<WsStream>(ex);
+  error_code ec;
+
+  tcp::resolver resolver(ex);
+  auto results = co_await resolver.async_resolve(ep.host, ep.port, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) throw AttemptError("WS connect: " + ec.message());
+  std::vector<tcp::endpoint> loopback;
+  for (const auto& r : results) {
+    if (r.endpoint().address().is_loopback()) loopback.push_back(r.endpoint());
+  }
+  if (loopback.empty()) throw AttemptError("WS connect: host \"" + ep.host + "\" is not a loopback address");
+
+  auto& tcp_stream = beast::get_lowest_layer(*ws);
+  tcp_stream.expires_after(limit);
+  co_await tcp_stream.async_connect(loopback, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) throw AttemptError("WS connect: " + ec.message());
+  tcp_stream.socket().set_option(tcp::no_delay(true), ec);
+
+  co_await ws->async_handshake(ep.host_header, ep.target, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) throw AttemptError("WS connect: " + ec.message());
+  tcp_stream.expires_never();
+  co_return ws;
+}
+
+}  // namespace
+
+host::Task<Attempt> handshake_attempt(HandshakeSettings settings, unsigned n, GatewayClient& client,
+                                      HandshakeTimeouts timeouts) {
+  log()->info("Connecting to Gateway: {} (attempt {})", settings.url, n);
+  auto parsed = parse_gateway_url(settings.url);
+  if (auto* why = std::get_if<std::string>(&parsed)) throw AttemptError("WS connect: " + *why);
+
+  WsStreamPtr ws = co_await open_socket(std::get<WsEndpoint>(parsed), timeouts.open);
+  log()->info("WebSocket connected");
+  client.set_state(ConnectionState::Connected);
+
+  auto& tcp_stream = beast::get_lowest_layer(*ws);
+  beast::flat_buffer buffer;
+  error_code ec;
+
+  // Challenge: any message counts.
+  tcp_stream.expires_after(timeouts.challenge);
+  co_await ws->async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec == beast::error::timeout) throw AttemptError("Challenge timeout");
+  if (stream_ended(ec)) throw AttemptError("No challenge received");
+  if (ec) throw AttemptError("Challenge error: " + ec.message());
+  log()->debug("Received challenge: {}",
+               ws->got_text() ? loggable(beast::buffers_to_string(buffer.data())) : std::string());
+  buffer.consume(buffer.size());
+
+  // Connect request.
+  const std::string request =
+      frame_text(request_frame(new_request_id(), "connect", connect_params(settings.token, settings.locale)));
+  ws->text(true);
+  tcp_stream.expires_after(timeouts.open);
+  co_await ws->async_write(asio::buffer(request), asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) throw AttemptError("Send error: " + ec.message());
+  log()->info("Sent connect request");
+
+  // Hello: whatever arrives first.
+  tcp_stream.expires_after(timeouts.hello);
+  co_await ws->async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec == beast::error::timeout) throw AttemptError("Hello timeout");
+  if (stream_ended(ec)) throw AttemptError("No hello response");
+  if (ec) throw AttemptError("Hello error: " + ec.message());
+  tcp_stream.expires_never();
+  if (!ws->got_text())
+    throw AttemptError("Hello not text: binary message of " + std::to_string(buffer.size()) + " bytes");
+  const std::string text = beast::buffers_to_string(buffer.data());
+  log()->info("Received hello: {}", loggable(text));
+
+  Attempt attempt;
+  try {
+    attempt.hello = host::Json::parse(text);
+  } catch (const host::Json::exception& e) {
+    throw AttemptError(std::string("Failed to parse hello: ") + e.what());
+  }
+  attempt.ws = std::move(ws);
+  co_return attempt;
+}
+
+}  // namespace gateway::connection

@@ -1,0 +1,158 @@
+#include "gateway/connection/outgoing_channel.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace gateway::connection {
+namespace detail {
+
+class ChannelState {
+ public:
+  explicit ChannelState(std::size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
+
+  void send(std::string text, StoredHandler<bool> done) {
+    std::unique_lock lock(m_);
+    if (receiver_closed_) {
+      lock.unlock();
+      done.complete(false);
+      return;
+    }
+    if (waiting_receiver_) {  // only ever waits on an empty queue
+      auto receiver = std::move(waiting_receiver_);
+      lock.unlock();
+      receiver.complete(std::move(text));
+      done.complete(true);
+      return;
+    }
+    if (queue_.size() < capacity_) {
+      queue_.push_back(std::move(text));
+      lock.unlock();
+      done.complete(true);
+      return;
+    }
+    blocked_.emplace_back(std::move(text), std::move(done));
+  }
+
+  void receive(StoredHandler<std::optional<std::string>> done) {
+    std::unique_lock lock(m_);
+    if (receiver_closed_) {
+      lock.unlock();
+      done.complete(std::nullopt);
+      return;
+    }
+    if (!queue_.empty()) {
+      std::string text = std::move(queue_.front());
+      queue_.pop_front();
+      StoredHandler<bool> admitted;
+      if (!blocked_.empty()) {  // room again: the longest-waiting sender gets it
+        queue_.push_back(std::move(blocked_.front().first));
+        admitted = std::move(blocked_.front().second);
+        blocked_.pop_front();
+      }
+      lock.unlock();
+      admitted.complete(true);
+      done.complete(std::move(text));
+      return;
+    }
+    if (senders_gone_) {
+      lock.unlock();
+      done.complete(std::nullopt);
+      return;
+    }
+    waiting_receiver_ = std::move(done);
+  }
+
+  void close_receiver() {
+    std::unique_lock lock(m_);
+    receiver_closed_ = true;
+    queue_.clear();
+    auto blocked = std::move(blocked_);
+    blocked_.clear();
+    auto receiver = std::move(waiting_receiver_);
+    lock.unlock();
+    for (auto& b : blocked) b.second.complete(false);
+    receiver.complete(std::nullopt);
+  }
+
+  void drop_senders() {
+    std::unique_lock lock(m_);
+    senders_gone_ = true;
+    auto receiver = std::move(waiting_receiver_);  // set only while the queue is empty
+    lock.unlock();
+    receiver.complete(std::nullopt);
+  }
+
+  std::size_t queued() const {
+    std::lock_guard lock(m_);
+    return queue_.size();
+  }
+  std::size_t room() const {
+    std::lock_guard lock(m_);
+    return queue_.size() >= capacity_ ? 0 : capacity_ - queue_.size();
+  }
+  std::size_t blocked() const {
+    std::lock_guard lock(m_);
+    return blocked_.size();
+  }
+
+ private:
+  mutable std::mutex m_;
+  const std::size_t capacity_;
+  std::deque<std::string> queue_;
+  std::deque<std::pair<std::string, StoredHandler<bool>>> blocked_;
+  StoredHandler<std::optional<std::string>> waiting_receiver_;
+  bool receiver_closed_ = false;
+  bool senders_gone_ = false;
+};
+
+// Shared by every copy of one channel's sender; its end is the end of all senders.
+struct SenderRef {
+  explicit SenderRef(std::shared_ptr<ChannelState> s) : state(std::move(s)) {}
+  ~SenderRef() { state->drop_senders(); }
+  SenderRef(const SenderRef&) = delete;
+  SenderRef& operator=(const SenderRef&) = delete;
+  std::shared_ptr<ChannelState> state;
+};
+
+}  // namespace detail
+
+void OutgoingSender::start_send(detail::SenderRef& ref, std::string text,
+                                detail::StoredHandler<bool> h) {
+  ref.state->send(std::move(text), std::move(h));
+}
+
+std::size_t OutgoingSender::room() const { return ref_->state->room(); }
+
+OutgoingReceiver& OutgoingReceiver::operator=(OutgoingReceiver&& other) noexcept {
+  if (this != &other) {
+    close();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+OutgoingReceiver::~OutgoingReceiver() { close(); }
+
+void OutgoingReceiver::close() {
+  if (state_) state_->close_receiver();
+}
+
+void OutgoingReceiver::start_receive(const std::shared_ptr<detail::ChannelState>& state,
+                                     detail::StoredHandler<std::optional<std::string>> h) {
+  if (!state) {
+    h.complete(std::nullopt);
+    return;
+  }
+  state->receive(std::move(h));
+}
+
+std::size_t OutgoingReceiver::queued() const { return state_ ? state_->queued() : 0; }
+std::size_t OutgoingReceiver::blocked_senders() const { return state_ ? state_->blocked() : 0; }
+
+std::pair<OutgoingSender, OutgoingReceiver> make_outgoing_channel(std::size_t capacity) {
+  auto state = std::make_shared<detail::ChannelState>(capacity);
+  return {OutgoingSender(std::make_shared<detail::SenderRef>(state)), OutgoingReceiver(state)};
+}
+
+}  // namespace gateway::connection

@@ -1,0 +1,97 @@
+#pragma once
+// The outgoing text channel: bounded, many senders, one receiver (the connection task).
+// A sender that finds the channel full waits until the receiver has taken a frame; frames leave
+// in the order they entered. The channel closes for the receiver when the last sender copy is
+// gone (queued texts are still delivered first), and for senders when the receiver is closed or
+// gone (queued texts are dropped, waiting and later sends fail).
+#include <utility>  // must precede the Asio headers (Boost 1.74 forgets it)
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "gateway/connection/stored_handler.h"
+#include "host/runtime.h"
+
+namespace gateway::connection {
+
+inline constexpr std::size_t kOutgoingCapacity = 256;
+inline constexpr const char* kChannelClosed = "channel closed";
+
+namespace detail {
+class ChannelState;
+struct SenderRef;
+}  // namespace detail
+
+class OutgoingSender {
+ public:
+  // Completion signature void(bool): true when the text entered the channel.
+  template <typename Token>
+  auto async_send(std::string text, Token&& token) const {
+    return boost::asio::async_initiate<Token, void(bool)>(
+        [ref = ref_](auto handler, std::string t) {
+          start_send(*ref, std::move(t), detail::StoredHandler<bool>(std::move(handler)));
+        },
+        token, std::move(text));
+  }
+
+  // Waits while the channel is full; false when the channel is closed.
+  host::Task<bool> send(std::string text) const {
+    co_return co_await async_send(std::move(text), boost::asio::use_awaitable);
+  }
+
+  // Free places left in the channel right now (0 while senders wait for room).
+  std::size_t room() const;
+
+ private:
+  friend std::pair<OutgoingSender, class OutgoingReceiver> make_outgoing_channel(std::size_t);
+  explicit OutgoingSender(std::shared_ptr<detail::SenderRef> ref) : ref_(std::move(ref)) {}
+  static void start_send(detail::SenderRef& ref, std::string text, detail::StoredHandler<bool> h);
+  std::shared_ptr<detail::SenderRef> ref_;
+};
+
+class OutgoingReceiver {
+ public:
+  OutgoingReceiver(OutgoingReceiver&&) noexcept = default;
+  OutgoingReceiver& operator=(OutgoingReceiver&&) noexcept;
+  ~OutgoingReceiver();
+
+  // Completion signature void(std::optional<std::string>): the next text, or nothing once the
+  // channel is closed and empty.
+  template <typename Token>
+  auto async_receive(Token&& token) {
+    return boost::asio::async_initiate<Token, void(std::optional<std::string>)>(
+        [state = state_](auto handler) {
+          start_receive(state, detail::StoredHandler<std::optional<std::string>>(std::move(handler)));
+        },
+        token);
+  }
+
+  host::Task<std::optional<std::string>> receive() {
+    co_return co_await async_receive(boost::asio::use_awaitable);
+  }
+
+  // Closes the channel for senders: queued texts are dropped, waiting senders fail.
+  void close();
+
+  // Texts waiting in the channel (senders blocked on a full channel not counted).
+  std::size_t queued() const;
+  // Senders currently waiting for room.
+  std::size_t blocked_senders() const;
+
+ private:
+  friend std::pair<OutgoingSender, OutgoingReceiver> make_outgoing_channel(std::size_t);
+  explicit OutgoingReceiver(std::shared_ptr<detail::ChannelState> state) : state_(std::move(state)) {}
+  static void start_receive(const std::shared_ptr<detail::ChannelState>& state,
+                            detail::StoredHandler<std::optional<std::string>> h);
+  std::shared_ptr<detail::ChannelState> state_;
+};
+
+std::pair<OutgoingSender, OutgoingReceiver> make_outgoing_channel(
+    std::size_t capacity = kOutgoingCapacity);
+
+}  // namespace gateway::connection

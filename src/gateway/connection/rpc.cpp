@@ -1,0 +1,72 @@
+#include "gateway/connection/rpc.h"
+
+#include <algorithm>
+
+#include "gateway/connection/frames.h"
+#include "gateway/log.h"
+#include "host/command.h"
+
+namespace gateway::connection {
+namespace {
+
+// Longer waits are not meaningful and would overflow the clock.
+constexpr std::uint64_t kMaxTimeoutSecs = 365ull * 24 * 3600;
+
+}  // namespace
+
+host::Task<host::Json> gateway_rpc(std::shared_ptr<GatewayClient> client, std::string method, host::Json params) {
+  auto sender = client->outgoing_sender();
+  if (!sender) throw host::CommandError("not connected");
+  const std::string id = new_request_id();
+  std::string frame = frame_text(request_frame(id, method, std::move(params)));
+  const bool sent = co_await sender->send(std::move(frame));
+  if (!sent) throw host::CommandError(kChannelClosed);
+  co_return host::Json{{"id", id}, {"sent", true}};
+}
+
+host::Task<host::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, std::string method, host::Json params,
+                                        std::uint64_t timeout_secs) {
+  auto sender = client->outgoing_sender();
+  if (!sender) throw host::CommandError("Gateway not connected");
+
+  const std::string id = new_request_id();
+  auto [reply_sender, reply] = make_reply_slot();
+  client->add_pending(id, std::move(reply_sender));  // before sending: the answer may be quick
+
+  std::string frame = frame_text(request_frame(id, method, std::move(params)));
+  const bool sent = co_await sender->send(std::move(frame));
+  if (!sent) {
+    client->remove_pending(id);
+    throw host::CommandError(std::string("Send failed: ") + kChannelClosed);
+  }
+  sender.reset();
+  log()->info("gateway_rpc_wait: sent req id={} method={}", id, method);
+
+  const auto limit = std::chrono::seconds(std::min(timeout_secs, kMaxTimeoutSecs));
+  Reply r = co_await reply.receive_for(limit);
+  switch (r.status) {
+    case ReplyStatus::Value:
+      log()->info("gateway_rpc_wait: got response for id={}", id);
+      co_return std::move(r.value);
+    case ReplyStatus::TimedOut:
+      client->remove_pending(id);
+      throw host::CommandError("RPC timeout after " + std::to_string(timeout_secs) + "s");
+    case ReplyStatus::Dropped:
+      break;
+  }
+  client->remove_pending(id);
+  throw host::CommandError("RPC channel closed");
+}
+
+std::string disconnect_gateway(GatewayClient& client) {
+  client.disconnect();
+  return "disconnected";
+}
+
+std::string get_connection_state(const GatewayClient& client) { return state_name(client.state()); }
+
+host::Json get_gateway_diag(const GatewayClient& client) {
+  return host::Json{{"state", state_name(client.state())}, {"lastError", nullptr}};
+}
+
+}  // namespace gateway::connection

@@ -1,0 +1,33 @@
+#pragma once
+// Calls to the gateway through the outgoing channel, and the small state commands.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gateway/connection/gateway_client.h"
+#include "host/json.h"
+#include "host/runtime.h"
+
+namespace gateway::connection {
+
+// Queues a request without waiting for its answer (which reaches the page as "gateway:event").
+// Answers {"id": …, "sent": true}; fails with "not connected" or "channel closed".
+host::Task<host::Json> gateway_rpc(std::shared_ptr<GatewayClient> client, std::string method, host::Json params);
+
+// One request/response call: the response's payload (null when it has none). Fails with
+// "Gateway not connected", "Send failed: channel closed", "RPC timeout after {}s" or
+// "RPC channel closed". A time-out removes the call's pending entry.
+host::Task<host::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, std::string method, host::Json params,
+                                        std::uint64_t timeout_secs);
+
+// Ends the connection from this side; answers "disconnected", also when there was none.
+std::string disconnect_gateway(GatewayClient& client);
+
+// The state's name.
+std::string get_connection_state(const GatewayClient& client);
+
+// {"state": name, "lastError": null}
+host::Json get_gateway_diag(const GatewayClient& client);
+
+}  // namespace gateway::connection

@@ -1,0 +1,236 @@
+// The live connection: calls and their answers, events, the ways a connection ends, and the
+// bounded outgoing queue under a gateway that stops reading.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+#include "connect_support.h"
+#include "gateway/connection/rpc.h"
+
+namespace gc = gateway::connection;
+using namespace connection_test;
+
+namespace {
+
+host::Task<host::Json> rpc_wait(std::shared_ptr<gc::GatewayClient> client, std::string method, std::uint64_t secs) {
+  co_return co_await gc::gateway_rpc_wait(std::move(client), std::move(method), host::Json::object(), secs);
+}
+
+Result<host::Json> rpc(std::shared_ptr<gc::GatewayClient> client, std::string method, host::Json params) {
+  return run<host::Json>([=] { return gc::gateway_rpc(client, method, params); });
+}
+
+// Sends `count` requests carrying their sequence number, one after the other.
+host::Task<std::string> send_numbered(std::shared_ptr<gc::GatewayClient> client, int count, std::string pad) {
+  for (int i = 0; i < count; ++i) {
+    host::Json params{{"seq", i}, {"pad", pad}};
+    auto r = co_await gc::gateway_rpc(client, "bulk", std::move(params));
+    if (r["sent"] != true) co_return "not sent: " + std::to_string(i);
+  }
+  co_return std::string("ok");
+}
+
+// A connected client for `gw`, with its events.
+struct Connected {
+  std::shared_ptr<gc::GatewayClient> client = new_client();
+  EventLog events;
+  explicit Connected(const TestGateway& gw) {
+    auto r = connect(client, gw.url(), events, gw.port());
+    EXPECT_EQ(error_of(r), "<no error>");
+  }
+};
+
+}  // namespace
+
+TEST(Connection, ConcurrentCallsAnsweredOutOfOrderReachTheirOwnCallers) {
+  TestGateway gw([](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    auto first = peer.read_json();
+    auto second = peer.read_json();
+    if (!first || !second) return;
+    for (auto* req : {&*second, &*first})
+      peer.send_json({{"type", "res"}, {"id", (*req)["id"]}, {"ok", true}, {"payload", {{"method", (*req)["method"]}}}});
+    read_until_closed(peer);
+  });
+  Connected c(gw);
+  auto& io = host::Runtime::get().io();
+  auto a = boost::asio::co_spawn(io, rpc_wait(c.client, "a.first", 30), boost::asio::use_future);
+  auto b = boost::asio::co_spawn(io, rpc_wait(c.client, "b.second", 30), boost::asio::use_future);
+  EXPECT_EQ(a.get(), (host::Json{{"method", "a.first"}}));
+  EXPECT_EQ(b.get(), (host::Json{{"method", "b.second"}}));
+  // Responses are forwarded to the page as well.
+  EXPECT_TRUE(c.events.wait_until([](const std::vector<Event>& ev) {
+    int responses = 0;
+    for (auto& e : ev) responses += e.name == "gateway:event" && e.payload.value("type", "") == "res";
+    return responses == 2;
+  }));
+  gc::disconnect_gateway(*c.client);
+}
+
+TEST(Connection, ResponseWithoutPayloadWakesItsCallerWithNull) {
+  TestGateway gw([](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    if (auto req = peer.read_json()) peer.send_json({{"type", "res"}, {"id", (*req)["id"]}, {"ok", false}});
+    read_until_closed(peer);
+  });
+  Connected c(gw);
+  auto r = run<host::Json>([client = c.client] { return rpc_wait(client, "x", 30); });
+  ASSERT_EQ(error_of(r), "<no error>");
+  EXPECT_TRUE(r.value->is_null());
+  gc::disconnect_gateway(*c.client);
+}
+
+TEST(Connection, TimeOutRemovesThePendingEntryAndTheLateAnswerIsOnlyForwarded) {
+  std::promise<std::string> request_id;
+  std::promise<void> answer_late;
+  TestGateway gw([&](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    auto req = peer.read_json();
+    if (!req) return;
+    const std::string id = (*req)["id"];
+    request_id.set_value(id);
+    answer_late.get_future().wait();
+    peer.send_json({{"type", "res"}, {"id", id}, {"ok", true}, {"payload", "late"}});
+    read_until_closed(peer);
+  });
+  Connected c(gw);
+  auto r = run<host::Json>([client = c.client] { return rpc_wait(client, "slow", 1); });
+  EXPECT_EQ(error_of(r), "RPC timeout after 1s");
+  const std::string id = request_id.get_future().get();
+  EXPECT_FALSE(c.client->is_pending(id));
+  answer_late.set_value();
+  EXPECT_TRUE(c.events.wait_until([&](const std::vector<Event>& ev) {
+    for (auto& e : ev)
+      if (e.name == "gateway:event" && e.payload.value("id", "") == id) return true;
+    return false;
+  }));
+  gc::disconnect_gateway(*c.client);
+}
+
+TEST(Connection, GatewayRpcQueuesTheFrameWithoutWaiting) {
+  std::promise<host::Json> received;
+  TestGateway gw([&](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    if (auto req = peer.read_json()) received.set_value(*req);
+    read_until_closed(peer);
+  });
+  Connected c(gw);
+  auto r = rpc(c.client, "chat.send", nullptr);
+  ASSERT_EQ(error_of(r), "<no error>");
+  EXPECT_EQ((*r.value)["sent"], true);
+  const auto frame = received.get_future().get();
+  EXPECT_EQ(frame, (host::Json{{"type", "req"}, {"id", (*r.value)["id"]}, {"method", "chat.send"}, {"params", nullptr}}));
+  gc::disconnect_gateway(*c.client);
+}
+
+TEST(Connection, ConnectedComesBeforeEventsAndNonJsonTextIsDropped) {
+  TestGateway gw([](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    peer.send_text("ping");
+    peer.send_json({{"type", "event"}, {"event", "session.message"}, {"payload", {{"text", "hi"}}}});
+    peer.send_json({{"type", "event"}, {"event", "foo"}});
+    read_until_closed(peer);
+  });
+  Connected c(gw);
+  ASSERT_TRUE(c.events.wait_until([](const std::vector<Event>& ev) { return ev.size() >= 3; }));
+  const auto all = c.events.all();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].name, "gateway:connected");
+  EXPECT_EQ(all[1].name, "gateway:event");
+  EXPECT_EQ(all[1].payload["event"], "session.message");
+  EXPECT_EQ(all[2].payload, (host::Json{{"type", "event"}, {"event", "foo"}}));
+  gc::disconnect_gateway(*c.client);
+}
+
+TEST(Connection, EndingsTable) {
+  struct Case {
+    const char* name;
+    std::function<void(Peer&)> end;
+    const char* event;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"close frame", [](Peer& peer) { peer.close(); }, "gateway:disconnected", "Disconnected"},
+      {"TCP dropped", [](Peer& peer) { peer.drop(); }, "gateway:error", "Error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGateway gw([&](Peer& peer) {
+      if (accept_handshake(peer)) c.end(peer);
+    });
+    Connected conn(gw);
+    ASSERT_TRUE(conn.events.wait_for_event(c.event));
+    EXPECT_EQ(gc::get_connection_state(*conn.client), c.state);
+    const auto ended = conn.events.named(c.event);
+    ASSERT_EQ(ended.size(), 1u);
+    if (std::string(c.event) == "gateway:disconnected") {
+      EXPECT_TRUE(ended[0].payload.is_null());
+    } else {
+      EXPECT_TRUE(ended[0].payload.is_string());
+      EXPECT_FALSE(ended[0].payload.get<std::string>().empty());
+    }
+    // The slot keeps the finished channel's sender until the next connect.
+    EXPECT_EQ(error_of(rpc(conn.client, "x", host::Json::object())), "channel closed");
+    EXPECT_EQ(error_of(run<host::Json>([client = conn.client] { return rpc_wait(client, "x", 30); })),
+              "Send failed: channel closed");
+  }
+}
+
+TEST(Connection, DisconnectClosesTheSocketQuietlyAndTwiceIsFine) {
+  std::promise<void> closed;
+  TestGateway gw([&](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    read_until_closed(peer);
+    closed.set_value();
+  });
+  Connected c(gw);
+  EXPECT_EQ(gc::disconnect_gateway(*c.client), "disconnected");
+  EXPECT_EQ(gc::disconnect_gateway(*c.client), "disconnected");
+  closed.get_future().wait();
+  EXPECT_EQ(gc::get_connection_state(*c.client), "Disconnected");
+  EXPECT_EQ(error_of(rpc(c.client, "x", host::Json::object())), "not connected");
+  EXPECT_EQ(error_of(run<host::Json>([client = c.client] { return rpc_wait(client, "x", 30); })),
+            "Gateway not connected");
+  const auto all = c.events.all();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].name, "gateway:connected");
+}
+
+TEST(Connection, StalledGatewayMakesSendersWaitAndLosesNothing) {
+  constexpr int kFrames = 1000;
+  const std::string pad(64 * 1024, 'p');  // 64 MB in all: far more than socket buffers hold
+  std::promise<void> resume;
+  std::shared_future<void> resumed = resume.get_future().share();
+  std::promise<std::string> verdict;
+  TestGateway gw([&](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    resumed.wait();  // stop reading until the client's queue is full
+    for (int i = 0; i < kFrames; ++i) {
+      auto frame = peer.read_json();
+      if (!frame) {
+        verdict.set_value("connection ended at frame " + std::to_string(i));
+        return;
+      }
+      if ((*frame)["params"]["seq"] != i) {
+        verdict.set_value("frame " + std::to_string(i) + " carried seq " + (*frame)["params"]["seq"].dump());
+        return;
+      }
+    }
+    verdict.set_value("ok");
+    read_until_closed(peer);
+  });
+  Connected c(gw);
+  auto sender = c.client->outgoing_sender();
+  ASSERT_TRUE(sender.has_value());
+
+  auto all_sent = boost::asio::co_spawn(host::Runtime::get().io(), send_numbered(c.client, kFrames, pad),
+                                        boost::asio::use_future);
+
+  EXPECT_TRUE(eventually([&] { return sender->room() == 0; })) << "the queue never filled up";
+  resume.set_value();
+  EXPECT_EQ(all_sent.get(), "ok");
+  EXPECT_EQ(verdict.get_future().get(), "ok");
+  sender.reset();
+  gc::disconnect_gateway(*c.client);
+}

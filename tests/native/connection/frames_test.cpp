@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "gateway/connection/connection_state.h"
+#include "gateway/connection/frames.h"
+#include "gateway/connection/gateway_client.h"
+#include "gateway/connection/rpc.h"
+#include "gateway/connection/ws_url.h"
+
+namespace gc = gateway::connection;
+
+TEST(Frames, RequestFrameIsCompactAndKeepsNullParams) {
+  EXPECT_EQ(gc::frame_text(gc::request_frame("id-1", "agents.list", nullptr)),
+            R"({"id":"id-1","method":"agents.list","params":null,"type":"req"})");
+}
+
+TEST(Frames, RequestIdsAreFreshVersion4Uuids) {
+  const std::regex v4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  const auto a = gc::new_request_id();
+  const auto b = gc::new_request_id();
+  EXPECT_TRUE(std::regex_match(a, v4)) << a;
+  EXPECT_TRUE(std::regex_match(b, v4)) << b;
+  EXPECT_NE(a, b);
+}
+
+TEST(Frames, ConnectParamsCarryTheTokenEvenWhenEmpty) {
+  const auto p = gc::connect_params("", "zh-CN");
+  EXPECT_EQ(p["auth"], (host::Json{{"token", ""}}));
+  EXPECT_EQ(p["minProtocol"], 3);
+  EXPECT_EQ(p["maxProtocol"], 4);
+  EXPECT_EQ(p["client"], (host::Json{{"id", "gateway-client"}, {"version", "1.0.0"}, {"platform", "linux"}, {"mode", "backend"}}));
+  EXPECT_EQ(p["role"], "operator");
+  EXPECT_EQ(p["scopes"], (host::Json{"operator.read", "operator.write", "operator.admin"}));
+  EXPECT_EQ(p["caps"], host::Json::array());
+  EXPECT_EQ(p["commands"], host::Json::array());
+  EXPECT_EQ(p["permissions"], host::Json::object());
+  EXPECT_EQ(p["locale"], "zh-CN");
+  EXPECT_EQ(p["userAgent"], "tidaro-desktop/1.0.0");
+}
+
+TEST(Frames, LoggedFramesHideSecrets) {
+  const std::string text =
+      R"({"params":{"auth":{"token":"t0ps3cret"},"apiKey":"sk-123","nested":[{"password":"pw"}],"name":"ok"}})";
+  const std::string logged = gc::loggable(text);
+  for (const char* secret : {"t0ps3cret", "sk-123", "\"pw\""}) EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+  EXPECT_NE(logged.find("\"name\":\"ok\""), std::string::npos);
+}
+
+TEST(GatewayUrl, OnlyPlainWebSocketToLoopbackIsAccepted) {
+  struct Case {
+    std::string url;
+    bool accepted;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"ws://127.0.0.1:18789", true, "/"},
+      {"ws://localhost:18789/gw?x=1", true, "/gw?x=1"},
+      {"ws://127.8.9.10:1", true, "/"},
+      {"ws://[::1]:18789", true, "/"},
+      {"wss://127.0.0.1:18789", false, ""},
+      {"http://127.0.0.1:18789", false, ""},
+      {"ws://example.com:18789", false, ""},
+      {"ws://10.0.0.1:18789", false, ""},
+      {"ws://127.0.0.1.example.com:18789", false, ""},
+      {"ws://0.0.0.0:18789", false, ""},
+      {"", false, ""},
+      {"not a url", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto r = gc::parse_gateway_url(c.url);
+    ASSERT_EQ(std::holds_alternative<gc::WsEndpoint>(r), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(std::get<gc::WsEndpoint>(r).target, c.target);
+    }
+  }
+}
+
+TEST(GatewayClient, NewClientIsDisconnectedWithEmptySlots) {
+  auto client = gc::make_gateway_client([] { return std::string(); });
+  EXPECT_EQ(gc::get_connection_state(*client), "Disconnected");
+  EXPECT_FALSE(client->outgoing_sender().has_value());
+  EXPECT_FALSE(client->command_sender().has_value());
+  const auto config = client->config();
+  EXPECT_EQ(config.url, "ws://127.0.0.1:18789");
+  EXPECT_EQ(config.token, "");
+  EXPECT_EQ(config.locale, "zh-CN");
+  EXPECT_EQ(gc::make_gateway_client([] { return std::string("tok"); })->config().token, "tok");
+}
+
+TEST(GatewayClient, StateNamesAndDiagnostics) {
+  using S = gc::ConnectionState;
+  const std::pair<S, const char*> cases[] = {{S::Disconnected, "Disconnected"}, {S::Connecting, "Connecting"},
+                                             {S::Connected, "Connected"},       {S::Authenticating, "Authenticating"},
+                                             {S::Authenticated, "Authenticated"}, {S::Error, "Error"}};
+  gc::GatewayClient client;
+  for (auto [state, name] : cases) {
+    client.set_state(state);
+    EXPECT_EQ(gc::get_connection_state(client), name);
+    EXPECT_EQ(gc::get_gateway_diag(client), (host::Json{{"state", name}, {"lastError", nullptr}}));
+  }
+}
+
+TEST(GatewayClient, DisconnectTwiceAnswersDisconnected) {
+  gc::GatewayClient client;
+  client.set_state(gc::ConnectionState::Error);
+  EXPECT_EQ(gc::disconnect_gateway(client), "disconnected");
+  EXPECT_EQ(gc::disconnect_gateway(client), "disconnected");
+  EXPECT_EQ(gc::get_connection_state(client), "Disconnected");
+}

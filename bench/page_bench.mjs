@@ -1,0 +1,180 @@
+// Start-up, memory and command round trip of the app beside the bare window (bench/bare_window.cpp).
+// Run inside bench/run-in-namespace.sh (scripts/bench does):
+//
+//   node bench/page_bench.mjs --build BUILD [--runs 5] [--out results.json] [--app-binary PATH]
+//
+// Each run starts each program afresh (fresh HOME and data directories), alternating which goes
+// first, and measures:
+//   first paint   exec of the binary -> the page's first contentful paint (wall clock: the wrapper's
+//                 $EPOCHREALTIME against performance.timeOrigin + the paint entry's startTime). The
+//                 page's #root is empty until React renders the application root, so the first
+//                 contentful paint is the first paint of the application root.
+//   memory        5 s after exec: PSS and RSS summed over the program and all its descendants
+//                 (the WebKit network and web processes).
+//   round trip    page-side loops, timed as whole loops with performance.now(): 2,000 sequential
+//                 calls and 1,000 concurrent ones of get_app_version (the app, through
+//                 window.__TIDARO__.invoke) or of the same message over the bare script message
+//                 channel (the bare window: answered at once, no dispatch).
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { launch, sleep, waitFor } from './lib/launch.mjs';
+
+const { values: opt } = parseArgs({
+  options: {
+    build: { type: 'string' },
+    runs: { type: 'string', default: '5' },
+    out: { type: 'string' },
+    seq: { type: 'string', default: '2000' },
+    conc: { type: 'string', default: '1000' },
+    'loops-per-start': { type: 'string', default: '3' },
+    'app-binary': { type: 'string' }, // another build of the app (before/after comparisons)
+  },
+});
+if (!opt.build) throw new Error('--build BUILD is required');
+const build = path.resolve(opt.build);
+const runs = Number(opt.runs);
+const SEQ = Number(opt.seq);
+const CONC = Number(opt.conc);
+const LOOPS = Number(opt['loops-per-start']);
+const MEMORY_AT_MS = 5000;
+
+const targets = {
+  app: { binary: path.resolve(opt['app-binary'] ?? path.join(build, 'tidaro')), browserName: 'tidaro' },
+  bare: { binary: path.join(build, 'bench', 'bench_bare_window'), browserName: 'tidaro-bare' },
+};
+
+// ---- memory of a process tree ----------------------------------------------------------------
+function children() {
+  const map = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!map.has(ppid)) map.set(ppid, []);
+      map.get(ppid).push(Number(name));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return map;
+}
+
+function treeMemory(root) {
+  const kids = children();
+  const pids = [];
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    pids.push(pid);
+    stack.push(...(kids.get(pid) ?? []));
+  }
+  let pss = 0;
+  let rss = 0;
+  const processes = [];
+  for (const pid of pids) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+      const comm = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      processes.push({ pid, comm, pssKb: kb('Pss'), rssKb: kb('Rss') });
+      pss += kb('Pss');
+      rss += kb('Rss');
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return { pssKb: pss, rssKb: rss, processes };
+}
+
+// ---- page-side scripts -----------------------------------------------------------------------
+const PAINT_SCRIPT = `
+  const fcp = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+  const root = document.getElementById('root');
+  return fcp ? { timeOrigin: performance.timeOrigin, fcp: fcp.startTime,
+                 rootRendered: !!(root && root.firstElementChild) } : null;`;
+
+const LOOP_SCRIPT = `
+  const [which, n, mode, done] = arguments;
+  const call = which === 'app'
+    ? () => window.__TIDARO__.invoke('get_app_version')
+    : () => window.webkit.messageHandlers.bare.postMessage({ kind: 'invoke', cmd: 'get_app_version', args: {} });
+  (async () => {
+    const first = await call();
+    const t0 = performance.now();
+    if (mode === 'seq') { for (let i = 0; i < n; i++) await call(); }
+    else { await Promise.all(Array.from({ length: n }, call)); }
+    const ms = performance.now() - t0;
+    done({ ms, first });
+  })().catch((e) => done({ error: String(e && e.message || e) }));`;
+
+async function loop(driver, which, n, mode) {
+  const r = await driver.executeAsyncScript(LOOP_SCRIPT, which, n, mode);
+  if (r.error) throw new Error(`${which} ${mode} loop: ${r.error}`);
+  return r;
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+
+// ---- one start of one program ----------------------------------------------------------------
+async function measure(which) {
+  const dir = mkdtempSync(path.join(os.tmpdir(), `${which}-`));
+  const run = await launch({ ...targets[which], dir });
+  try {
+    const paint = await waitFor(() => run.driver.executeScript(PAINT_SCRIPT), {
+      timeout: 30000,
+      interval: 20,
+      message: `${which}: first contentful paint`,
+    });
+    if (!paint.rootRendered) throw new Error(`${which}: painted without the application root`);
+    const firstPaintMs = paint.timeOrigin + paint.fcp - run.execMs;
+    const navigationMs = paint.timeOrigin - run.execMs;
+
+    const wait = run.execMs + MEMORY_AT_MS - Date.now();
+    if (wait > 0) await sleep(wait);
+    const memory = treeMemory(run.pid);
+
+    // A short warm-up, then the timed loops.
+    await loop(run.driver, which, 200, 'seq');
+    const seq = [];
+    const conc = [];
+    let answer;
+    for (let i = 0; i < LOOPS; i++) {
+      const s = await loop(run.driver, which, SEQ, 'seq');
+      const c = await loop(run.driver, which, CONC, 'conc');
+      seq.push(s.ms);
+      conc.push(c.ms);
+      answer = s.first;
+    }
+    return { firstPaintMs, navigationMs, memory, seqMs: median(seq), concMs: median(conc), answer };
+  } finally {
+    await run.stop();
+    if (process.env.TIDARO_BENCH_KEEP !== '1') rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---- main ------------------------------------------------------------------------------------
+const results = { runs, seqCalls: SEQ, concCalls: CONC, memoryAtMs: MEMORY_AT_MS, app: [], bare: [] };
+for (let i = 0; i < runs; i++) {
+  const order = i % 2 === 0 ? ['bare', 'app'] : ['app', 'bare'];
+  for (const which of order) {
+    const r = await measure(which);
+    results[which].push(r);
+    process.stderr.write(
+      `  run ${i + 1}/${runs} ${which.padEnd(4)}: first paint ${r.firstPaintMs.toFixed(0)} ms ` +
+        `(navigation at ${r.navigationMs.toFixed(0)} ms), PSS ${(r.memory.pssKb / 1024).toFixed(1)} MiB, ` +
+        `RSS ${(r.memory.rssKb / 1024).toFixed(1)} MiB, ${SEQ} seq ${r.seqMs.toFixed(0)} ms, ` +
+        `${CONC} conc ${r.concMs.toFixed(0)} ms\n`,
+    );
+  }
+}
+const json = JSON.stringify(results, null, 2);
+if (opt.out) writeFileSync(opt.out, json);
+else process.stdout.write(json + '\n');

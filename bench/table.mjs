@@ -1,0 +1,118 @@
+// Prints the benchmark table from the result files scripts/bench collected:
+//
+//   node bench/table.mjs --page page.json --size size.json [--rpc rpc.json]
+//
+// Columns: figure | ours | baseline | ratio | budget | ok. A missing file gives "not run" rows;
+// figures nobody measures yet give "not measured yet" rows.
+import { existsSync, readFileSync } from 'node:fs';
+import { parseArgs } from 'node:util';
+
+const { values: opt } = parseArgs({
+  options: {
+    page: { type: 'string' },
+    size: { type: 'string' },
+    rpc: { type: 'string' },
+    why: { type: 'string' }, // why the page benchmarks did not run
+    'rpc-why': { type: 'string' }, // why the gateway benchmark gave no result
+  },
+});
+const load = (f) => {
+  try {
+    return f && existsSync(f) ? JSON.parse(readFileSync(f, 'utf8')) : null;
+  } catch {
+    return null; // a run that died half-way
+  }
+};
+const page = load(opt.page);
+const size = load(opt.size);
+const rpc = load(opt.rpc);
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+const fmt = (x, digits = 1) => (x === null || x === undefined || Number.isNaN(x) ? '-' : x.toFixed(digits));
+const rows = [];
+const add = (figure, ours, baseline, ratio, budget, ok) => rows.push([figure, ours, baseline, ratio, budget, ok]);
+const okRatio = (ratio, limit) => (ratio <= limit ? 'yes' : 'NO');
+const notYet = (figure, budget) => add(figure, 'not measured yet', '-', '-', budget, '-');
+const notRun = (figure, budget, why) => add(figure, `not run${why ? ` (${why})` : ''}`, '-', '-', budget, '-');
+
+// 1 and 2: start-up, memory, command round trip (app against the bare window).
+const pageRows = [
+  ['1 start-up: exec -> first paint of app root (ms)', (r) => r.firstPaintMs, 1.15, 0, 'ms'],
+  ['1 memory 5 s after start, RSS all processes (MiB)', (r) => r.memory.rssKb / 1024, 1.15, 1],
+  // PSS splits shared pages among every process mapping them, other programs' on the machine
+  // included (another WebKit app running elsewhere lowers it): shown, not judged.
+  ['1 memory 5 s after start, PSS all processes (MiB)', (r) => r.memory.pssKb / 1024, null, 1],
+];
+if (page) {
+  for (const [figure, get, limit, digits] of pageRows) {
+    const ours = median(page.app.map(get));
+    const base = median(page.bare.map(get));
+    const ratio = `${fmt(ours / base, 2)}x`;
+    if (limit === null) add(figure, fmt(ours, digits), fmt(base, digits), ratio, '-', '-');
+    else add(figure, fmt(ours, digits), fmt(base, digits), ratio, `<= ${limit}x`, okRatio(ours / base, limit));
+  }
+  for (const [mode, n, key] of [
+    ['sequential', page.seqCalls, 'seqMs'],
+    ['concurrent', page.concCalls, 'concMs'],
+  ]) {
+    const ours = median(page.app.map((r) => r[key])) / n;
+    const base = median(page.bare.map((r) => r[key])) / n;
+    add(`2 invoke ${mode} x${n}: per call (us)`, fmt(ours * 1000, 1), fmt(base * 1000, 1), `${fmt(ours / base, 2)}x`, '<= 1.2x', okRatio(ours / base, 1.2));
+    add(`2 invoke ${mode} x${n}: calls/s`, fmt(1000 / ours, 0), fmt(1000 / base, 0), `${fmt(base / ours, 2)}x`, '-', '-');
+  }
+} else {
+  for (const [figure, , limit] of pageRows) notRun(figure, limit === null ? '-' : `<= ${limit}x`, opt.why);
+  for (const mode of ['sequential', 'concurrent']) notRun(`2 invoke ${mode}: per call`, '<= 1.2x', opt.why);
+}
+
+// 3: gateway calls (Google Benchmark JSON of bench/gateway_rpc_bench, when it was built and run).
+const bm = (name) => {
+  if (!rpc) return null;
+  const runs = rpc.benchmarks.filter((b) => (b.run_name ?? b.name) === name && (b.run_type ?? 'iteration') === 'iteration');
+  return runs.length ? runs : null;
+};
+const rt = bm('BM_GatewayRpcWait/real_time');
+const echo = bm('BM_RawWebSocketEcho/real_time');
+const piped = bm('BM_GatewayRpcWaitPipelined/real_time');
+const toUs = (b) => b.real_time * { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 }[b.time_unit ?? 'ns'];
+if (rt && echo) {
+  const ours = median(rt.map(toUs));
+  const base = median(echo.map(toUs));
+  add('3 gateway_rpc_wait round trip (us)', fmt(ours, 1), fmt(base, 1), `${fmt(ours / base, 2)}x`, '<= 1.5x', okRatio(ours / base, 1.5));
+  if (piped) {
+    const perSec = median(piped.map((b) => b.items_per_second));
+    add('3 gateway calls pipelined (calls/s)', fmt(perSec, 0), fmt(1e6 / base, 0), `${fmt(1e6 / base / perSec, 2)}x`, '-', '-');
+  }
+} else if (opt['rpc-why']) {
+  notRun('3 gateway_rpc_wait round trip', '<= 1.5x', opt['rpc-why']);
+} else {
+  notYet('3 gateway_rpc_wait round trip', '<= 1.5x');
+  notYet('3 gateway calls pipelined (calls/s)', '-');
+}
+
+// 4 and 6: not measured by this script yet.
+notYet('4 relay cloud message -> chat.send (median, p99)', '<= 20 ms median');
+notYet('4 relay final reply -> sync_message (median, p99)', '<= 20 ms median');
+
+// 5: front-end size.
+if (size) {
+  const kb = (b) => b / 1000;
+  add('5 main script, brotli q11 (KB)', fmt(kb(size.main.brotli), 1), '-', '-', '<= 250 KB', size.main.brotli <= 250000 ? 'yes' : 'NO');
+  add('5 embedded assets, brotli q11 (KB)', fmt(kb(size.total.brotli), 1), '-', '-', '-', '-');
+} else {
+  notRun('5 main script, brotli q11', '<= 250 KB');
+}
+
+notYet('6 memory after 5,000 relayed messages vs after 100', '<= 10 % growth');
+
+// ---- print ----
+const header = ['figure', 'ours', 'baseline', 'ratio', 'budget', 'ok'];
+const widths = header.map((h, i) => Math.max(h.length, ...rows.map((r) => String(r[i]).length)));
+const line = (cells) => cells.map((c, i) => (i === 0 ? String(c).padEnd(widths[i]) : String(c).padStart(widths[i]))).join(' | ');
+console.log(line(header));
+console.log(widths.map((w) => '-'.repeat(w)).join('-|-'));
+for (const r of rows) console.log(line(r));

@@ -6,6 +6,8 @@
 #include <boost/asio/use_future.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
+#include <chrono>
+
 #include "connect_support.h"
 #include "gateway/connection/frames.h"
 #include "gateway/connection/rpc.h"
@@ -31,6 +33,14 @@ host::Task<void> one_call(std::shared_ptr<gc::GatewayClient> client) {
   co_await gc::gateway_rpc_wait(client, "ping", host::Json::object(), 10);
 }
 
+// Sequential calls made by a task on the runtime, as the command bodies make them; each
+// iteration's time is the batch's time divided by its calls.
+host::Task<double> sequential_calls(std::shared_ptr<gc::GatewayClient> client, int calls) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) co_await gc::gateway_rpc_wait(client, "ping", host::Json::object(), 10);
+  co_return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
 void BM_GatewayRpcWait(benchmark::State& state) {
   TestGateway gw(answer_everything);
   auto client = new_client();
@@ -39,11 +49,15 @@ void BM_GatewayRpcWait(benchmark::State& state) {
     state.SkipWithError("connect failed");
     return;
   }
-  for (auto _ : state)
-    boost::asio::co_spawn(host::Runtime::get().io(), one_call(client), boost::asio::use_future).get();
+  constexpr int kBatch = 64;
+  for (auto _ : state) {
+    auto per_call = boost::asio::co_spawn(host::Runtime::get().io(), sequential_calls(client, kBatch),
+                                          boost::asio::use_future);
+    state.SetIterationTime(per_call.get());
+  }
   gc::disconnect_gateway(*client);
 }
-BENCHMARK(BM_GatewayRpcWait)->UseRealTime();
+BENCHMARK(BM_GatewayRpcWait)->UseManualTime();
 
 // 100 calls in flight at once: pipelined throughput.
 void BM_GatewayRpcWaitPipelined(benchmark::State& state) {

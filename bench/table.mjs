@@ -75,7 +75,7 @@ const bm = (name) => {
   const runs = rpc.benchmarks.filter((b) => (b.run_name ?? b.name) === name && (b.run_type ?? 'iteration') === 'iteration');
   return runs.length ? runs : null;
 };
-const rt = bm('BM_GatewayRpcWait/real_time');
+const rt = bm('BM_GatewayRpcWait/manual_time');
 const echo = bm('BM_RawWebSocketEcho/real_time');
 const piped = bm('BM_GatewayRpcWaitPipelined/real_time');
 const toUs = (b) => b.real_time * { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 }[b.time_unit ?? 'ns'];

@@ -3,6 +3,7 @@
 #include <jsc/jsc.h>
 
 #include <memory>
+#include <thread>
 
 #include "host/app_impl.h"
 #include "host/bridge_message.h"
@@ -14,6 +15,41 @@
 namespace host {
 namespace {
 
+// The thread of the GTK main loop (the bridge is connected there); answers given on it go out at
+// once instead of through a boxed function posted to the main context.
+std::thread::id main_thread;
+
+void run_on_main(std::function<void()> fn) {
+  if (std::this_thread::get_id() == main_thread) return fn();
+  on_main(std::move(fn));
+}
+
+// The page's result as a script value: scalars directly, anything else through JSON.
+JSCValue* script_value(JSCContext* context, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::string:
+      return jsc_value_new_string(context, value.get_ref<const std::string&>().c_str());
+    case Json::value_t::boolean:
+      return jsc_value_new_boolean(context, value.get<bool>());
+    case Json::value_t::null:
+      return jsc_value_new_null(context);
+    default:
+      return jsc_value_new_from_json(context, dump_compact(value).c_str());
+  }
+}
+
+// Whether a page address is the app's own; the main frame's address rarely changes between
+// calls, so the last answer is kept (main loop only).
+bool is_local_page(const std::string& url) {
+  static std::string last;
+  static bool last_local = false;
+  if (url != last || last.empty()) {
+    last = url;
+    last_local = is_app_url(url);
+  }
+  return last_local;
+}
+
 // One pending answer to the page. Answered at most once, always on the main loop; the WebKit
 // objects are released there too.
 class PendingReply {
@@ -21,7 +57,7 @@ class PendingReply {
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
       : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~PendingReply() {
-    on_main([reply = reply_, context = context_, answered = answered_] {
+    run_on_main([reply = reply_, context = context_, answered = answered_] {
       if (!answered) webkit_script_message_reply_return_error_message(reply, "no answer");
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
@@ -38,8 +74,11 @@ class PendingReply {
       webkit_script_message_reply_return_error_message(reply_, outcome.error.c_str());
       return;
     }
-    const std::string text = dump_compact(outcome.value);
-    JSCValue* value = jsc_value_new_from_json(context_, text.c_str());
+    // A string holding NUL cannot pass as a C string: JSON keeps it whole.
+    const bool nul = outcome.value.is_string() &&
+                     outcome.value.get_ref<const std::string&>().find('\0') != std::string::npos;
+    JSCValue* value = nul ? jsc_value_new_from_json(context_, dump_compact(outcome.value).c_str())
+                          : script_value(context_, outcome.value);
     if (!value) {
       webkit_script_message_reply_return_error_message(reply_, "result is not valid JSON");
       return;
@@ -57,6 +96,7 @@ class PendingReply {
 // A reply function that may be called on any thread and reaches the page on the main loop.
 std::function<void(Outcome)> reply_function(std::shared_ptr<PendingReply> pending) {
   return [pending = std::move(pending)](Outcome outcome) {
+    if (std::this_thread::get_id() == main_thread) return pending->answer(outcome);
     on_main([pending, outcome = std::move(outcome)] { pending->answer(outcome); });
   };
 }
@@ -107,7 +147,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     answer(Outcome::failure(call.name + " not allowed"));
     return TRUE;
   }
-  caller.local = is_app_url(caller.page_url);
+  caller.local = is_local_page(caller.page_url);
 
   if (call.kind == BridgeCall::Kind::Op) {
     run_operation(app, target->label, std::move(call), caller, answer);
@@ -126,6 +166,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 }  // namespace
 
 void connect_bridge(WebKitUserContentManager* content, AppImpl& app, AppWindow& window) {
+  main_thread = std::this_thread::get_id();
   const std::string channel(kBridgeChannel);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, channel.c_str(), nullptr);
   auto* target = new BridgeTarget{&app, window.label()};

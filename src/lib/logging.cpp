@@ -2,8 +2,13 @@
 
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <mutex>
 
 #include "lib/log.h"
@@ -35,13 +40,57 @@ std::shared_ptr<spdlog::logger> log() {
   return fallback;
 }
 
+namespace {
+// One background writer for the life of the process; end_process drains it.
+std::mutex writer_mutex;
+std::shared_ptr<spdlog::details::thread_pool> writer;
+}  // namespace
+
+// A sink that only tells when a flush reaches it: queued behind every earlier line of the
+// writer, its flush means those lines are written.
+class DrainMarker final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  std::future<void> drained() { return done_.get_future(); }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg&) override {}
+  void flush_() override {
+    if (!signalled_) {
+      signalled_ = true;
+      done_.set_value();
+    }
+  }
+
+ private:
+  std::promise<void> done_;
+  bool signalled_ = false;
+};
+
+void end_process(int status) {
+  spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->flush(); });
+  std::shared_ptr<spdlog::details::thread_pool> pool;
+  {
+    std::lock_guard lock(writer_mutex);
+    pool = writer;
+  }
+  if (pool) {
+    auto marker = std::make_shared<DrainMarker>();
+    auto drained = marker->drained();
+    auto logger = std::make_shared<spdlog::async_logger>("end_process", marker, pool,
+                                                         spdlog::async_overflow_policy::block);
+    logger->flush();
+    // Bounded only for a queue so busy that the marker itself was overrun.
+    drained.wait_for(std::chrono::seconds(2));
+  }
+  // The writer stays: tasks that still log queue their lines, and nothing is torn down under them.
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
 void init_logging(const LoggingSetup& setup) {
-  // One background writer for the life of the process (it drains its queue at exit).
-  static std::mutex mutex;
-  static std::shared_ptr<spdlog::details::thread_pool> writer;
   std::shared_ptr<spdlog::logger> shell_logger;
   {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(writer_mutex);
     if (!writer) writer = std::make_shared<spdlog::details::thread_pool>(8192, 1);
     for (const auto& sink : setup.sinks) sink->set_formatter(make_line_formatter(setup.colour));
     shell_logger = make_logger(kShellTarget, setup, writer);

@@ -26,4 +26,9 @@ struct LoggingSetup {
 // directives the filter could not read.
 void init_logging(const LoggingSetup& setup);
 
+// Ends the process with `status` once the event loop has ended: writes every queued log line,
+// then leaves without running static destructors. Tasks of the asynchronous runtime may still
+// run (and log) at that moment; the destructors would pull the logging registry from under them.
+[[noreturn]] void end_process(int status);
+
 }  // namespace shell

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "lib/capture.h"
+#include "gateway/supervisor/child_process.h"
 #include "lib/log.h"
 
 namespace shell {
@@ -77,15 +77,16 @@ bool process_owned_by(std::uint32_t pid, uid_t uid, const std::filesystem::path&
 void ensure_single_instance(const std::function<void()>& kill_legacy_gateway_processes,
                             const std::filesystem::path& proc_root) {
   const auto own_pid = static_cast<std::uint32_t>(::getpid());
-  if (auto output = capture_stdout({"pgrep", "-x", "tidaro"}, kChildTimeout)) {
+  const gateway::RunOptions options{kChildTimeout, {}, {}};
+  if (auto found = gateway::run_command({"pgrep", "-x", "tidaro"}, options); found.started && !found.timed_out) {
     const uid_t me = ::getuid();
-    for (const auto pid : parse_pgrep_output(*output, own_pid)) {
+    for (const auto pid : parse_pgrep_output(found.out, own_pid)) {
       // Only our own user's processes are ours to end (pid 0 would be our whole process group).
       if (pid == 0 || !process_owned_by(pid, me, proc_root)) {
         log()->info("ensure_single_instance: pid {} belongs to another user, left alone", pid);
         continue;
       }
-      capture_stdout({"kill", std::to_string(pid)}, kChildTimeout);
+      gateway::run_command({"kill", std::to_string(pid)}, options);
       log()->info("ensure_single_instance: killed old tidaro pid {}", pid);
     }
   }

@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,14 +81,27 @@ bool drain(int& out_fd, int& err_fd, std::string& out, std::string& err, Clock::
   }
 }
 
-// Waits for the child until the deadline. Answers false on time-out.
+// Waits for the child until the deadline. Answers false on time-out. A pidfd lets poll wake us
+// the moment the child ends; without one (old kernels) the wait falls back to short naps.
 bool wait_child(pid_t pid, int& status, Clock::time_point deadline) {
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   for (;;) {
     const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return true;
-    if (r < 0 && errno != EINTR) return true;  // not ours any more; nothing to wait for
-    if (remaining_ms(deadline) == 0) return false;
-    usleep(10'000);
+    if (r == pid || (r < 0 && errno != EINTR)) {  // ended, or not ours any more
+      if (pidfd >= 0) close(pidfd);
+      return true;
+    }
+    const int ms = remaining_ms(deadline);
+    if (ms == 0) {
+      if (pidfd >= 0) close(pidfd);
+      return false;
+    }
+    if (pidfd >= 0) {
+      pollfd pfd{pidfd, POLLIN, 0};
+      poll(&pfd, 1, ms);
+    } else {
+      usleep(10'000);
+    }
   }
 }
 

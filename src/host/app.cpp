@@ -78,6 +78,17 @@ void AppImpl::emit(const std::string& event, const Json& payload) {
   });
 }
 
+AppHandle::EventSink AppImpl::event_sink() {
+  // Holds no reference to this object that is used off the main loop: the application is
+  // destroyed on the main loop, where the token is checked before `this` is touched.
+  return [this, alive = alive_token()](const std::string& event, const Json& payload) {
+    on_main([this, alive, event, payload] {
+      if (alive.expired()) return;
+      for (auto& [_, w] : windows_) w->deliver(event, payload);
+    });
+  };
+}
+
 void AppImpl::exit(int status) {
   exit_status_ = status;
   exit_requested_ = true;
@@ -185,7 +196,10 @@ int AppImpl::run() {
   if (parts_.setup) parts_.setup(*this);  // an exception ends start-up
 
   if (!exit_requested_) g_main_loop_run(loop_);
-  // Tasks still running may post to the main loop after this; they find no windows.
+  // Tasks still running may post to the main loop after this; their work finds the token expired.
+  // It expires before the windows go: tearing a web view down may run the main context, and an
+  // event delivered then would reach a half-destroyed window.
+  alive_.reset();
   kept_.clear();
   windows_.clear();
   return exit_status_;

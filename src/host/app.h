@@ -53,6 +53,12 @@ class AppHandle {
   virtual Window* window(std::string_view label) = 0;
   // Sends an event to every page listener; callable from any thread.
   virtual void emit(const std::string& event, const Json& payload) = 0;
+  using EventSink = std::function<void(const std::string& event, const Json& payload)>;
+  // `emit` for work that may outlive the application (tasks on the runtime): callable from any
+  // thread, also after the application has ended, when it does nothing.
+  virtual EventSink event_sink() {
+    return [this](const std::string& event, const Json& payload) { emit(event, payload); };
+  }
   // Ends the event loop and the process with this status; callable from any thread.
   virtual void exit(int status) = 0;
   // Starts a new copy of the program, then exits with status 0.

@@ -35,6 +35,7 @@ class AppImpl final : public AppHandle {
   const AppContext& context() const override { return context_; }
   Window* window(std::string_view label) override;
   void emit(const std::string& event, const Json& payload) override;
+  EventSink event_sink() override;
   void exit(int status) override;
   void restart() override;
 

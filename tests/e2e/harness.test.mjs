@@ -6,7 +6,21 @@ import { after, test } from 'node:test';
 
 after(stopClouds);
 
-import { confinementProblem, processAlive, startCloud, stopClouds, stripAnsi, waitFor } from './harness/index.mjs';
+import {
+  confinementProblem,
+  findGateway,
+  freePort,
+  isStandinGatewayCmdline,
+  listenersOf,
+  processAlive,
+  sessionOf,
+  signalGateway,
+  startCloud,
+  startForeignListener,
+  stopClouds,
+  stripAnsi,
+  waitFor,
+} from './harness/index.mjs';
 
 test('the guard accepts the namespace the launcher made', () => {
   assert.equal(confinementProblem(), null);
@@ -79,4 +93,37 @@ test('startCloud: a seeded service on a free port, its control helpers, and stop
   await cloud.stop();
   await waitFor(() => !processAlive(pid), { message: 'cloud service ended' });
   assert.equal(cloud.running(), false);
+});
+
+test('isStandinGatewayCmdline: the stand-in script followed by "gateway" only', () => {
+  assert.equal(isStandinGatewayCmdline(['/rt/node/bin/node', '/rt/openclaw/openclaw.mjs', 'gateway', 'run', '--allow-unconfigured']), true);
+  assert.equal(isStandinGatewayCmdline(['node', 'openclaw.mjs', 'agents', 'list']), false);
+  assert.equal(isStandinGatewayCmdline(['node', '-e', 'openclaw.mjs gateway']), false);
+  assert.equal(isStandinGatewayCmdline(['node', '/x/not-openclaw.mjs', 'gateway']), false);
+  assert.equal(isStandinGatewayCmdline(null), false);
+});
+
+test('sessionOf: a setsid child leads its own session; a gone pid has none', async () => {
+  const child = spawn('setsid', ['sleep', '1000'], { stdio: 'ignore' });
+  await new Promise((resolve) => child.once('spawn', resolve));
+  await waitFor(() => sessionOf(child.pid) === child.pid, { message: 'setsid took effect' });
+  assert.notEqual(sessionOf(process.pid), child.pid);
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  await exited;
+  assert.equal(sessionOf(child.pid), null);
+});
+
+test('listenersOf finds a listener; findGateway and signalGateway leave a foreign one alone', { timeout: 30000 }, async () => {
+  const port = await freePort();
+  const other = await startForeignListener({ port });
+  try {
+    assert.ok(listenersOf(port).includes(other.pid));
+    assert.equal(findGateway(port), null, 'a plain server is not the stand-in gateway');
+    await assert.rejects(signalGateway(other.pid), /is not a stand-in gateway/);
+    assert.equal(other.running(), true, 'the refused signal was never sent');
+  } finally {
+    await other.stop();
+  }
+  assert.deepEqual(listenersOf(port), []);
 });

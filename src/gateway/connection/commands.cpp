@@ -16,11 +16,12 @@ std::shared_ptr<GatewayClient> client_of(const host::Invocation& inv) {
   return client;
 }
 
+// The connection task outlives the application when the process ends (quit_app stops the
+// gateway, whose close then arrives during teardown): its events go through a sink that does
+// nothing once the application is gone.
 Emitter emitter_of(const host::Invocation& inv) {
-  host::AppHandle* app = inv.app;  // lives as long as the process
-  return [app](const std::string& event, const host::Json& payload) {
-    if (app) app->emit(event, payload);
-  };
+  if (!inv.app) return [](const std::string&, const host::Json&) {};
+  return inv.app->event_sink();
 }
 
 }  // namespace

@@ -10,3 +10,27 @@ export { servePage, freePort } from './http.mjs';
 export { buildDir, appBinary, screensDir } from './paths.mjs';
 export * as x11 from './x11.mjs';
 export { startCloud, stopClouds, cloudServerScript } from './cloud.mjs';
+export {
+  GATEWAY_PORT,
+  GATEWAY_URL,
+  runtimeDir,
+  runtimeNode,
+  runtimeScript,
+  gatewayLogPath,
+  readGatewayLog,
+  listenersOf,
+  portListening,
+  sessionOf,
+  isStandinGatewayCmdline,
+  isAppGateway,
+  findGateway,
+  appGateways,
+  gatewayControl,
+  waitForGateway,
+  connectionState,
+  waitForConnectionState,
+  signalGateway,
+  stopGateways,
+  startForeignListener,
+} from './gateway.mjs';
+export { login, DEMO_USER, byTestId, shown, findShown, testIdText } from './login.mjs';

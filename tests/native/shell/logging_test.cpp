@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/null_sink.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "gateway/log.h"
 #include "host/log.h"
@@ -31,6 +37,31 @@ TEST(Logging, RegistersTheTargetsWithTheirFilteredLevels) {
     EXPECT_EQ(host::log()->name(), "host");
     EXPECT_EQ(host::log()->level(), c.host);
   }
+}
+
+TEST(Logging, EndProcessWritesTheQueuedLinesAndLeavesWithTheStatus) {
+  const auto file = shell_test::fresh_dir("end-process") / "out.log";
+  EXPECT_EXIT(
+      {
+        shell::init_logging({{std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string())},
+                             shell::build_log_filter(std::nullopt), false});
+        // A task of the runtime still logging while the process ends (the gateway connection
+        // closing at quit): it must not bring the end down.
+        std::thread([] {
+          for (;;) {
+            gateway::log()->info("still running");
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        }).detach();
+        for (int i = 0; i < 100; ++i) shell::log()->info("queued line {}", i);
+        shell::end_process(7);
+      },
+      ::testing::ExitedWithCode(7), "");
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("queued line 0"), std::string::npos);
+  EXPECT_NE(text.str().find("queued line 99"), std::string::npos);
 }
 
 TEST(LogPaths, LogDirectoryUnderHomeOrRelative) {

@@ -5,6 +5,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "host/app.h"
 #include "host/tray.h"
 
@@ -88,9 +90,11 @@ TEST(AppBridge, PageCallsCommandsOperationsAndEvents) {
     co_return nullptr;
   });
   bool window_kept = false;
+  AppHandle::EventSink late_sink;
   table.sync("report", {required("results", ArgType::Value)}, [&](const Invocation& inv) -> Json {
     results = inv.args.value("results");
     window_kept = inv.app->window("main") != nullptr;
+    late_sink = inv.app->event_sink();  // used again after the application has ended
     inv.app->exit(0);
     return nullptr;
   });
@@ -125,6 +129,13 @@ TEST(AppBridge, PageCallsCommandsOperationsAndEvents) {
         }, &app);
       });
   ASSERT_EQ(builder.run(std::move(ctx)), 0) << "page did not report";
+
+  // A task that outlives the application (the gateway connection at quit) may still emit, from
+  // any thread: the event is dropped on the main loop, where the application no longer exists.
+  ASSERT_TRUE(late_sink);
+  std::thread([&late_sink] { late_sink("gateway:disconnected", nullptr); }).join();
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
 
   EXPECT_EQ(results.value("crashed", ""), "");
   EXPECT_EQ(results["config"], Json::parse(R"({"cloudBaseUrl":"http://127.0.0.1:18800","platform":"linux"})"));

@@ -33,12 +33,12 @@ host::Task<void> one_call(std::shared_ptr<gc::GatewayClient> client) {
   co_await gc::gateway_rpc_wait(client, "ping", host::Json::object(), 10);
 }
 
-// Sequential calls made by a task on the runtime, as the command bodies make them; each
-// iteration's time is the batch's time divided by its calls.
+// Sequential calls made by a task on the runtime, as the command bodies make them; answers the
+// batch's time in seconds.
 host::Task<double> sequential_calls(std::shared_ptr<gc::GatewayClient> client, int calls) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < calls; ++i) co_await gc::gateway_rpc_wait(client, "ping", host::Json::object(), 10);
-  co_return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
+  co_return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_GatewayRpcWait(benchmark::State& state) {
@@ -51,10 +51,12 @@ void BM_GatewayRpcWait(benchmark::State& state) {
   }
   constexpr int kBatch = 64;
   for (auto _ : state) {
-    auto per_call = boost::asio::co_spawn(host::Runtime::get().io(), sequential_calls(client, kBatch),
-                                          boost::asio::use_future);
-    state.SetIterationTime(per_call.get());
+    auto batch = boost::asio::co_spawn(host::Runtime::get().io(), sequential_calls(client, kBatch),
+                                       boost::asio::use_future);
+    state.SetIterationTime(batch.get());
   }
+  // Calls per second of measured time; the round trip is its inverse.
+  state.counters["calls"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
   gc::disconnect_gateway(*client);
 }
 BENCHMARK(BM_GatewayRpcWait)->UseManualTime();

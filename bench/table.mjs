@@ -80,7 +80,7 @@ const echo = bm('BM_RawWebSocketEcho/real_time');
 const piped = bm('BM_GatewayRpcWaitPipelined/real_time');
 const toUs = (b) => b.real_time * { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 }[b.time_unit ?? 'ns'];
 if (rt && echo) {
-  const ours = median(rt.map(toUs));
+  const ours = median(rt.map((b) => 1e6 / b.calls));
   const base = median(echo.map(toUs));
   add('3 gateway_rpc_wait round trip (us)', fmt(ours, 1), fmt(base, 1), `${fmt(ours / base, 2)}x`, '<= 1.5x', okRatio(ours / base, 1.5));
   if (piped) {

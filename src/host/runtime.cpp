@@ -17,10 +17,10 @@ Runtime& Runtime::get() {
 }
 
 Runtime::Runtime()
-    : work_(boost::asio::make_work_guard(io_)),
+    : io_(kTaskThreads),
+      work_(boost::asio::make_work_guard(io_)),
       blocking_(std::max(4u, std::thread::hardware_concurrency())) {
-  const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
-  for (unsigned i = 0; i < n; ++i) {
+  for (unsigned i = 0; i < kTaskThreads; ++i) {
     workers_.emplace_back([this] {
       for (;;) {
         try {

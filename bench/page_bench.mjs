@@ -15,12 +15,13 @@
 //                 calls and 1,000 concurrent ones of get_app_version (the app, through
 //                 window.__TIDARO__.invoke) or of the same message over the bare script message
 //                 channel (the bare window: answered at once, no dispatch).
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { launch, sleep, waitFor } from './lib/launch.mjs';
+import { treeMemory } from './lib/memory.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -45,50 +46,6 @@ const targets = {
   app: { binary: path.resolve(opt['app-binary'] ?? path.join(build, 'tidaro')), browserName: 'tidaro' },
   bare: { binary: path.join(build, 'bench', 'bench_bare_window'), browserName: 'tidaro-bare' },
 };
-
-// ---- memory of a process tree ----------------------------------------------------------------
-function children() {
-  const map = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!map.has(ppid)) map.set(ppid, []);
-      map.get(ppid).push(Number(name));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return map;
-}
-
-function treeMemory(root) {
-  const kids = children();
-  const pids = [];
-  const stack = [root];
-  while (stack.length) {
-    const pid = stack.pop();
-    pids.push(pid);
-    stack.push(...(kids.get(pid) ?? []));
-  }
-  let pss = 0;
-  let rss = 0;
-  const processes = [];
-  for (const pid of pids) {
-    try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
-      const comm = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-      processes.push({ pid, comm, pssKb: kb('Pss'), rssKb: kb('Rss') });
-      pss += kb('Pss');
-      rss += kb('Rss');
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return { pssKb: pss, rssKb: rss, processes };
-}
 
 // ---- page-side scripts -----------------------------------------------------------------------
 const PAINT_SCRIPT = `

@@ -1,6 +1,6 @@
 // Prints the benchmark table from the result files scripts/bench collected:
 //
-//   node bench/table.mjs --page page.json --size size.json [--rpc rpc.json]
+//   node bench/table.mjs --page page.json --size size.json [--rpc rpc.json] [--relay relay.json]
 //
 // Columns: figure | ours | baseline | ratio | budget | ok. A missing file gives "not run" rows;
 // figures nobody measures yet give "not measured yet" rows.
@@ -14,6 +14,8 @@ const { values: opt } = parseArgs({
     rpc: { type: 'string' },
     why: { type: 'string' }, // why the page benchmarks did not run
     'rpc-why': { type: 'string' }, // why the gateway benchmark gave no result
+    relay: { type: 'string' },
+    'relay-why': { type: 'string' }, // why the relay benchmark gave no result
   },
 });
 const load = (f) => {
@@ -26,6 +28,7 @@ const load = (f) => {
 const page = load(opt.page);
 const size = load(opt.size);
 const rpc = load(opt.rpc);
+const relay = load(opt.relay);
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -94,9 +97,20 @@ if (rt && echo) {
   notYet('3 gateway calls pipelined (calls/s)', '-');
 }
 
-// 4 and 6: not measured by this script yet.
-notYet('4 relay cloud message -> chat.send (median, p99)', '<= 20 ms median');
-notYet('4 relay final reply -> sync_message (median, p99)', '<= 20 ms median');
+// 4: relay latency (bench/relay_bench.mjs): per run the median and 99th percentile over its
+// messages; shown: the medians of those over runs.
+const relayRuns = relay?.results?.length ? relay.results : null;
+const relayWhy = opt['relay-why'] || (opt.relay ? 'no result' : '');
+for (const [key, figure] of [
+  ['in', '4 relay cloud message -> chat.send: median (p99) ms'],
+  ['out', '4 relay final reply -> sync_message: median (p99) ms'],
+]) {
+  if (relayRuns) {
+    const med = median(relayRuns.map((r) => r[key].median));
+    const p99 = median(relayRuns.map((r) => r[key].p99));
+    add(`${figure}, ${relay.messages} msgs`, `${fmt(med, 1)} (${fmt(p99, 1)})`, '-', '-', '<= 20 ms median', med <= 20 ? 'yes' : 'NO');
+  } else notRun(figure, '<= 20 ms median', relayWhy);
+}
 
 // 5: front-end size.
 if (size) {
@@ -107,7 +121,23 @@ if (size) {
   notRun('5 main script, brotli q11', '<= 250 KB');
 }
 
-notYet('6 memory after 5,000 relayed messages vs after 100', '<= 10 % growth');
+// 6: memory over time (bench/relay_bench.mjs, same starts as 4): RSS of the app and its WebKit
+// processes after the late count of relayed messages against after the early count.
+const memFigure = relayRuns
+  ? `6 RSS after ${relay.memoryTotal} relayed vs after ${relay.memoryEarly} (MiB)`
+  : '6 memory after 5,000 relayed messages vs after 100';
+if (relayRuns) {
+  const late = median(relayRuns.map((r) => r.memory.late.rssKb / 1024));
+  const early = median(relayRuns.map((r) => r.memory.early.rssKb / 1024));
+  const growth = median(relayRuns.map((r) => r.memory.late.rssKb / r.memory.early.rssKb - 1)) * 100;
+  add(memFigure, fmt(late, 1), fmt(early, 1), `+${fmt(growth, 1)} %`, '<= 10 % growth', growth <= 10 ? 'yes' : 'NO');
+  const web = (r, k) => r.memory[k].webRssKb / 1024;
+  const wLate = median(relayRuns.map((r) => web(r, 'late')));
+  const wEarly = median(relayRuns.map((r) => web(r, 'early')));
+  add('6   of which the web process (MiB)', fmt(wLate, 1), fmt(wEarly, 1), `+${fmt((wLate / wEarly - 1) * 100, 1)} %`, '-', '-');
+} else {
+  notRun(memFigure, '<= 10 % growth', relayWhy);
+}
 
 // ---- print ----
 const header = ['figure', 'ours', 'baseline', 'ratio', 'budget', 'ok'];

@@ -25,6 +25,7 @@ export const HOST = '127.0.0.1';
 export const DEFAULT_PORT = 18789;
 const MAX_BODY = 4 * 1024 * 1024;
 const MAX_RECEIVED = 20000; // frames kept for GET /__received (indices stay absolute)
+const MAX_SENT = 20000; // session events kept for GET /__sent
 
 function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
@@ -68,6 +69,7 @@ export class Gateway {
     this.nextConnId = 1;
     this.received = [];
     this.receivedOffset = 0;
+    this.sent = []; // session events sent: {at, event, sessionKey, runId, state, targets}
     this.httpReceived = [];
     this.sessions = new Sessions();
     this.questions = new Map();
@@ -395,6 +397,9 @@ export class Gateway {
     const targets = new Set([...this.connections.values()].filter((c) => c.phase === 'ready' && c.subscriptions.has(sessionKey)));
     if (origin && origin.phase === 'ready') targets.add(origin);
     for (const c of targets) c.sendEvent(event, payload);
+    // Taken once the frames are written: the moment the event left, for latency measurements.
+    this.sent.push({ at: Date.now(), event, sessionKey, runId: payload?.runId ?? null, state: payload?.state ?? null, targets: targets.size });
+    if (this.sent.length > MAX_SENT) this.sent.splice(0, this.sent.length - MAX_SENT);
     return targets.size;
   }
 
@@ -521,9 +526,16 @@ export class Gateway {
         const rows = this.received.slice(Math.max(0, since - this.receivedOffset)).filter((r) => !method || r.frame.method === method);
         return sendJson(res, 200, detail ? rows : rows.map((r) => r.frame));
       }
+      case 'GET /__sent': {
+        const event = url.searchParams.get('event');
+        const runId = url.searchParams.get('runId');
+        const rows = this.sent.filter((r) => (!event || r.event === event) && (!runId || r.runId === runId));
+        return sendJson(res, 200, rows);
+      }
       case 'DELETE /__received':
         this.receivedOffset += this.received.length;
         this.received = [];
+        this.sent = [];
         this.httpReceived = [];
         return sendJson(res, 200, { ok: true });
       case 'GET /__http':

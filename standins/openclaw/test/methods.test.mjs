@@ -59,6 +59,21 @@ describe('gateway methods', () => {
     assert.ok(final.seq > delta.seq);
   });
 
+  test('GET /__sent: the session events sent, with the time they left', T, async () => {
+    await http(gw.port, 'DELETE', '/__received');
+    const c = await open();
+    const before = Date.now();
+    await c.request('m1', 'chat.send', { sessionKey: KEY, message: '计时', idempotencyKey: 'sent-1' });
+    const final = await c.frame((f) => f.event === 'session.message' && f.payload.state === 'final');
+    const sent = (await http(gw.port, 'GET', '/__sent?event=session.message&runId=sent-1')).json;
+    assert.deepEqual(sent.map((r) => r.state), ['delta', 'final']);
+    assert.equal(sent[1].sessionKey, KEY);
+    assert.equal(sent[1].targets, 1);
+    assert.ok(sent[1].at >= final.payload.message.timestamp && sent[1].at >= before && sent[1].at <= Date.now());
+    const received = (await http(gw.port, 'GET', '/__received?detail=1&method=chat.send')).json;
+    assert.ok(received[0].at >= before && received[0].at <= sent[0].at);
+  });
+
   test('session messages reach subscribers of the key only', T, async () => {
     const sender = await open();
     const watcher = await open();

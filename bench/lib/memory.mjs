@@ -1,0 +1,59 @@
+// Memory of a process tree from /proc: RSS and PSS summed over a process and all its descendants
+// (for the app: its WebKit network and web processes), from /proc/<pid>/smaps_rollup.
+//
+//   treeMemory(pid)                          // {rssKb, pssKb, processes: [{pid, comm, rssKb, pssKb}]}
+//   treeMemory(pid, { skip: (pid) => bool }) // leaves out a process and its descendants
+import { readFileSync, readdirSync } from 'node:fs';
+
+/** Parent pid → child pids, for every process visible in /proc. */
+export function children() {
+  const map = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!map.has(ppid)) map.set(ppid, []);
+      map.get(ppid).push(Number(name));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return map;
+}
+
+/** The pid and all its descendants (minus skipped subtrees). */
+export function treePids(root, { skip = () => false } = {}) {
+  const kids = children();
+  const pids = [];
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    if (pid !== root && skip(pid)) continue;
+    pids.push(pid);
+    stack.push(...(kids.get(pid) ?? []));
+  }
+  return pids;
+}
+
+/** RSS and PSS of the given processes, summed, with the figures of each. */
+export function memoryOf(pids) {
+  let pss = 0;
+  let rss = 0;
+  const processes = [];
+  for (const pid of pids) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+      const comm = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      processes.push({ pid, comm, pssKb: kb('Pss'), rssKb: kb('Rss') });
+      pss += kb('Pss');
+      rss += kb('Rss');
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return { pssKb: pss, rssKb: rss, processes };
+}
+
+export const treeMemory = (root, options) => memoryOf(treePids(root, options));

@@ -1,0 +1,298 @@
+// Relay latency and memory over time of the app relaying cloud messages to its local agent gateway.
+// Run inside bench/run-in-namespace.sh (scripts/bench does):
+//
+//   node bench/relay_bench.mjs --build BUILD [--runs 3] [--messages 200] [--memory-total 5000]
+//        [--memory-early 100] [--batch 25] [--out results.json]
+//
+// Each run starts the local cloud service (standins/cloud) and the app (which starts the stand-in
+// gateway of <build>/runtime), signs in the seeded demo user and binds a bot of this machine to the
+// gateway's agent, all through the end-to-end harness (tests/e2e/harness). Then:
+//
+//   latency   `--messages` mentions of the bot by another member, one at a time (each waits for the
+//             bot's sync_message before the next). Per message, from the services' own clocks (both
+//             Node processes on this machine, Date.now()):
+//               in:  gateway received chat.send (its /__received `at`)
+//                    - cloud created and pushed the message (the message's `timestamp`, taken just
+//                      before the socket write)
+//               out: cloud received the sync_message (its log entry's `at`)
+//                    - gateway sent the final session.message (its /__sent `at`, just after the write)
+//             Both clocks have 1 ms resolution.
+//   memory    RSS (and PSS) summed over the app and its descendants (WebKit network and web
+//             processes; the stand-in gateway is left out and shown apart) once `--memory-early`
+//             messages were relayed, and again after `--memory-total`, the rest sent in pipelined
+//             batches of `--batch`. Each sample is the median of 5 readings after 3 s of quiet.
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { assertConfined } from './lib/confined.mjs';
+import { memoryOf, treePids } from './lib/memory.mjs';
+
+const { values: opt } = parseArgs({
+  options: {
+    build: { type: 'string' },
+    runs: { type: 'string', default: '1' },
+    messages: { type: 'string', default: '200' },
+    'memory-early': { type: 'string', default: '100' },
+    'memory-total': { type: 'string', default: '5000' },
+    batch: { type: 'string', default: '25' },
+    out: { type: 'string' },
+    // Diagnosis: counts the page's localStorage writes (calls and characters) during the latency phase.
+    'probe-storage': { type: 'boolean', default: false },
+  },
+});
+if (!opt.build) throw new Error('--build BUILD is required');
+const RUNS = Number(opt.runs);
+const MESSAGES = Number(opt.messages);
+const EARLY = Number(opt['memory-early']);
+const TOTAL = Number(opt['memory-total']);
+const BATCH = Number(opt.batch);
+if (EARLY > MESSAGES) throw new Error('--memory-early must not exceed --messages');
+
+// The end-to-end harness checks its own launcher's markers; bench/run-in-namespace.sh sets up the
+// same confinement (checked here first) under the bench's names.
+assertConfined();
+for (const k of ['OUTER_PIDNS', 'OUTER_NETNS', 'OUTER_MNTNS', 'INNER_PIDNS']) process.env[`TIDARO_E2E_${k}`] = process.env[`TIDARO_BENCH_${k}`];
+process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
+
+const {
+  DEMO_USER,
+  GATEWAY_URL,
+  gatewayControl,
+  isStandinGatewayCmdline,
+  cmdlineOf,
+  findGateway,
+  login,
+  startApp,
+  startCloud,
+  stopAll,
+  stopClouds,
+  stopGateways,
+  waitFor,
+  waitForConnectionState,
+} = await import('../tests/e2e/harness/index.mjs');
+
+const FRIEND = '100002'; // 小林, a member on another machine
+const BOT_NAME = '潮汐';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+// Nearest-rank percentile.
+const percentile = (xs, p) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.max(0, Math.ceil((p / 100) * s.length) - 1))];
+};
+const summary = (xs) => ({ n: xs.length, median: median(xs), p99: percentile(xs, 99), min: Math.min(...xs), max: Math.max(...xs) });
+
+async function gatewaySent(query) {
+  const res = await fetch(`${GATEWAY_URL}/__sent?${new URLSearchParams(query)}`);
+  if (!res.ok) throw new Error(`gateway GET /__sent → ${res.status} (a runtime without /__sent? rebuild)`);
+  return res.json();
+}
+
+// The app and its descendants, the stand-in gateway (and anything under it) left out.
+function appMemory(appPid) {
+  const isGateway = (pid) => isStandinGatewayCmdline(cmdlineOf(pid));
+  const app = memoryOf(treePids(appPid, { skip: isGateway }));
+  app.webRssKb = app.processes.filter((p) => p.comm.startsWith('WebKitWebProces')).reduce((a, p) => a + p.rssKb, 0);
+  // The app starts the gateway detached from itself: found by who listens on the gateway port.
+  const gw = findGateway();
+  const gateway = gw ? memoryOf(treePids(gw.pid)) : { rssKb: 0 };
+  return { ...app, gatewayRssKb: gateway.rssKb };
+}
+
+async function settledMemory(appPid) {
+  await sleep(3000);
+  const samples = [];
+  for (let i = 0; i < 5; i++) {
+    samples.push(appMemory(appPid));
+    await sleep(200);
+  }
+  const pick = (key) => median(samples.map((s) => s[key]));
+  const mid = samples.find((s) => s.rssKb === pick('rssKb')) ?? samples[2];
+  return { rssKb: pick('rssKb'), pssKb: pick('pssKb'), webRssKb: pick('webRssKb'), gatewayRssKb: pick('gatewayRssKb'), processes: mid.processes };
+}
+
+async function oneRun(run) {
+  const cloud = await startCloud();
+  let app;
+  try {
+    app = await startApp({ env: cloud.appEnv });
+    const hash = (await app.invoke('get_machine_hash')).value;
+    if (!hash) throw new Error('the app gave no machine hash');
+    const bot = await cloud.control('POST', 'bots', { owner_id: DEMO_USER.id, name: BOT_NAME, machine_hash: hash, device_name: 'bench' });
+    await cloud.control('POST', 'bindings', { bot_id: bot.bot_id, agent_id: 'openclaw/main', machine_hash: hash });
+    const community = await cloud.control('POST', 'communities', {
+      name: '中继计时',
+      owner_id: DEMO_USER.id,
+      members: [FRIEND],
+      bots: [bot.bot_id],
+      channels: ['计时'],
+    });
+    const channelId = community.channels.find((c) => c.name === '计时').id;
+
+    await login(app, cloud);
+    await waitForConnectionState(app, 'Authenticated');
+    await waitFor(async () => (await cloud.control('GET', 'sockets')).sockets.some((s) => s.user_id === DEMO_USER.id), {
+      timeout: 60000,
+      message: 'the app registered its cloud socket',
+    });
+    await waitFor(
+      async () => {
+        const r = await app.invoke('read_tidaro_config', { key: 'bot_ids' });
+        return r.ok && (r.value?.bot_ids ?? []).includes(bot.bot_id);
+      },
+      { timeout: 60000, message: 'the local bot list holds the bot' },
+    );
+    await waitFor(async () => (await cloud.log({ path: '/api/bot/sync' })).some((e) => e.status === 200), {
+      timeout: 60000,
+      message: 'bot presence synced',
+    });
+    const appPid = app.pidOfApp();
+
+    const contentOf = (i) => `@${BOT_NAME} 计时 ${run}-${i}`;
+    const post = (i) =>
+      cloud.control('POST', 'messages', { channel_id: channelId, sender_id: FRIEND, content: contentOf(i), mentioned_ids: [bot.bot_id] });
+    const isReply = (frame, i) => frame.sender_id === bot.bot_id && frame.content.startsWith(`收到：${contentOf(i)}\n`);
+
+    // One warm-up message (first subscription of the session, first calls of each kind).
+    {
+      const since = await cloud.lastSeq();
+      await post('warm');
+      await waitFor(async () => (await cloud.log({ since, via: 'ws', type: 'sync_message' })).some((e) => isReply(e.frame, 'warm')), {
+        timeout: 60000,
+        interval: 5,
+        message: 'the reply to the warm-up message',
+      });
+    }
+
+    if (opt['probe-storage']) {
+      await app.driver.executeScript(`
+        const set = Storage.prototype.setItem;
+        window.__benchStorage = { calls: 0, chars: 0 };
+        Storage.prototype.setItem = function (k, v) {
+          window.__benchStorage.calls++; window.__benchStorage.chars += String(k).length + String(v).length;
+          return set.call(this, k, v);
+        };`);
+    }
+    // ---- latency: one message at a time ----
+    const mark = await gatewayControl.mark();
+    const firstSeq = await cloud.lastSeq();
+    const posted = [];
+    const syncAt = [];
+    let memoryEarly = null;
+    let paused = 0;
+    const t0 = Date.now();
+    for (let i = 0; i < MESSAGES; i++) {
+      const since = await cloud.lastSeq();
+      const before = Date.now();
+      const msg = await post(i);
+      const after = Date.now();
+      posted.push({ i, pushedAt: msg.timestamp, bracket: [before, after] });
+      const entry = await waitFor(
+        async () => (await cloud.log({ since, via: 'ws', type: 'sync_message' })).find((e) => isReply(e.frame, i)),
+        { timeout: 60000, interval: 2, message: `the reply to message ${i}` },
+      );
+      syncAt.push(Date.parse(entry.at));
+      if (i + 1 === EARLY) {
+        const t = Date.now();
+        memoryEarly = await settledMemory(appPid);
+        paused += Date.now() - t;
+      }
+    }
+    const sequentialMs = Date.now() - t0 - paused;
+    const storage = opt['probe-storage'] ? await app.driver.executeScript('return window.__benchStorage') : undefined;
+    if (storage) process.stderr.write(`    localStorage writes: ${(storage.calls / MESSAGES).toFixed(1)} per message, ${(storage.chars / MESSAGES / 1024).toFixed(0)} K characters per message\n`);
+
+    const sends = await gatewayControl.received({ method: 'chat.send', since: mark, detail: true });
+    const sent = await gatewaySent({ event: 'session.message' });
+    const finals = new Map(sent.filter((r) => r.state === 'final').map((r) => [r.runId, r]));
+    const inMs = [];
+    const outMs = [];
+    const pushBracketMs = [];
+    const turnMs = []; // chat.send received -> final reply sent, inside the stand-in (not the app's)
+    for (const p of posted) {
+      const send = sends.find((s) => typeof s.frame.params?.message === 'string' && s.frame.params.message.startsWith(`${contentOf(p.i)}\n`));
+      if (!send) throw new Error(`no chat.send for message ${p.i}`);
+      const fin = finals.get(send.frame.params.idempotencyKey);
+      if (!fin) throw new Error(`no final session.message for message ${p.i}`);
+      inMs.push(send.at - p.pushedAt);
+      outMs.push(syncAt[p.i] - fin.at);
+      turnMs.push(fin.at - send.at);
+      pushBracketMs.push(p.bracket[1] - p.bracket[0]);
+    }
+    const chatSendCount = sends.filter((s) => String(s.frame.params?.message ?? '').includes(` 计时 ${run}-`)).length;
+    if (chatSendCount !== MESSAGES) throw new Error(`${chatSendCount} chat.send frames for ${MESSAGES} messages`);
+
+    // ---- memory over time: the rest up to TOTAL, pipelined in batches ----
+    const trail = [];
+    const tPipe = Date.now();
+    for (let next = MESSAGES; next < TOTAL; ) {
+      const n = Math.min(BATCH, TOTAL - next);
+      const since = await cloud.lastSeq();
+      const batch = Array.from({ length: n }, (_, k) => next + k);
+      for (const i of batch) await post(i);
+      await waitFor(
+        async () => {
+          const frames = (await cloud.log({ since, via: 'ws', type: 'sync_message' })).map((e) => e.frame);
+          return batch.every((i) => frames.some((f) => isReply(f, i)));
+        },
+        { timeout: 120000, interval: 20, message: `the replies to messages ${batch[0]}..${batch.at(-1)}` },
+      );
+      next += n;
+      if (next % 500 === 0) {
+        // One unsettled reading, for the shape of the growth (linear: something kept per message).
+        const m = appMemory(appPid);
+        trail.push({ after: next, rssKb: m.rssKb, webRssKb: m.webRssKb, gatewayRssKb: m.gatewayRssKb });
+        if (next % 1000 === 0) process.stderr.write(`    relayed ${next}/${TOTAL}, RSS ${(m.rssKb / 1024).toFixed(1)} MiB\n`);
+      }
+    }
+    const pipelinedMs = Date.now() - tPipe;
+    const memoryLate = await settledMemory(appPid);
+    const log = await cloud.log({ since: firstSeq, via: 'ws', type: 'sync_message' });
+
+    return {
+      messages: MESSAGES,
+      inMs,
+      outMs,
+      gatewayTurnMs: summary(turnMs),
+      in: summary(inMs),
+      out: summary(outMs),
+      pushBracket: summary(pushBracketMs),
+      storage,
+      sequentialMsPerMessage: sequentialMs / MESSAGES,
+      pipelinedMessagesPerSec: TOTAL > MESSAGES ? ((TOTAL - MESSAGES) * 1000) / pipelinedMs : null,
+      memory: { early: { after: EARLY, ...memoryEarly }, late: { after: TOTAL, ...memoryLate }, trail },
+      syncMessagesInLastLogWindow: log.length,
+    };
+  } finally {
+    await app?.stop();
+    await stopGateways().catch(() => {});
+    await cloud.stop();
+  }
+}
+
+const results = { runs: RUNS, messages: MESSAGES, memoryEarly: EARLY, memoryTotal: TOTAL, batch: BATCH, results: [] };
+try {
+  for (let r = 1; r <= RUNS; r++) {
+    const res = await oneRun(r);
+    results.results.push(res);
+    const m = res.memory;
+    process.stderr.write(
+      `  run ${r}/${RUNS}: in median ${res.in.median} ms p99 ${res.in.p99} ms, out median ${res.out.median} ms p99 ${res.out.p99} ms, ` +
+        `${res.sequentialMsPerMessage.toFixed(1)} ms/message one at a time, ${res.pipelinedMessagesPerSec?.toFixed(0) ?? '-'} messages/s pipelined, ` +
+        `RSS ${(m.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} -> ${(m.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL} ` +
+        `(gateway ${(m.early.gatewayRssKb / 1024).toFixed(1)} -> ${(m.late.gatewayRssKb / 1024).toFixed(1)} MiB)\n`,
+    );
+  }
+} finally {
+  await stopAll();
+  await stopClouds();
+}
+const json = JSON.stringify(results, null, 2);
+if (opt.out) writeFileSync(opt.out, json);
+else process.stdout.write(json + '\n');

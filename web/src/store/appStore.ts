@@ -3,6 +3,7 @@ import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
 import { mergePersisted, STORE_KEY, toPersisted, type PersistedState } from './persistence';
 import { safeLocalStorage } from './safeLocalStorage';
+import { writeOnChange } from './writeOnChange';
 import { createBotSlice } from './slices/botSlice';
 import { createCommunitySlice } from './slices/communitySlice';
 import { createMessageSlice } from './slices/messageSlice';
@@ -26,7 +27,7 @@ export const useAppStore = create<AppStore>()(
     {
       name: STORE_KEY,
       version: 0,
-      storage: createJSONStorage(() => safeLocalStorage),
+      storage: writeOnChange(createJSONStorage<PersistedState>(() => safeLocalStorage)!),
       partialize: toPersisted,
       merge: mergePersisted,
     },

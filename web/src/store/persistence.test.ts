@@ -33,6 +33,22 @@ describe('persisted store', () => {
     resetAppStore();
   });
 
+  it('writes only when a persisted field changed', () => {
+    useAppStore.getState().setDraft('ch-1', 'first');
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    try {
+      // Work state of the relay is never saved: changing it writes nothing.
+      useAppStore.getState().addChannelEventFeedback('ch-1');
+      useAppStore.getState().addChannelEventFeedback('ch-1');
+      expect(setItem.mock.calls.filter(([key]) => key === STORE_KEY)).toHaveLength(0);
+      useAppStore.getState().setDraft('ch-1', 'second');
+      expect(setItem.mock.calls.filter(([key]) => key === STORE_KEY)).toHaveLength(1);
+      expect((stored().state.drafts as Record<string, string>)['ch-1']).toBe('second');
+    } finally {
+      setItem.mockRestore();
+    }
+  });
+
   it('writes {state, version: 0} with the persisted fields only', () => {
     useAppStore.getState().setServerAuth('tok', { id: 'u1', username: 'alice' });
     useAppStore.getState().setDraft('ch-1', 'half a thought');

@@ -49,6 +49,24 @@ export function trimMessages<T>(messages: Record<string, T[]>): Record<string, T
   );
 }
 
+/** `fn` remembering its last input: the same input gives the very same output object. */
+function lastOf<A extends object, R>(fn: (a: A) => R): (a: A) => R {
+  let input: A | undefined;
+  let output: R;
+  return (a) => {
+    if (a !== input) {
+      input = a;
+      output = fn(a);
+    }
+    return output;
+  };
+}
+
+// Trimmed copies are made again only when their source changed, so a field that did not change
+// is the same object in every persisted snapshot (see writeOnChange).
+const trimmedMessages = lastOf((m: AppState['messages']) => trimMessages(m));
+const trimmedNotifications = lastOf((n: AppState['notifications']) => n.slice(0, MAX_NOTIFICATIONS));
+
 export function toPersisted(state: AppState): PersistedState {
   const out: Record<string, unknown> = {};
   for (const [key, value] of Object.entries(state)) {
@@ -57,8 +75,8 @@ export function toPersisted(state: AppState): PersistedState {
   const persisted = out as unknown as PersistedState;
   return {
     ...persisted,
-    messages: trimMessages(state.messages),
-    notifications: state.notifications.slice(0, MAX_NOTIFICATIONS),
+    messages: trimmedMessages(state.messages),
+    notifications: trimmedNotifications(state.notifications),
   };
 }
 

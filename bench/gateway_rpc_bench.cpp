@@ -6,7 +6,14 @@
 #include <boost/asio/use_future.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
 #include "connect_support.h"
 #include "gateway/connection/frames.h"
@@ -35,9 +42,10 @@ host::Task<void> one_call(std::shared_ptr<gc::GatewayClient> client) {
 
 // Sequential calls made by a task on the runtime, as the command bodies make them; answers the
 // batch's time in seconds.
-host::Task<double> sequential_calls(std::shared_ptr<gc::GatewayClient> client, int calls) {
+host::Task<double> sequential_calls(std::shared_ptr<gc::GatewayClient> client, int calls,
+                                    std::string method = "ping") {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) co_await gc::gateway_rpc_wait(client, "ping", host::Json::object(), 10);
+  for (int i = 0; i < calls; ++i) co_await gc::gateway_rpc_wait(client, method, host::Json::object(), 10);
   co_return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -104,6 +112,106 @@ void BM_RawWebSocketEcho(benchmark::State& state) {
   ws.close(boost::beast::websocket::close_code::normal);
 }
 BENCHMARK(BM_RawWebSocketEcho)->UseRealTime();
+
+// --- the same calls against the stand-in gateway program ------------------------------------------
+
+// The stand-in gateway (Node) on a free loopback port, as a child of this benchmark; ended (only
+// it) at the end. Absent when the runtime directory is not built.
+class Standin {
+ public:
+  Standin() {
+    const char* script = std::getenv("GATEWAY_STANDIN");
+    if (!script || !std::filesystem::exists(script)) return;
+    {  // a free port: bind to 0, read it, let it go
+      boost::asio::io_context io;
+      boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+      port_ = a.local_endpoint().port();
+    }
+    char tmpl[] = "/tmp/gateway-bench-XXXXXX";
+    home_ = mkdtemp(tmpl);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("OPENCLAW_HOME", home_.c_str(), 1);
+      setenv("HOME", home_.c_str(), 1);
+      const std::string port = std::to_string(port_);
+      int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, 1);
+      execlp("node", "node", script, "gateway", "--allow-unconfigured", "--port", port.c_str(),
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Ready when the port accepts.
+    for (int i = 0; i < 200; ++i) {
+      boost::asio::io_context io;
+      boost::asio::ip::tcp::socket sock(io);
+      boost::system::error_code ec;
+      sock.connect({boost::asio::ip::make_address("127.0.0.1"), port_}, ec);
+      if (!ec) return;
+      usleep(50'000);
+    }
+  }
+  ~Standin() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    if (!home_.empty()) std::filesystem::remove_all(home_);
+  }
+  bool running() const { return pid_ > 0; }
+  unsigned short port() const { return port_; }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  pid_t pid_ = -1;
+  unsigned short port_ = 0;
+  std::string home_;
+};
+
+void BM_StandinRpcWait(benchmark::State& state) {
+  Standin standin;
+  if (!standin.running()) return state.SkipWithError("GATEWAY_STANDIN not set or not built");
+  auto client = new_client();
+  EventLog events;
+  if (error_of(connect(client, standin.url(), events, standin.port())) != "<no error>")
+    return state.SkipWithError("connect failed");
+  constexpr int kBatch = 64;
+  for (auto _ : state) {
+    auto batch = boost::asio::co_spawn(host::Runtime::get().io(), sequential_calls(client, kBatch, "health"),
+                                       boost::asio::use_future);
+    state.SetIterationTime(batch.get());
+  }
+  state.counters["calls"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+  gc::disconnect_gateway(*client);
+}
+BENCHMARK(BM_StandinRpcWait)->UseManualTime();
+
+// Baseline: a bare synchronous WebSocket doing the same handshake and the same request/answer.
+void BM_StandinRawRequest(benchmark::State& state) {
+  Standin standin;
+  if (!standin.running()) return state.SkipWithError("GATEWAY_STANDIN not set or not built");
+  boost::asio::io_context io;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
+  ws.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), standin.port()});
+  ws.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
+  ws.handshake("127.0.0.1", "/");
+  boost::beast::flat_buffer buffer;
+  ws.read(buffer);  // the challenge
+  buffer.consume(buffer.size());
+  ws.text(true);
+  ws.write(boost::asio::buffer(gc::frame_text(
+      gc::request_frame(gc::new_request_id(), "connect", gc::connect_params("", "zh-CN")))));
+  ws.read(buffer);  // the hello
+  buffer.consume(buffer.size());
+  const std::string frame = gc::frame_text(gc::request_frame(gc::new_request_id(), "health", host::Json::object()));
+  for (auto _ : state) {
+    ws.write(boost::asio::buffer(frame));
+    ws.read(buffer);
+    buffer.consume(buffer.size());
+  }
+  ws.close(boost::beast::websocket::close_code::normal);
+}
+BENCHMARK(BM_StandinRawRequest)->UseRealTime();
 
 }  // namespace
 

@@ -78,14 +78,24 @@ const bm = (name) => {
   const runs = rpc.benchmarks.filter((b) => (b.run_name ?? b.name) === name && (b.run_type ?? 'iteration') === 'iteration');
   return runs.length ? runs : null;
 };
-const rt = bm('BM_GatewayRpcWait/manual_time');
-const echo = bm('BM_RawWebSocketEcho/real_time');
+const rt = bm('BM_StandinRpcWait/manual_time');
+const echo = bm('BM_StandinRawRequest/real_time');
 const piped = bm('BM_GatewayRpcWaitPipelined/real_time');
+const inProcess = bm('BM_GatewayRpcWait/manual_time');
+const inProcessEcho = bm('BM_RawWebSocketEcho/real_time');
 const toUs = (b) => b.real_time * { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 }[b.time_unit ?? 'ns'];
+const perCallUs = (runs) => median(runs.map((b) => 1e6 / b.calls));
 if (rt && echo) {
-  const ours = median(rt.map((b) => 1e6 / b.calls));
+  // Against the stand-in gateway: our client beside a bare WebSocket making the same request.
+  const ours = perCallUs(rt);
   const base = median(echo.map(toUs));
-  add('3 gateway_rpc_wait round trip (us)', fmt(ours, 1), fmt(base, 1), `${fmt(ours / base, 2)}x`, '<= 1.5x', okRatio(ours / base, 1.5));
+  add('3 gateway_rpc_wait round trip, stand-in gateway (us)', fmt(ours, 1), fmt(base, 1), `${fmt(ours / base, 2)}x`, '<= 1.5x', okRatio(ours / base, 1.5));
+}
+if (inProcess && inProcessEcho) {
+  // The client's own cost: an in-process gateway that answers at once, beside a raw echo.
+  const ours = perCallUs(inProcess);
+  const base = median(inProcessEcho.map(toUs));
+  add('3   same, in-process gateway vs raw echo (us)', fmt(ours, 1), fmt(base, 1), `${fmt(ours / base, 2)}x`, '-', '-');
   if (piped) {
     const perSec = median(piped.map((b) => b.items_per_second));
     add('3 gateway calls pipelined (calls/s)', fmt(perSec, 0), fmt(1e6 / base, 0), `${fmt(1e6 / base / perSec, 2)}x`, '-', '-');

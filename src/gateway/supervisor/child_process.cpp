@@ -1,6 +1,7 @@
 #include "gateway/supervisor/child_process.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace gateway {
@@ -16,7 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void new_process_group(gpointer) { setpgid(0, 0); }
 void new_session(gpointer) { setsid(); }
 
 // NULL-terminated vector of C strings that owns its storage.
@@ -128,23 +129,51 @@ RunResult run_command(const std::vector<std::string>& argv, const RunOptions& op
   std::unique_ptr<CStrings> envp;
   if (!options.env.empty()) envp = std::make_unique<CStrings>(merged_environment(options.env));
 
-  GPid pid = 0;
-  gint out_fd = -1, err_fd = -1;
-  GError* error = nullptr;
-  const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                                              G_SPAWN_STDIN_FROM_DEV_NULL | G_SPAWN_CLOEXEC_PIPES);
+  // posix_spawn rather than fork: the child is started without copying this (large) process's
+  // page tables, which matters on the start-up path. It leads its own process group.
+  int out_pipe[2], err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+    result.start_error = std::string("pipe: ") + std::strerror(errno);
+    return result;
+  }
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+    result.start_error = std::string("pipe: ") + std::strerror(errno);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   const std::string cwd = options.cwd ? options.cwd->string() : std::string();
-  if (!g_spawn_async_with_pipes_and_fds(cwd.empty() ? nullptr : cwd.c_str(), args.get(),
-                                        envp ? envp->get() : nullptr, flags, new_process_group, nullptr, -1,
-                                        -1, -1, nullptr, nullptr, 0, &pid, nullptr, &out_fd, &err_fd,
-                                        &error)) {
-    result.start_error = error ? error->message : "spawn failed";
-    g_clear_error(&error);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args.get()[0], &actions, &attr, args.get(), envp ? envp->get() : environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  int out_fd = out_pipe[0], err_fd = err_pipe[0];
+  if (rc != 0) {
+    result.start_error = "failed to execute " + argv[0] + ": " + std::strerror(rc);
+    close(out_fd);
+    close(err_fd);
     return result;
   }
   result.started = true;
-  // The child may not have reached its own setpgid yet; doing it here too closes that window.
-  setpgid(pid, pid);
 
   const auto deadline = Clock::now() + options.timeout;
   const bool drained = drain(out_fd, err_fd, result.out, result.err, deadline);

@@ -36,12 +36,10 @@ void answer_everything(Peer& peer) {
 }
 
 
-host::Task<void> one_call(std::shared_ptr<gc::GatewayClient> client) {
-  co_await gc::gateway_rpc_wait(client, "ping", host::Json::object(), 10);
+host::Task<void> one_call(std::shared_ptr<gc::GatewayClient> client, std::string method) {
+  co_await gc::gateway_rpc_wait(client, method, host::Json::object(), 10);
 }
 
-// Sequential calls made by a task on the runtime, as the command bodies make them; answers the
-// batch's time in seconds.
 host::Task<double> sequential_calls(std::shared_ptr<gc::GatewayClient> client, int calls,
                                     std::string method = "ping") {
   const auto start = std::chrono::steady_clock::now();
@@ -70,23 +68,24 @@ void BM_GatewayRpcWait(benchmark::State& state) {
 BENCHMARK(BM_GatewayRpcWait)->UseManualTime();
 
 // 100 calls in flight at once: pipelined throughput.
-void BM_GatewayRpcWaitPipelined(benchmark::State& state) {
-  TestGateway gw(answer_everything);
+void pipelined_calls(benchmark::State& state, const std::string& url, unsigned short port, const std::string& method) {
   auto client = new_client();
   EventLog events;
-  if (error_of(connect(client, gw.url(), events, gw.port())) != "<no error>") {
-    state.SkipWithError("connect failed");
-    return;
-  }
+  if (error_of(connect(client, url, events, port)) != "<no error>") return state.SkipWithError("connect failed");
   constexpr int kInFlight = 100;
   for (auto _ : state) {
     std::vector<std::future<void>> all;
     for (int i = 0; i < kInFlight; ++i)
-      all.push_back(boost::asio::co_spawn(host::Runtime::get().io(), one_call(client), boost::asio::use_future));
+      all.push_back(boost::asio::co_spawn(host::Runtime::get().io(), one_call(client, method), boost::asio::use_future));
     for (auto& f : all) f.get();
   }
   state.SetItemsProcessed(state.iterations() * kInFlight);
   gc::disconnect_gateway(*client);
+}
+
+void BM_GatewayRpcWaitPipelined(benchmark::State& state) {
+  TestGateway gw(answer_everything);
+  pipelined_calls(state, gw.url(), gw.port(), "ping");
 }
 BENCHMARK(BM_GatewayRpcWaitPipelined)->UseRealTime();
 
@@ -185,6 +184,13 @@ void BM_StandinRpcWait(benchmark::State& state) {
   gc::disconnect_gateway(*client);
 }
 BENCHMARK(BM_StandinRpcWait)->UseManualTime();
+
+void BM_StandinRpcWaitPipelined(benchmark::State& state) {
+  Standin standin;
+  if (!standin.running()) return state.SkipWithError("GATEWAY_STANDIN not set or not built");
+  pipelined_calls(state, standin.url(), standin.port(), "health");
+}
+BENCHMARK(BM_StandinRpcWaitPipelined)->UseRealTime();
 
 // Baseline: a bare synchronous WebSocket doing the same handshake and the same request/answer.
 void BM_StandinRawRequest(benchmark::State& state) {

@@ -90,6 +90,11 @@ if (rt && echo) {
   const ours = perCallUs(rt);
   const base = median(echo.map(toUs));
   add('3 gateway_rpc_wait round trip, stand-in gateway (us)', fmt(ours, 1), fmt(base, 1), `${fmt(ours / base, 2)}x`, '<= 1.5x', okRatio(ours / base, 1.5));
+  const standinPiped = bm('BM_StandinRpcWaitPipelined/real_time');
+  if (standinPiped) {
+    const perSec = median(standinPiped.map((b) => b.items_per_second));
+    add('3 gateway calls pipelined, stand-in gateway (calls/s)', fmt(perSec, 0), fmt(1e6 / base, 0), `${fmt(1e6 / base / perSec, 2)}x`, '-', '-');
+  }
 }
 if (inProcess && inProcessEcho) {
   // The client's own cost: an in-process gateway that answers at once, beside a raw echo.

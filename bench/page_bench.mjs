@@ -1,5 +1,5 @@
 // Start-up, memory and command round trip of the app beside the bare window (bench/bare_window.cpp).
-// Run inside bench/run-in-namespace.sh (scripts/bench does):
+// Run inside scripts/in-namespace.sh (scripts/bench does):
 //
 //   node bench/page_bench.mjs --build BUILD [--runs 5] [--out results.json] [--app-binary PATH]
 //

@@ -1,6 +1,6 @@
 // Profiles the command round trip: starts one program (app or bare window) as page_bench.mjs does,
 // keeps the page calling in a loop and records `perf record -g` of the program and its web process.
-// Run inside bench/run-in-namespace.sh:
+// Run inside scripts/in-namespace.sh:
 //
 //   node bench/profile_bridge.mjs --build BUILD --which app|bare --mode seq|conc|idle [--seconds 8] --out DIR
 //

@@ -1,5 +1,5 @@
 // Profiles start-up: runs the program under `perf record -g` from exec until its first contentful
-// paint, then stops it. Run inside bench/run-in-namespace.sh:
+// paint, then stops it. Run inside scripts/in-namespace.sh:
 //
 //   node bench/profile_startup.mjs --binary PATH --browser tidaro|tidaro-bare --out FILE.perf.data
 //

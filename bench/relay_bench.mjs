@@ -1,5 +1,5 @@
 // Relay latency and memory over time of the app relaying cloud messages to its local agent gateway.
-// Run inside bench/run-in-namespace.sh (scripts/bench does):
+// Run inside scripts/in-namespace.sh (scripts/bench does):
 //
 //   node bench/relay_bench.mjs --build BUILD [--runs 3] [--messages 200] [--memory-total 5000]
 //        [--memory-early 100] [--batch 25] [--out results.json]
@@ -49,10 +49,6 @@ const TOTAL = Number(opt['memory-total']);
 const BATCH = Number(opt.batch);
 if (EARLY > MESSAGES) throw new Error('--memory-early must not exceed --messages');
 
-// The end-to-end harness checks its own launcher's markers; bench/run-in-namespace.sh sets up the
-// same confinement (checked here first) under the bench's names.
-assertConfined();
-for (const k of ['OUTER_PIDNS', 'OUTER_NETNS', 'OUTER_MNTNS', 'INNER_PIDNS']) process.env[`TIDARO_E2E_${k}`] = process.env[`TIDARO_BENCH_${k}`];
 process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
 
 const {

@@ -28,26 +28,26 @@ test('the guard accepts the namespace the launcher made', () => {
 
 test('the guard refuses when the launcher markers are missing', () => {
   const env = { ...process.env };
-  delete env.TIDARO_E2E_OUTER_PIDNS;
+  delete env.TIDARO_NS_OUTER_PIDNS;
   assert.match(confinementProblem(env), /namespace markers missing/);
 });
 
 test('the guard refuses when the pid namespace is the outer one', () => {
   const own = readlinkSync('/proc/self/ns/pid');
-  assert.match(confinementProblem({ ...process.env, TIDARO_E2E_OUTER_PIDNS: own }), /pid namespace is the outer one/);
+  assert.match(confinementProblem({ ...process.env, TIDARO_NS_OUTER_PIDNS: own }), /pid namespace is the outer one/);
 });
 
 test('the guard refuses when the network namespace is the outer one', () => {
   const own = readlinkSync('/proc/self/ns/net');
   assert.match(
-    confinementProblem({ ...process.env, TIDARO_E2E_OUTER_NETNS: own }),
+    confinementProblem({ ...process.env, TIDARO_NS_OUTER_NETNS: own }),
     /network namespace is the outer one/,
   );
 });
 
 test('the guard refuses a pid namespace the launcher did not create', () => {
   assert.match(
-    confinementProblem({ ...process.env, TIDARO_E2E_INNER_PIDNS: 'pid:[1]' }),
+    confinementProblem({ ...process.env, TIDARO_NS_INNER_PIDNS: 'pid:[1]' }),
     /not the one the launcher created/,
   );
 });

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Runs end-to-end test files inside a private network, process and mount namespace with its own
-# X server. Everything started here (Xvfb, WebKitWebDriver, stand-ins, the app) dies with the
-# namespace's first process.
+# Runs end-to-end test files, one at a time, inside the private namespaces of
+# scripts/in-namespace.sh (its own network, processes, mounts and X server).
 #
 #   run-in-namespace.sh [FILE.test.mjs ...]     (default: every *.test.mjs beside this script)
 #
@@ -10,71 +9,9 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-self="$here/$(basename "${BASH_SOURCE[0]}")"
-
 die() { echo "run-in-namespace.sh: $*" >&2; exit 2; }
 
-if [ "${TIDARO_E2E_OUTER_PIDNS:-}" = "" ] || [ "$(readlink /proc/self/ns/pid)" = "${TIDARO_E2E_OUTER_PIDNS}" ]; then
-  # ---- outside: check the tools, record where we come from, enter the namespaces ----
-  [ "$(id -u)" -eq 0 ] || die "must run as root: 'unshare --net --pid --mount' needs CAP_SYS_ADMIN (try: sudo $0 $*)"
-  for tool in unshare ip Xvfb WebKitWebDriver node mount; do
-    command -v "$tool" >/dev/null 2>&1 || die "'$tool' not found (run scripts/setup)"
-  done
-  [ -d "$here/node_modules/selenium-webdriver" ] || die "selenium-webdriver missing: run 'npm ci' in $here (scripts/setup does)"
-  TIDARO_E2E_OUTER_PIDNS="$(readlink /proc/self/ns/pid)"
-  TIDARO_E2E_OUTER_NETNS="$(readlink /proc/self/ns/net)"
-  TIDARO_E2E_OUTER_MNTNS="$(readlink /proc/self/ns/mnt)"
-  export TIDARO_E2E_OUTER_PIDNS TIDARO_E2E_OUTER_NETNS TIDARO_E2E_OUTER_MNTNS
-  # /tmp/.X11-unix must exist as a mount point; creating the standard directory is harmless.
-  [ -d /tmp/.X11-unix ] || { mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix; }
-  exec unshare --net --pid --fork --kill-child --mount-proc --mount --propagation private -- bash "$self" "$@"
-fi
-
-# ---- inside the fresh namespaces (this shell is pid 1 of the new pid namespace) ----
-[ "$$" -eq 1 ] || die "expected to be the first process of the new pid namespace"
-[ "$(readlink /proc/self/ns/net)" != "$TIDARO_E2E_OUTER_NETNS" ] || die "network namespace was not separated"
-[ "$(readlink /proc/self/ns/mnt)" != "$TIDARO_E2E_OUTER_MNTNS" ] || die "mount namespace was not separated"
-TIDARO_E2E_INNER_PIDNS="$(readlink /proc/self/ns/pid)"
-export TIDARO_E2E_INNER_PIDNS
-
-ip link set lo up
-
-# A private X socket directory (Xvfb runs with -nolock, so nothing lands in the shared /tmp).
-mount -t tmpfs -o mode=1777,size=1m tmpfs /tmp/.X11-unix
-
-# A fresh TMPDIR on its own tmpfs; the (then empty) directory is removed on the way out.
-work="$(mktemp -d "${TMPDIR:-/tmp}/tidaro-e2e.XXXXXX")"
-mount -t tmpfs -o mode=0755 tmpfs "$work"
-cleanup() {
-  if [ "${TIDARO_E2E_KEEP:-}" = "1" ]; then
-    echo "run-in-namespace.sh: TIDARO_E2E_KEEP=1: copying $work to ${work}.kept" >&2
-    cp -a "$work" "${work}.kept" 2>/dev/null || true
-  fi
-  umount -l "$work" 2>/dev/null || true
-  rmdir "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
-export TMPDIR="$work"
-mkdir -m 0700 "$work/xdg-runtime"
-export XDG_RUNTIME_DIR="$work/xdg-runtime"
-
-# X server: let it choose the display and tell us through a file descriptor.
-Xvfb -displayfd 3 -nolock -nolisten tcp -screen 0 1920x1080x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; die "Xvfb exited"; }
-  sleep 0.05
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; die "Xvfb did not report its display"; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-
-export WEBKIT_DISABLE_COMPOSITING_MODE=1
-export NO_AT_BRIDGE=1
-export GTK_A11Y=none
-export GSETTINGS_BACKEND=memory
-unset DBUS_SESSION_BUS_ADDRESS SELENIUM_REMOTE_URL SELENIUM_SERVER_JAR
-
+[ -d "$here/node_modules/selenium-webdriver" ] || die "selenium-webdriver missing: run 'npm ci' in $here (scripts/setup does)"
 if [ "$#" -eq 0 ]; then
   set -- "$here"/*.test.mjs
 else
@@ -84,8 +21,6 @@ else
   set -- "${files[@]}"
 fi
 
-cd "$here"
-status=0
 # One file at a time: the application ends other instances of itself.
-node --test --test-concurrency=1 --test-timeout="${TIDARO_E2E_FILE_TIMEOUT_MS:-900000}" "$@" || status=$?
-exit "$status"
+exec "$here/../../scripts/in-namespace.sh" env --chdir="$here" \
+  node --test --test-concurrency=1 --test-timeout="${TIDARO_E2E_FILE_TIMEOUT_MS:-900000}" "$@"

@@ -1,5 +1,5 @@
-// Refuses to go on outside the private namespaces that run-in-namespace.sh sets up, so that no
-// test can ever start the app, kill a process or bind a port in the user's own session.
+// Refuses to go on outside the private namespaces that scripts/in-namespace.sh sets up, so that no
+// test or benchmark can ever start the app, kill a process or bind a port in the user's session.
 import { readFileSync, readlinkSync } from 'node:fs';
 
 function nsOf(pid, kind) {
@@ -8,12 +8,12 @@ function nsOf(pid, kind) {
 
 // Returns a reason string when the current process is not confined, or null when it is.
 export function confinementProblem(env = process.env) {
-  const outerPid = env.TIDARO_E2E_OUTER_PIDNS;
-  const outerNet = env.TIDARO_E2E_OUTER_NETNS;
-  const outerMnt = env.TIDARO_E2E_OUTER_MNTNS;
-  const innerPid = env.TIDARO_E2E_INNER_PIDNS;
+  const outerPid = env.TIDARO_NS_OUTER_PIDNS;
+  const outerNet = env.TIDARO_NS_OUTER_NETNS;
+  const outerMnt = env.TIDARO_NS_OUTER_MNTNS;
+  const innerPid = env.TIDARO_NS_INNER_PIDNS;
   if (!outerPid || !outerNet || !outerMnt || !innerPid) {
-    return 'not started by tests/e2e/run-in-namespace.sh (namespace markers missing)';
+    return 'not started by scripts/in-namespace.sh (namespace markers missing)';
   }
   let pidNs, netNs, mntNs, initPidNs;
   try {
@@ -31,7 +31,7 @@ export function confinementProblem(env = process.env) {
   if (netNs === outerNet) return 'network namespace is the outer one';
   if (mntNs === outerMnt) return 'mount namespace is the outer one';
   const initCmd = readFileSync('/proc/1/cmdline', 'utf8');
-  if (!initCmd.includes('run-in-namespace.sh')) return 'pid 1 is not the launcher';
+  if (!initCmd.includes('in-namespace.sh')) return 'pid 1 is not the launcher';
   // A fresh network namespace holds the loopback interface only.
   const ifaces = readFileSync('/proc/net/dev', 'utf8')
     .split('\n')
@@ -43,12 +43,7 @@ export function confinementProblem(env = process.env) {
   return null;
 }
 
-export function assertConfined() {
+export function assertConfined(what = 'an end-to-end test', how = 'Run the files through tests/e2e/run-in-namespace.sh (CTest does).') {
   const problem = confinementProblem();
-  if (problem) {
-    throw new Error(
-      `refusing to run an end-to-end test outside its private namespace: ${problem}. ` +
-        'Run the files through tests/e2e/run-in-namespace.sh (CTest does).',
-    );
-  }
+  if (problem) throw new Error(`refusing to run ${what} outside its private namespace: ${problem}. ${how}`);
 }

@@ -10,12 +10,11 @@
 //
 // The program is started by WebKitWebDriver through a small shell wrapper in `dir`, which writes
 // $EPOCHREALTIME and its own pid, then execs the binary with HOME and the XDG directories in `dir`.
-import { spawn } from 'node:child_process';
-import { chmodSync, closeSync, existsSync, mkdirSync, openSync, readFileSync, readlinkSync, writeFileSync } from 'node:fs';
-import net from 'node:net';
+import { chmodSync, existsSync, mkdirSync, readFileSync, readlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { Builder } from 'selenium-webdriver';
 
+import { freshAppEnv, spawnWebDriver } from '../../tests/e2e/harness/session.mjs';
 import { assertConfined } from './confined.mjs';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -33,17 +32,6 @@ export async function waitFor(cond, { timeout = 30000, interval = 10, message = 
     if (Date.now() > end) throw new Error(`timed out waiting for ${message}`);
     await sleep(interval);
   }
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const srv = net.createServer();
-    srv.once('error', reject);
-    srv.listen(0, '127.0.0.1', () => {
-      const { port } = srv.address();
-      srv.close(() => resolve(port));
-    });
-  });
 }
 
 const quote = (s) => `'${String(s).replace(/'/g, `'\\''`)}'`;
@@ -82,29 +70,13 @@ export async function launch({ binary, browserName, dir, args = [], env = {}, pr
   assertConfined();
   const home = path.join(dir, 'home');
   mkdirSync(home, { recursive: true });
-  const appEnv = {
-    HOME: home,
-    OPENCLAW_HOME: path.join(dir, 'openclaw-home'),
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_DATA_HOME: path.join(home, '.local', 'share'),
-    XDG_CACHE_HOME: path.join(home, '.cache'),
-    XDG_STATE_HOME: path.join(home, '.local', 'state'),
-    ...env,
-  };
+  const appEnv = freshAppEnv(home, path.join(dir, 'openclaw-home'), env);
   mkdirSync(appEnv.OPENCLAW_HOME, { recursive: true });
   const wrapper = path.join(dir, 'run.sh');
   writeFileSync(wrapper, wrapperSource({ binary, dir, env: appEnv, prefix }));
   chmodSync(wrapper, 0o755);
 
-  const port = await freePort();
-  const wdLog = path.join(dir, 'webdriver.log');
-  const wdOut = openSync(wdLog, 'a');
-  const webdriver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
-    stdio: ['ignore', wdOut, wdOut],
-    env: { ...process.env, ...appEnv },
-  });
-  closeSync(wdOut);
-  const webdriverExit = new Promise((resolve) => webdriver.once('exit', resolve));
+  const { webdriver, port, wdLog, webdriverExit } = await spawnWebDriver(dir, appEnv);
 
   const run = {
     dir,

@@ -12,14 +12,11 @@
 //
 // The binary is launched by WebKitWebDriver through a small wrapper in the test's temporary
 // directory; the wrapper records the app's pid and, when it ends, its exit code or signal.
-import { spawn } from 'node:child_process';
 import {
   chmodSync,
-  closeSync,
   existsSync,
   mkdirSync,
   mkdtempSync,
-  openSync,
   readFileSync,
   rmSync,
   writeFileSync,
@@ -30,8 +27,8 @@ import { Builder } from 'selenium-webdriver';
 
 import { invoke } from './bridge.mjs';
 import { assertConfined } from './guard.mjs';
-import { freePort } from './http.mjs';
 import { readLog } from './logs.mjs';
+import { freshAppEnv, spawnWebDriver } from './session.mjs';
 import { appBinary } from './paths.mjs';
 import { exeOf, processAlive } from './proc.mjs';
 import { waitFor, withTimeout } from './wait.mjs';
@@ -86,28 +83,12 @@ export async function startApp({ home, openclawHome, env = {}, args = [], binary
   mkdirSync(home, { recursive: true });
   mkdirSync(openclawHome, { recursive: true });
 
-  const appEnv = {
-    HOME: home,
-    OPENCLAW_HOME: openclawHome,
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_DATA_HOME: path.join(home, '.local', 'share'),
-    XDG_CACHE_HOME: path.join(home, '.cache'),
-    XDG_STATE_HOME: path.join(home, '.local', 'state'),
-    ...env,
-  };
+  const appEnv = freshAppEnv(home, openclawHome, env);
   const wrapper = path.join(dir, 'run-tidaro.cjs');
   writeFileSync(wrapper, wrapperSource({ binary: bin, dir, env: appEnv }));
   chmodSync(wrapper, 0o755);
 
-  const port = await freePort();
-  const wdLog = path.join(dir, 'webdriver.log');
-  const wdOut = openSync(wdLog, 'a');
-  const webdriver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
-    stdio: ['ignore', wdOut, wdOut],
-    env: { ...process.env, ...appEnv },
-  });
-  closeSync(wdOut);
-  const webdriverExit = new Promise((resolve) => webdriver.once('exit', resolve));
+  const { webdriver, port, wdLog, webdriverExit } = await spawnWebDriver(dir, appEnv);
 
   const app = {
     dir,

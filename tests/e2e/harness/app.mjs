@@ -182,8 +182,16 @@ async function stopApp(app, { keep, webdriverExit }) {
     await withTimeout(webdriverExit, 10000, 'WebKitWebDriver end').catch(() => app.webdriver.kill('SIGKILL'));
   }
   // The temporary directory holds this start's own home (when none was passed in), wrapper and
-  // logs; a home passed in by the caller lives elsewhere and is the caller's.
-  if (!keep) rmSync(app.dir, { recursive: true, force: true });
+  // logs; a home passed in by the caller lives elsewhere and is the caller's. The gateway the app
+  // started outlives it by design and may still be writing its log there, so removal is best
+  // effort: whatever stays goes with the namespace's private TMPDIR.
+  if (!keep) {
+    try {
+      rmSync(app.dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    } catch (e) {
+      console.error(`[harness] could not remove ${app.dir}: ${e.message}`);
+    }
+  }
 }
 
 // Stops every app still running (for after() hooks).

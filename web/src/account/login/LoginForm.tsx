@@ -1,7 +1,8 @@
 // The login card: mode tabs, the fields of the chosen mode, remember check box, error line.
 import type { FormEvent } from 'react';
-import { KeyRound, Loader2, LogIn, Smartphone, User } from 'lucide-react';
+import { Loader2, LogIn, Smartphone, User } from 'lucide-react';
 import { Field } from '../ui/Field';
+import { PhoneCodeFields } from '../ui/PhoneCodeFields';
 import { FormMessage } from '../ui/FormMessage';
 import { PasswordField } from '../ui/PasswordField';
 import type { LoginForm as LoginFormState, LoginMode } from './useLoginForm';
@@ -65,38 +66,7 @@ export function LoginForm({ form, onSwitchToRegister }: LoginFormProps) {
           </>
         ) : (
           <>
-            <Field
-              id="login-phone"
-              label="手机号"
-              placeholder="请输入手机号"
-              inputMode="tel"
-              maxLength={11}
-              icon={<Smartphone size={16} />}
-              value={form.phone}
-              onValue={form.setPhone}
-            />
-            <Field
-              id="login-code"
-              label="验证码"
-              hint="5分钟内有效"
-              placeholder="请输入验证码"
-              inputMode="numeric"
-              autoComplete="one-time-code"
-              maxLength={6}
-              icon={<KeyRound size={16} />}
-              value={form.code}
-              onValue={form.setCode}
-              trailing={
-                <button
-                  type="button"
-                  className="auth-send-code"
-                  disabled={form.sendingCode || form.codeCountdown > 0}
-                  onClick={() => void form.sendCode()}
-                >
-                  {form.codeCountdown > 0 ? `${form.codeCountdown}s` : '获取验证码'}
-                </button>
-              }
-            />
+            <PhoneCodeFields idPrefix="login" form={form} countdownLabel={(s) => `${s}s`} />
           </>
         )}
         <label className="auth-check">

@@ -7,8 +7,8 @@ import { readRememberedLogin } from '../credentials';
 import { readDeviceIdentity } from '../deviceIdentity';
 import { errorText } from '../errorText';
 import { completeLogin, type RememberChoice } from '../loginSuccess';
-import { useCountdown } from '../useCountdown';
-import { loginTypeOf, PHONE_PATTERN } from '../validation';
+import { usePhoneCode } from '../usePhoneCode';
+import { loginTypeOf } from '../validation';
 
 export type LoginMode = 'account' | 'phone';
 
@@ -16,18 +16,28 @@ function isChallenge(answer: unknown): answer is TwoFactorChallenge {
   return !!answer && typeof answer === 'object' && (answer as { requires_2fa?: unknown }).requires_2fa === true;
 }
 
+const keepSixCharacters = (value: string) => value.slice(0, 6);
+
+// A login code goes only to a number that has an account.
+async function refuseUnregistered(phone: string): Promise<string | null> {
+  const { registered } = await cloudClient.checkPhone(phone);
+  return registered === false ? '您的手机号还未注册，请先注册' : null;
+}
+
 export function useLoginForm() {
   const [mode, setModeState] = useState<LoginMode>('account');
   const [account, setAccount] = useState('');
   const [password, setPassword] = useState('');
-  const [phone, setPhoneState] = useState('');
-  const [code, setCodeState] = useState('');
   const [remember, setRemember] = useState(true);
   const [error, setError] = useState('');
   const [loading, setLoading] = useState(false);
-  const [sendingCode, setSendingCode] = useState(false);
   const [challenge, setChallenge] = useState<TwoFactorChallenge | null>(null);
-  const countdown = useCountdown();
+  const { phone, setPhone, code, setCode, sendingCode, codeCountdown, sendCode } = usePhoneCode({
+    setError,
+    sanitizeCode: keepSixCharacters,
+    failText: '发送验证码失败',
+    beforeSend: refuseUnregistered,
+  });
   // How the login that raised the current challenge wants its account remembered.
   const pendingRemember = useRef<RememberChoice | undefined>(undefined);
 
@@ -47,31 +57,6 @@ export function useLoginForm() {
     setModeState(next);
     setError('');
   }, []);
-  const setPhone = useCallback((value: string) => setPhoneState(value.slice(0, 11)), []);
-  const setCode = useCallback((value: string) => setCodeState(value.slice(0, 6)), []);
-
-  const sendCode = useCallback(async () => {
-    if (sendingCode || countdown.running) return;
-    const target = phone.trim();
-    if (!target) return setError('请输入手机号');
-    if (!PHONE_PATTERN.test(target)) return setError('请输入正确的手机号');
-    setError('');
-    setSendingCode(true);
-    try {
-      const { registered } = await cloudClient.checkPhone(target);
-      if (registered === false) {
-        setError('您的手机号还未注册，请先注册');
-        return;
-      }
-      await cloudClient.sendVerificationCode(target, 'phone');
-      countdown.start();
-    } catch (err) {
-      setError(errorText(err, '发送验证码失败'));
-    } finally {
-      setSendingCode(false);
-    }
-  }, [countdown, phone, sendingCode]);
-
   const submit = useCallback(async () => {
     if (loading) return;
     const byPassword = mode === 'account';
@@ -138,7 +123,7 @@ export function useLoginForm() {
     error,
     loading,
     sendingCode,
-    codeCountdown: countdown.remaining,
+    codeCountdown,
     sendCode,
     submit,
     challenge,

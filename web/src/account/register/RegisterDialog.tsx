@@ -1,8 +1,9 @@
 // The registration screen: phone number with its code, password, invite code and terms.
 import type { FormEvent } from 'react';
-import { KeyRound, Loader2, Smartphone, Ticket, UserPlus, X } from 'lucide-react';
+import { Loader2, Ticket, UserPlus, X } from 'lucide-react';
 import { AuthLayout } from '../ui/AuthLayout';
 import { Field } from '../ui/Field';
+import { PhoneCodeFields } from '../ui/PhoneCodeFields';
 import { FormMessage } from '../ui/FormMessage';
 import { PasswordField } from '../ui/PasswordField';
 import type { InviteCheck } from './useInviteCheck';
@@ -49,40 +50,7 @@ function RegisterForm({ onClose, onSwitchToLogin }: Omit<RegisterDialogProps, 'i
       <h2 className="auth-title">创建账户</h2>
       <p className="auth-subtitle">注册即表示同意服务条款和隐私政策</p>
       <form className="auth-form register__form" onSubmit={onSubmit} noValidate>
-        <Field
-          id="register-phone"
-          label="手机号"
-          placeholder="请输入手机号"
-          inputMode="tel"
-          autoComplete="tel"
-          maxLength={11}
-          icon={<Smartphone size={16} />}
-          value={form.phone}
-          onValue={form.setPhone}
-          autoFocus
-        />
-        <Field
-          id="register-code"
-          label="验证码"
-          hint="5分钟内有效"
-          placeholder="请输入验证码"
-          inputMode="numeric"
-          autoComplete="one-time-code"
-          maxLength={6}
-          icon={<KeyRound size={16} />}
-          value={form.code}
-          onValue={form.setCode}
-          trailing={
-            <button
-              type="button"
-              className="auth-send-code"
-              disabled={form.sendingCode || form.codeCountdown > 0}
-              onClick={() => void form.sendCode()}
-            >
-              {form.codeCountdown > 0 ? `${form.codeCountdown}s后重发` : '获取验证码'}
-            </button>
-          }
-        />
+        <PhoneCodeFields idPrefix="register" form={form} countdownLabel={(s) => `${s}s后重发`} autoFocus />
         <div className="register__pair">
           <PasswordField
             id="register-password"

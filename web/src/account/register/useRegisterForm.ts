@@ -5,46 +5,30 @@ import { checkPasswordRules } from '../passwordRules';
 import { machineHash } from '../deviceIdentity';
 import { errorText } from '../errorText';
 import { completeLogin } from '../loginSuccess';
-import { useCountdown } from '../useCountdown';
-import { digitsOnly, PHONE_PATTERN } from '../validation';
+import { usePhoneCode } from '../usePhoneCode';
+import { digitsOnly } from '../validation';
 import { INVITE_CODE_LENGTH, useInviteCheck } from './useInviteCheck';
 
+const sixDigits = (value: string) => digitsOnly(value, 6);
+
 export function useRegisterForm(onRegistered: () => void) {
-  const [phone, setPhoneState] = useState('');
-  const [code, setCodeState] = useState('');
   const [password, setPassword] = useState('');
   const [confirm, setConfirm] = useState('');
   const [inviteCode, setInviteState] = useState('');
   const [accepted, setAccepted] = useState(true);
   const [error, setError] = useState('');
   const [loading, setLoading] = useState(false);
-  const [sendingCode, setSendingCode] = useState(false);
-  const countdown = useCountdown();
+  const { phone, setPhone, code, setCode, sendingCode, codeCountdown, sendCode } = usePhoneCode({
+    setError,
+    sanitizeCode: sixDigits,
+    failText: '发送验证码失败，请检查网络连接',
+  });
   const invite = useInviteCheck(inviteCode);
 
-  const setPhone = useCallback((v: string) => setPhoneState(v.slice(0, 11)), []);
-  const setCode = useCallback((v: string) => setCodeState(digitsOnly(v, 6)), []);
   const setInviteCode = useCallback(
     (v: string) => setInviteState(v.toUpperCase().slice(0, INVITE_CODE_LENGTH)),
     [],
   );
-
-  const sendCode = useCallback(async () => {
-    if (sendingCode || countdown.running) return;
-    const target = phone.trim();
-    if (!target) return setError('请输入手机号');
-    if (!PHONE_PATTERN.test(target)) return setError('请输入正确的手机号');
-    setError('');
-    setSendingCode(true);
-    try {
-      await cloudClient.sendVerificationCode(target, 'phone');
-      countdown.start();
-    } catch (err) {
-      setError(errorText(err, '发送验证码失败，请检查网络连接'));
-    } finally {
-      setSendingCode(false);
-    }
-  }, [countdown, phone, sendingCode]);
 
   /** The first thing wrong with the form, or null. */
   const firstProblem = (): string | null => {
@@ -105,7 +89,7 @@ export function useRegisterForm(onRegistered: () => void) {
     error,
     loading,
     sendingCode,
-    codeCountdown: countdown.remaining,
+    codeCountdown,
     sendCode,
     submit,
   };

@@ -15,24 +15,13 @@ import path from 'node:path';
 import { Builder } from 'selenium-webdriver';
 
 import { freshAppEnv, spawnWebDriver } from '../../tests/e2e/harness/session.mjs';
+import { waitFor as waitUntil } from '../../tests/e2e/harness/wait.mjs';
 import { assertConfined } from './confined.mjs';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function waitFor(cond, { timeout = 30000, interval = 10, message = 'condition' } = {}) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    let value;
-    try {
-      value = await cond();
-    } catch {
-      value = undefined;
-    }
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${message}`);
-    await sleep(interval);
-  }
-}
+// The harness's polling, with a shorter interval: start-up figures are read from it.
+export const waitFor = (cond, options = {}) => waitUntil(cond, { timeout: 30000, interval: 10, ...options });
 
 const quote = (s) => `'${String(s).replace(/'/g, `'\\''`)}'`;
 

@@ -20,6 +20,15 @@ namespace {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
+// The runtime's single task thread already runs one handler at a time, so its executor serves as
+// the connection's strand; an Asio strand on top would only add a queue and a hop per handler.
+asio::any_io_executor connection_strand(const asio::any_io_executor& ex) {
+  auto& runtime_io = host::Runtime::get().io();
+  if (host::Runtime::kTaskThreads == 1 && &asio::query(ex, asio::execution::context) == &runtime_io)
+    return ex;
+  return asio::make_strand(ex);
+}
+
 std::string trim(const std::string& s) {
   constexpr const char* kSpace = " \t\n\r\f\v";
   const auto first = s.find_first_not_of(kSpace);
@@ -124,7 +133,7 @@ host::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
                          hooks.probe_interval);
 
   // 7. Handshake attempts, each on a strand of its own that the connection then keeps.
-  auto ex = co_await asio::this_coro::executor;
+  const auto ex = co_await asio::this_coro::executor;
   std::string failure;
   Attempt attempt;
   for (std::uint32_t n = 1;; ++n) {
@@ -132,7 +141,7 @@ host::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
     auto run_attempt = [settings, n, client, timeouts = hooks.timeouts]() {
       return handshake_attempt(settings, n, *client, timeouts);
     };
-    auto strand = asio::make_strand(ex);
+    const auto strand = connection_strand(ex);
     try {
       attempt = co_await asio::co_spawn(strand, std::move(run_attempt), asio::use_awaitable);
     } catch (const AttemptError& e) {

@@ -3,10 +3,10 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/error.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string_view>
@@ -71,8 +71,9 @@ asio::awaitable<void> read_loop(std::shared_ptr<Session> s) {
       co_return;
     }
     if (s->ws->got_text()) {
-      auto frame = host::Json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
-      if (!frame.is_discarded()) handle_gateway_event(frame, s->emit, *s->client);
+      const auto* text = static_cast<const char*>(buffer.data().data());  // a flat buffer is contiguous
+      auto frame = host::Json::parse(text, text + buffer.size(), nullptr, false);
+      if (!frame.is_discarded()) handle_gateway_event(std::move(frame), s->emit, *s->client);
     }
     buffer.consume(buffer.size());
   }
@@ -80,7 +81,8 @@ asio::awaitable<void> read_loop(std::shared_ptr<Session> s) {
 
 asio::awaitable<void> write_loop(std::shared_ptr<Session> s) {
   for (;;) {
-    auto text = co_await s->outgoing.receive();
+    auto text = s->outgoing.try_receive();  // without a suspension when frames are queued
+    if (!text) text = co_await s->outgoing.receive();
     if (!text) break;  // closed: by the read side, or the last sender is gone
     if (s->ended) co_return;
     error_code ec;
@@ -118,32 +120,36 @@ void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing, std::share
   asio::co_spawn(ex, write_loop(s), report);
 }
 
-void handle_gateway_event(const host::Json& frame, const Emitter& emit, GatewayClient& client) {
+void handle_gateway_event(host::Json frame, const Emitter& emit, GatewayClient& client) {
   emit_quietly(emit, kEventFrame, frame);
   if (!frame.is_object()) return;
+  const auto logger = log();
 
-  if (auto it = frame.find("event"); it != frame.end() && it->is_string()) {
+  if (auto it = frame.find("event");
+      it != frame.end() && it->is_string() && logger->should_log(spdlog::level::debug)) {
     const auto& name = it->get_ref<const std::string&>();
     const bool known = std::find(kKnownEvents.begin(), kKnownEvents.end(), name) != kKnownEvents.end();
     if (known && frame.contains("payload"))
-      log()->debug("Gateway event [{}]", name);
+      logger->debug("Gateway event [{}]", name);
     else if (!known)
-      log()->debug("Other event: {}", name);
+      logger->debug("Other event: {}", name);
   }
 
   auto type = frame.find("type");
   if (type == frame.end() || *type != "res") return;
   auto payload_it = frame.find("payload");
-  const host::Json payload = payload_it == frame.end() ? host::Json() : *payload_it;
   if (auto id = frame.find("id"); id != frame.end() && id->is_string()) {
     const auto& key = id->get_ref<const std::string&>();
-    if (client.resolve_pending(key, payload)) {
-      log()->debug("RPC response routed for id={}", key);
+    if (auto reply = client.take_pending(key)) {
+      reply->send(payload_it == frame.end() ? host::Json() : std::move(*payload_it));  // never blocks
+      logger->debug("RPC response routed for id={}", key);
       return;
     }
   }
-  log()->debug("RPC response (unmatched): {}",
-               payload_it == frame.end() ? std::string("(no payload)") : "payload " + frame_text(redact(payload)));
+  if (logger->should_log(spdlog::level::debug))
+    logger->debug("RPC response (unmatched): {}", payload_it == frame.end()
+                                                      ? std::string("(no payload)")
+                                                      : "payload " + frame_text(redact(*payload_it)));
 }
 
 }  // namespace gateway::connection

@@ -18,8 +18,8 @@ namespace gateway::connection {
 void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing,
                            std::shared_ptr<GatewayClient> client, Emitter emit);
 
-// One received frame: forwarded as "gateway:event"; a response wakes the call waiting for its id.
-// Never fails.
-void handle_gateway_event(const host::Json& frame, const Emitter& emit, GatewayClient& client);
+// One received frame: forwarded as "gateway:event"; a response wakes the call waiting for its id
+// (its payload is moved there). Never fails.
+void handle_gateway_event(host::Json frame, const Emitter& emit, GatewayClient& client);
 
 }  // namespace gateway::connection

@@ -1,6 +1,7 @@
 #include "gateway/connection/frames.h"
 
-#include <glib.h>
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
 
 #include <algorithm>
 #include <array>
@@ -13,14 +14,46 @@ host::Json requested_scopes() {
 }
 
 std::string new_request_id() {
-  gchar* raw = g_uuid_string_random();
-  std::string id(raw);
-  g_free(raw);
-  return id;
+  // One generator per thread, seeded from the system's entropy source: no lock per id.
+  thread_local boost::uuids::random_generator_mt19937 generate;
+  return boost::uuids::to_string(generate());
 }
 
 host::Json request_frame(const std::string& id, const std::string& method, host::Json params) {
   return host::Json{{"type", "req"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
+}
+
+namespace {
+
+// Appends `value` as a JSON string exactly as dump writes it. Text of printable ASCII without
+// quotes or backslashes (ids, method names) is copied as it is; anything else goes through dump.
+void append_json_string(std::string& out, const std::string& value) {
+  const bool plain = std::all_of(value.begin(), value.end(),
+                                 [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+  if (!plain) {
+    out += host::dump_compact(value);
+    return;
+  }
+  out += '"';
+  out += value;
+  out += '"';
+}
+
+}  // namespace
+
+std::string request_text(const std::string& id, const std::string& method, const host::Json& params) {
+  // The members in the order a frame's keys take (byte order), each value written as dump writes it.
+  const std::string params_text = host::dump_compact(params);
+  std::string text;
+  text.reserve(id.size() + method.size() + params_text.size() + 48);
+  text += "{\"id\":";
+  append_json_string(text, id);
+  text += ",\"method\":";
+  append_json_string(text, method);
+  text += ",\"params\":";
+  text += params_text;
+  text += ",\"type\":\"req\"}";
+  return text;
 }
 
 host::Json connect_params(const std::string& token, const std::string& locale) {

@@ -16,6 +16,9 @@ std::string new_request_id();
 // {"type":"req","id":…,"method":…,"params":…}
 host::Json request_frame(const std::string& id, const std::string& method, host::Json params);
 
+// frame_text(request_frame(id, method, params)), byte for byte, written without building the frame.
+std::string request_text(const std::string& id, const std::string& method, const host::Json& params);
+
 // Params of the handshake's "connect" request.
 host::Json connect_params(const std::string& token, const std::string& locale);
 

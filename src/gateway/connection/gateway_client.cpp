@@ -59,14 +59,13 @@ bool GatewayClient::is_pending(const std::string& id) const {
   return pending_.count(id) != 0;
 }
 
-bool GatewayClient::resolve_pending(const std::string& id, host::Json payload) {
+std::optional<ReplySender> GatewayClient::take_pending(const std::string& id) {
   std::unique_lock lock(pending_lock_);
   auto it = pending_.find(id);
-  if (it == pending_.end()) return false;
-  ReplySender reply = std::move(it->second);
+  if (it == pending_.end()) return std::nullopt;
+  std::optional<ReplySender> reply(std::move(it->second));
   pending_.erase(it);
-  reply.send(std::move(payload));  // never blocks
-  return true;
+  return reply;
 }
 
 void GatewayClient::disconnect() {

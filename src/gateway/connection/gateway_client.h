@@ -4,11 +4,11 @@
 // field sits behind its own reader/writer lock, held for one read, swap, insertion or removal,
 // never across a wait; only disconnect() holds several (command slot, outgoing slot, state).
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 
 #include "gateway/connection/async_gate.h"
 #include "gateway/connection/connection_state.h"
@@ -51,8 +51,8 @@ class GatewayClient {
   void add_pending(const std::string& id, ReplySender reply);
   void remove_pending(const std::string& id);
   bool is_pending(const std::string& id) const;
-  // Removes the entry of `id` and hands it `payload`; false when nobody waits for that id.
-  bool resolve_pending(const std::string& id, host::Json payload);
+  // Removes the entry of `id` and hands it over; nothing when nobody waits for that id.
+  std::optional<ReplySender> take_pending(const std::string& id);
 
   // Empties both sender slots and sets Disconnected, holding the three locks together.
   void disconnect();
@@ -74,7 +74,7 @@ class GatewayClient {
   std::optional<OutgoingSender> outgoing_sender_;
 
   mutable std::shared_mutex pending_lock_;
-  std::map<std::string, ReplySender> pending_;
+  std::unordered_map<std::string, ReplySender> pending_;
 
   AsyncGate connect_gate_;
 };

@@ -13,25 +13,16 @@ class ChannelState {
 
   void send(std::string text, StoredHandler<bool> done) {
     std::unique_lock lock(m_);
-    if (receiver_closed_) {
-      lock.unlock();
-      done.complete(false);
-      return;
-    }
-    if (waiting_receiver_) {  // only ever waits on an empty queue
-      auto receiver = std::move(waiting_receiver_);
-      lock.unlock();
-      receiver.complete(std::move(text));
-      done.complete(true);
-      return;
-    }
-    if (queue_.size() < capacity_) {
-      queue_.push_back(std::move(text));
-      lock.unlock();
-      done.complete(true);
+    if (auto entered = enter(lock, text)) {
+      done.complete(*entered);
       return;
     }
     blocked_.emplace_back(std::move(text), std::move(done));
+  }
+
+  std::optional<bool> try_send(std::string& text) {
+    std::unique_lock lock(m_);
+    return enter(lock, text);
   }
 
   void receive(StoredHandler<std::optional<std::string>> done) {
@@ -42,17 +33,7 @@ class ChannelState {
       return;
     }
     if (!queue_.empty()) {
-      std::string text = std::move(queue_.front());
-      queue_.pop_front();
-      StoredHandler<bool> admitted;
-      if (!blocked_.empty()) {  // room again: the longest-waiting sender gets it
-        queue_.push_back(std::move(blocked_.front().first));
-        admitted = std::move(blocked_.front().second);
-        blocked_.pop_front();
-      }
-      lock.unlock();
-      admitted.complete(true);
-      done.complete(std::move(text));
+      done.complete(take_front(lock));
       return;
     }
     if (senders_gone_) {
@@ -61,6 +42,12 @@ class ChannelState {
       return;
     }
     waiting_receiver_ = std::move(done);
+  }
+
+  std::optional<std::string> try_receive() {
+    std::unique_lock lock(m_);
+    if (receiver_closed_ || queue_.empty()) return std::nullopt;
+    return take_front(lock);
   }
 
   void close_receiver() {
@@ -97,6 +84,44 @@ class ChannelState {
   }
 
  private:
+  // Hands `text` to the waiting receiver or queues it when there is room (then true, and `text`
+  // is moved from); false when the receiver is closed; nothing when the channel is full. Unlocks
+  // `lock` in every case but the last.
+  std::optional<bool> enter(std::unique_lock<std::mutex>& lock, std::string& text) {
+    if (receiver_closed_) {
+      lock.unlock();
+      return false;
+    }
+    if (waiting_receiver_) {  // only ever waits on an empty queue
+      auto receiver = std::move(waiting_receiver_);
+      lock.unlock();
+      receiver.complete(std::move(text));
+      return true;
+    }
+    if (queue_.size() < capacity_) {
+      queue_.push_back(std::move(text));
+      lock.unlock();
+      return true;
+    }
+    return std::nullopt;
+  }
+
+  // Takes the oldest queued text (the queue is not empty); the room it leaves goes to the
+  // longest-waiting sender. Unlocks `lock`.
+  std::string take_front(std::unique_lock<std::mutex>& lock) {
+    std::string text = std::move(queue_.front());
+    queue_.pop_front();
+    StoredHandler<bool> admitted;
+    if (!blocked_.empty()) {
+      queue_.push_back(std::move(blocked_.front().first));
+      admitted = std::move(blocked_.front().second);
+      blocked_.pop_front();
+    }
+    lock.unlock();
+    admitted.complete(true);
+    return text;
+  }
+
   mutable std::mutex m_;
   const std::size_t capacity_;
   std::deque<std::string> queue_;
@@ -122,6 +147,8 @@ void OutgoingSender::start_send(detail::SenderRef& ref, std::string text,
   ref.state->send(std::move(text), std::move(h));
 }
 
+std::optional<bool> OutgoingSender::try_send(std::string& text) const { return ref_->state->try_send(text); }
+
 std::size_t OutgoingSender::room() const { return ref_->state->room(); }
 
 OutgoingReceiver& OutgoingReceiver::operator=(OutgoingReceiver&& other) noexcept {
@@ -145,6 +172,10 @@ void OutgoingReceiver::start_receive(const std::shared_ptr<detail::ChannelState>
     return;
   }
   state->receive(std::move(h));
+}
+
+std::optional<std::string> OutgoingReceiver::try_receive() {
+  return state_ ? state_->try_receive() : std::nullopt;
 }
 
 std::size_t OutgoingReceiver::queued() const { return state_ ? state_->queued() : 0; }

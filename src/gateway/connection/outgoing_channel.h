@@ -41,8 +41,13 @@ class OutgoingSender {
 
   // Waits while the channel is full; false when the channel is closed.
   host::Task<bool> send(std::string text) const {
+    if (auto entered = try_send(text)) co_return *entered;
     co_return co_await async_send(std::move(text), boost::asio::use_awaitable);
   }
+
+  // Without waiting: true when the text entered the channel (it is moved from), false when the
+  // channel is closed, nothing when the sender would have to wait for room (`text` untouched).
+  std::optional<bool> try_send(std::string& text) const;
 
   // Free places left in the channel right now (0 while senders wait for room).
   std::size_t room() const;
@@ -74,6 +79,10 @@ class OutgoingReceiver {
   host::Task<std::optional<std::string>> receive() {
     co_return co_await async_receive(boost::asio::use_awaitable);
   }
+
+  // The next text when one is queued right now; nothing otherwise (empty or closed: receive()
+  // then tells which).
+  std::optional<std::string> try_receive();
 
   // Closes the channel for senders: queued texts are dropped, waiting senders fail.
   void close();

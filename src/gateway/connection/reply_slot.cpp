@@ -1,6 +1,8 @@
 #include "gateway/connection/reply_slot.h"
 
 #include <boost/asio/async_result.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -8,59 +10,72 @@
 #include <mutex>
 #include <optional>
 
-#include "gateway/connection/stored_handler.h"
-
 namespace gateway::connection {
 namespace detail {
 
+// The receiver waits on its time-out timer alone: an outcome that arrives first cancels that
+// timer, which wakes the receiver once. The lock covers the outcome and the timer's wait and
+// cancel, so a value that comes from another thread can never slip in between the check and
+// the wait.
 class ReplyState {
  public:
   void set(host::Json v) { finish(ReplyStatus::Value, std::move(v)); }
   void drop() { finish(ReplyStatus::Dropped, nullptr); }
-  void expire() { finish(ReplyStatus::TimedOut, nullptr); }
 
-  void wait(StoredHandler<> done) {
+  // Starts `timer`'s wait with `handler`, or completes at once when the outcome is already here.
+  template <typename Handler>
+  void wait(boost::asio::steady_timer& timer, Handler&& handler) {
     std::unique_lock lock(m_);
     if (outcome_) {
       lock.unlock();
-      done.complete();
+      auto ex = boost::asio::get_associated_executor(handler, timer.get_executor());
+      boost::asio::post(ex,
+                        [h = std::forward<Handler>(handler)]() mutable { h(boost::system::error_code()); });
       return;
     }
-    waiter_ = std::move(done);
+    timer_ = &timer;
+    timer.async_wait(std::forward<Handler>(handler));
   }
 
+  // After the wait: forgets the timer; a wait that ended without an outcome is the time-out.
   Reply take() {
     std::lock_guard lock(m_);
+    timer_ = nullptr;
+    if (!outcome_) outcome_ = ReplyStatus::TimedOut;
     Reply r;
-    r.status = outcome_.value_or(ReplyStatus::Dropped);
+    r.status = *outcome_;
     r.value = std::move(value_);
     return r;
+  }
+
+  // The receiver's timer is going away (also when its task is destroyed without resuming).
+  void forget_timer() {
+    std::lock_guard lock(m_);
+    timer_ = nullptr;
   }
 
  private:
   // The first outcome wins; later ones are ignored.
   void finish(ReplyStatus status, host::Json v) {
-    std::unique_lock lock(m_);
+    std::lock_guard lock(m_);
     if (outcome_) return;
     outcome_ = status;
     value_ = std::move(v);
-    auto waiter = std::move(waiter_);
-    lock.unlock();
-    waiter.complete();
+    if (timer_) timer_->cancel();  // posts the receiver's wake-up; never runs it here
   }
 
   std::mutex m_;
   std::optional<ReplyStatus> outcome_;
   host::Json value_;
-  StoredHandler<> waiter_;
+  boost::asio::steady_timer* timer_ = nullptr;
 };
 
-// Completes once the slot has its outcome. A plain function on purpose: GCC 12 destroys a
-// capturing lambda that is a temporary of a co_await expression twice.
+// Completes when the slot has its outcome or `timer` expires. A plain function on purpose: GCC 12
+// destroys a capturing lambda that is a temporary of a co_await expression twice.
 template <typename Token>
-auto async_wait_outcome(std::shared_ptr<ReplyState> state, Token&& token) {
-  return boost::asio::async_initiate<Token, void()>(
-      [state](auto handler) { state->wait(StoredHandler<>(std::move(handler))); }, token);
+auto async_wait_outcome(ReplyState& state, boost::asio::steady_timer& timer, Token&& token) {
+  return boost::asio::async_initiate<Token, void(boost::system::error_code)>(
+      [&state, &timer](auto handler) { state.wait(timer, std::move(handler)); }, token);
 }
 
 }  // namespace detail
@@ -84,11 +99,13 @@ void ReplySender::send(host::Json value) {
 host::Task<Reply> ReplyReceiver::receive_for(std::chrono::steady_clock::duration timeout) {
   auto state = state_;
   boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, timeout);
-  timer.async_wait([state](boost::system::error_code ec) {
-    if (!ec) state->expire();
-  });
-  co_await detail::async_wait_outcome(state, boost::asio::use_awaitable);
-  timer.cancel();
+  struct Forget {
+    detail::ReplyState& state;
+    ~Forget() { state.forget_timer(); }
+  } forget{*state};              // declared after the timer, so it lets go of it first
+  boost::system::error_code ec;  // cancelled by an outcome, or expired: take() tells
+  co_await detail::async_wait_outcome(*state, timer,
+                                      boost::asio::redirect_error(boost::asio::use_awaitable, ec));
   co_return state->take();
 }
 

@@ -18,9 +18,10 @@ host::Task<host::Json> gateway_rpc(std::shared_ptr<GatewayClient> client, std::s
   auto sender = client->outgoing_sender();
   if (!sender) throw host::CommandError("not connected");
   const std::string id = new_request_id();
-  std::string frame = frame_text(request_frame(id, method, std::move(params)));
-  const bool sent = co_await sender->send(std::move(frame));
-  if (!sent) throw host::CommandError(kChannelClosed);
+  std::string frame = request_text(id, method, params);
+  auto sent = sender->try_send(frame);
+  if (!sent) sent = co_await sender->send(std::move(frame));
+  if (!*sent) throw host::CommandError(kChannelClosed);
   co_return host::Json{{"id", id}, {"sent", true}};
 }
 
@@ -33,20 +34,22 @@ host::Task<host::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, s
   auto [reply_sender, reply] = make_reply_slot();
   client->add_pending(id, std::move(reply_sender));  // before sending: the answer may be quick
 
-  std::string frame = frame_text(request_frame(id, method, std::move(params)));
-  const bool sent = co_await sender->send(std::move(frame));
-  if (!sent) {
+  std::string frame = request_text(id, method, params);
+  auto sent = sender->try_send(frame);  // no suspension while the channel has room
+  if (!sent) sent = co_await sender->send(std::move(frame));
+  if (!*sent) {
     client->remove_pending(id);
     throw host::CommandError(std::string("Send failed: ") + kChannelClosed);
   }
   sender.reset();
-  log()->info("gateway_rpc_wait: sent req id={} method={}", id, method);
+  const auto logger = log();
+  logger->info("gateway_rpc_wait: sent req id={} method={}", id, method);
 
   const auto limit = std::chrono::seconds(std::min(timeout_secs, kMaxTimeoutSecs));
   Reply r = co_await reply.receive_for(limit);
   switch (r.status) {
     case ReplyStatus::Value:
-      log()->info("gateway_rpc_wait: got response for id={}", id);
+      logger->info("gateway_rpc_wait: got response for id={}", id);
       co_return std::move(r.value);
     case ReplyStatus::TimedOut:
       client->remove_pending(id);

@@ -112,8 +112,48 @@ TEST(OutgoingChannel, ClosedReceiverFailsWaitingAndLaterSends) {
   EXPECT_EQ(later, std::optional<bool>(false));
 }
 
+TEST(OutgoingChannel, TrySendAndTryReceiveNeverWait) {
+  asio::io_context io;
+  auto [tx, rx] = gc::make_outgoing_channel(2);
+  std::string a = "a", b = "b", c = "c";
+  EXPECT_EQ(tx.try_send(a), std::optional<bool>(true));
+  EXPECT_EQ(tx.try_send(b), std::optional<bool>(true));
+  EXPECT_EQ(tx.try_send(c), std::nullopt) << "a full channel makes the sender wait";
+  EXPECT_EQ(c, "c") << "a text that did not enter stays with the sender";
+
+  // A waiting sender keeps its turn: the room a receive leaves goes to it, not to a later try.
+  std::optional<bool> waiting;
+  start_send(io, tx, "w", waiting);
+  io.poll();
+  io.restart();
+  EXPECT_FALSE(waiting.has_value());
+  EXPECT_EQ(rx.try_receive(), std::optional<std::string>("a"));
+  io.poll();
+  io.restart();
+  EXPECT_EQ(waiting, std::optional<bool>(true));
+  EXPECT_EQ(tx.try_send(c), std::nullopt);
+  EXPECT_EQ(rx.try_receive(), std::optional<std::string>("b"));
+  EXPECT_EQ(rx.try_receive(), std::optional<std::string>("w"));
+  EXPECT_EQ(rx.try_receive(), std::nullopt) << "empty";
+
+  // A receiver waiting on the empty channel gets the next text straight away.
+  std::optional<std::optional<std::string>> got;
+  asio::co_spawn(io, [&rx = rx, &got]() -> asio::awaitable<void> { got = co_await rx.receive(); }, asio::detached);
+  io.poll();
+  io.restart();
+  EXPECT_EQ(tx.try_send(c), std::optional<bool>(true));
+  io.poll();
+  io.restart();
+  EXPECT_EQ(got, std::optional<std::optional<std::string>>("c"));
+
+  rx.close();
+  std::string d = "d";
+  EXPECT_EQ(tx.try_send(d), std::optional<bool>(false));
+  EXPECT_EQ(rx.try_receive(), std::nullopt);
+}
+
 TEST(ReplySlot, OutcomesTable) {
-  enum class Act { SendBefore, SendAfterWaitStarts, DropSender, Nothing };
+  enum class Act { SendBefore, DropBefore, SendAfterWaitStarts, DropSender, Nothing };
   struct Case {
     const char* name;
     Act act;
@@ -121,6 +161,7 @@ TEST(ReplySlot, OutcomesTable) {
   };
   const Case cases[] = {
       {"value before the wait", Act::SendBefore, gc::ReplyStatus::Value},
+      {"sender dropped before the wait", Act::DropBefore, gc::ReplyStatus::Dropped},
       {"value while waiting", Act::SendAfterWaitStarts, gc::ReplyStatus::Value},
       {"sender dropped", Act::DropSender, gc::ReplyStatus::Dropped},
       {"nothing: time-out", Act::Nothing, gc::ReplyStatus::TimedOut},
@@ -131,6 +172,7 @@ TEST(ReplySlot, OutcomesTable) {
     auto [tx, rx] = gc::make_reply_slot();
     std::optional<gc::ReplySender> sender(std::move(tx));
     if (c.act == Act::SendBefore) sender->send(host::Json{{"n", 1}});
+    if (c.act == Act::DropBefore) sender.reset();
     std::optional<gc::Reply> reply;
     asio::co_spawn(
         io, [&, r = std::move(rx)]() mutable -> asio::awaitable<void> {

@@ -15,6 +15,32 @@ TEST(Frames, RequestFrameIsCompactAndKeepsNullParams) {
             R"({"id":"id-1","method":"agents.list","params":null,"type":"req"})");
 }
 
+TEST(Frames, RequestTextIsTheCompactFrameByteForByte) {
+  struct Case {
+    const char* name;
+    std::string id;
+    std::string method;
+    host::Json params;
+  };
+  const Case cases[] = {
+      {"plain", "0f8e2c1a-1b2c-4d3e-8f90-123456789abc", "chat.send", {{"text", "hi"}, {"agentId", "main"}}},
+      {"null params", "id-1", "agents.list", nullptr},
+      {"empty object", "id-2", "health", host::Json::object()},
+      {"array and scalars", "id-3", "x", host::Json::array({1, 2.5, true, "s"})},
+      {"quote and backslash in the method", "id-4", "a\"b\\c", "p"},
+      {"control characters", "id\t5", "line\nbreak\x01", {{"k", "v\x1f"}}},
+      {"non-ASCII", "id-6", "方法.名", {{"文本", "汐朵"}}},
+      {"invalid UTF-8", "id-7", std::string("bad\xff\xfe"), std::string("bad\xc3")},
+      {"delete character", "id-8", "del\x7f", nullptr},
+      {"empty strings", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(gc::request_text(c.id, c.method, c.params),
+              gc::frame_text(gc::request_frame(c.id, c.method, c.params)));
+  }
+}
+
 TEST(Frames, RequestIdsAreFreshVersion4Uuids) {
   const std::regex v4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   const auto a = gc::new_request_id();

@@ -1,10 +1,10 @@
 #include "lib/wiring.h"
 
-#include "host/plugins/http.h"
-#include "host/plugins/opener.h"
 #include "appconfig/context.h"
 #include "gateway/connection/commands.h"
 #include "gateway/supervisor/process_control.h"
+#include "host/plugins/http.h"
+#include "host/plugins/opener.h"
 
 namespace shell {
 
@@ -17,7 +17,7 @@ Wiring default_wiring() {
     plugins.push_back(host::http_plugin(cloud_origin));
     return plugins;
   };
-  w.kill_legacy_gateway_processes = gateway::kill_legacy_gateway_processes;
+  w.kill_legacy_gateway_processes = [] { gateway::kill_legacy_gateway_processes(); };
   w.stop_gateway_process = gateway::stop_gateway_process;
   w.register_module = gateway::connection::register_module;
   // Still to come with its part: startup_bridge_check (the browser bridge).

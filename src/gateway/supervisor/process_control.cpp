@@ -7,6 +7,7 @@
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/proc_info.h"
+#include "gateway/supervisor/proc_scan.h"
 #include "gateway/supervisor/text_util.h"
 
 namespace gateway {
@@ -81,9 +82,12 @@ void stop_gateway_process() {
   }
 }
 
-void kill_legacy_gateway_processes() {
+void kill_legacy_gateway_processes() { kill_legacy_gateway_processes("/proc"); }
+
+void kill_legacy_gateway_processes(const std::filesystem::path& proc_root) {
   for (const char* pattern : {"openclaw.mjs gateway", "openclaw-gateway"}) {
-    for (pid_t pid : confirmed_gateways(pattern)) {
+    for (pid_t pid : pids_matching(pattern, proc_root)) {
+      if (!may_signal(pid) || !cmdline_is_gateway(process_cmdline(pid))) continue;
       run_kill({"-9", std::to_string(pid)});
       log()->info("kill_legacy_gateway: killed gateway pid {}", pid);
     }

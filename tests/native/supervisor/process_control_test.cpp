@@ -28,6 +28,18 @@ class ProcessControlTest : public testenv::SupervisorTest {
   std::string legacy() const { return std::to_string(legacy_child->pid()); }
   std::string other() const { return std::to_string(other_child->pid()); }
   std::string self() const { return std::to_string(getpid()); }
+  static std::string real_cmdline(const std::string& pid) { return read("/proc/" + pid + "/cmdline"); }
+  // A directory laid out like /proc holding a cmdline file per given pid.
+  fs::path fake_proc(const std::vector<std::pair<std::string, std::string>>& processes) {
+    const auto proc = root / "proc";
+    fs::remove_all(proc);
+    fs::create_directories(proc);
+    for (const auto& [pid, cmdline] : processes) {
+      fs::create_directories(proc / pid);
+      write(proc / pid / "cmdline", cmdline);
+    }
+    return proc;
+  }
 
   std::unique_ptr<Child> gateway_child, legacy_child, other_child;
 };
@@ -112,29 +124,32 @@ TEST_F(ProcessControlTest, FallsBackFromLsofToFuserToPgrep) {
   }
 }
 
+// kill_legacy_gateway_processes lists its candidates from a /proc of the test's making (what pgrep
+// would have printed); the confirmation still reads the real /proc of each pid.
 TEST_F(ProcessControlTest, LegacyKillConfirmsEachPidAndSparesUs) {
   use_stubs({"pgrep", "kill"});
-  set_env("STUB_PGREP_OUT",
-          " " + self() + " \n" + gw() + "\nerror text\n" + other() + "\n" + legacy() + "\n4294967296\n");
-  gateway::kill_legacy_gateway_processes();
-  EXPECT_EQ(stub_calls(), (std::vector<std::string>{"pgrep -f openclaw.mjs gateway", "kill -9 " + gw(),
-                                                    "kill -9 " + legacy(), "pgrep -f openclaw-gateway",
-                                                    "kill -9 " + gw(), "kill -9 " + legacy()}));
+  const auto proc = fake_proc({{self(), "node\0/rt/openclaw/openclaw.mjs\0gateway"},
+                               {gw(), real_cmdline(gw())},
+                               {other(), "openclaw-gateway"},  // says so here, the real one does not
+                               {legacy(), real_cmdline(legacy())},
+                               {"999999999", "openclaw-gateway"}});  // no such process
+  gateway::kill_legacy_gateway_processes(proc);
+  EXPECT_EQ(stub_calls(), (std::vector<std::string>{"kill -9 " + gw(), "kill -9 " + legacy()}));
   EXPECT_TRUE(logged(spdlog::level::info, "kill_legacy_gateway: killed gateway pid " + gw()));
+  EXPECT_TRUE(logged(spdlog::level::info, "kill_legacy_gateway: killed gateway pid " + legacy()));
 }
 
 TEST_F(ProcessControlTest, MissingToolsEndQuietly) {
-  gateway::kill_legacy_gateway_processes();
+  gateway::kill_legacy_gateway_processes(fake_proc({}));
   gateway::stop_gateway_process();
   EXPECT_TRUE(stub_calls().empty());
   EXPECT_TRUE(logs().empty());
 }
 
 TEST_F(ProcessControlTest, ForwardedKillReallyEndsOnlyTheGivenChild) {
-  use_stubs({"pgrep", "kill"});
-  set_env("STUB_PGREP_OUT", gw());
+  use_stubs({"kill"});
   set_env("STUB_KILL_FORWARD_PIDS", gw());
-  gateway::kill_legacy_gateway_processes();
+  gateway::kill_legacy_gateway_processes(fake_proc({{gw(), real_cmdline(gw())}}));
   EXPECT_TRUE(testenv::eventually([&] { return !gateway::process_is_alive(gateway_child->pid()); }));
   EXPECT_TRUE(gateway::process_is_alive(other_child->pid()));
   EXPECT_TRUE(gateway::process_is_alive(legacy_child->pid()));

@@ -43,15 +43,17 @@ Builder& Builder::page_config(Json config) {
 }
 
 int Builder::run(AppContext context) {
-  AppParts parts{std::move(pending_states_), std::move(plugins_), std::move(table_), std::move(window_handler_),
-                 std::move(setup_),          options_,            std::move(page_config_)};
+  AppParts parts{std::move(pending_states_), std::move(plugins_), std::move(table_),
+                 std::move(window_handler_), std::move(setup_),   options_,
+                 std::move(page_config_)};
   AppImpl app(std::move(context), std::move(parts));
   return app.run();
 }
 
 // --- AppImpl -------------------------------------------------------------------------------------
 
-AppImpl::AppImpl(AppContext context, AppParts parts) : context_(std::move(context)), parts_(std::move(parts)) {
+AppImpl::AppImpl(AppContext context, AppParts parts)
+    : context_(std::move(context)), parts_(std::move(parts)) {
   states_ = parts_.states;
   if (!parts_.page_config.contains("platform")) parts_.page_config["platform"] = "linux";
 }
@@ -157,16 +159,16 @@ void AppImpl::destroy_window_later(const std::string& label) {
 }
 
 void AppImpl::create_web_context() {
-  const std::string id = context_.identity.identifier.empty() ? context_.identity.product_name
-                                                              : context_.identity.identifier;
+  const std::string id =
+      context_.identity.identifier.empty() ? context_.identity.product_name : context_.identity.identifier;
   if (id.empty() || id.find('/') != std::string::npos || id == "." || id == "..")
     throw std::runtime_error("the application identifier cannot name a data directory");
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
   g_mkdir_with_parents(data_dir, 0700);
   g_mkdir_with_parents(cache_dir, 0700);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir,
-                                                                   "base-cache-directory", cache_dir, nullptr);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
   g_free(data_dir);
   g_free(cache_dir);
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
@@ -193,16 +195,70 @@ int AppImpl::run() {
 
   create_web_context();
   create_windows();
-  if (parts_.setup) parts_.setup(*this);  // an exception ends start-up
+  schedule_setup();
 
-  if (!exit_requested_) g_main_loop_run(loop_);
+  if (!exit_requested_ && !setup_error_) g_main_loop_run(loop_);
+  cancel_setup_triggers();
   // Tasks still running may post to the main loop after this; their work finds the token expired.
   // It expires before the windows go: tearing a web view down may run the main context, and an
   // event delivered then would reach a half-destroyed window.
   alive_.reset();
   kept_.clear();
   windows_.clear();
+  if (setup_error_) std::rethrow_exception(setup_error_);  // a failing setup hook ends start-up
   return exit_status_;
+}
+
+// --- Setup hook ----------------------------------------------------------------------------------
+// The page is served from this main loop (its files, the web processes' start-up messages), so the
+// hook, which may block for a while (the tray looks up the session bus), runs once the first
+// window has finished loading, or when the page takes too long, after a second.
+
+namespace {
+constexpr guint kSetupAtLatestMs = 1000;
+}  // namespace
+
+void AppImpl::schedule_setup() {
+  if (!parts_.setup) return;
+  AppWindow* first = context_.windows.empty() ? nullptr : app_window(context_.windows.front().label);
+  if (!first) {
+    run_setup();
+    return;
+  }
+  setup_view_ = first->view();
+  setup_load_handler_ = g_signal_connect(
+      setup_view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+        if (event == WEBKIT_LOAD_FINISHED) static_cast<AppImpl*>(self)->run_setup();
+      }),
+      this);
+  setup_timeout_ = g_timeout_add(
+      kSetupAtLatestMs,
+      +[](gpointer self) -> gboolean {
+        auto* app = static_cast<AppImpl*>(self);
+        app->setup_timeout_ = 0;
+        app->run_setup();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void AppImpl::cancel_setup_triggers() {
+  if (setup_load_handler_) g_signal_handler_disconnect(setup_view_, setup_load_handler_);
+  setup_load_handler_ = 0;
+  if (setup_timeout_) g_source_remove(setup_timeout_);
+  setup_timeout_ = 0;
+}
+
+void AppImpl::run_setup() {
+  if (setup_started_) return;
+  setup_started_ = true;
+  cancel_setup_triggers();
+  try {
+    parts_.setup(*this);
+  } catch (...) {
+    setup_error_ = std::current_exception();
+    if (loop_) g_main_loop_quit(loop_);
+  }
 }
 
 }  // namespace host

@@ -117,8 +117,10 @@ class Builder {
   // service addresses it talks to. Must be a JSON object.
   Builder& page_config(Json config);
 
-  // Creates the windows from the context, runs the setup hook and the main loop; returns the
-  // exit status given to AppHandle::exit. Throws when building the application fails.
+  // Creates the windows from the context, starts the main loop and runs the setup hook once the
+  // first window has loaded its page (at the latest a second after the loop started), so that the
+  // hook's work does not hold up the page; returns the exit status given to AppHandle::exit.
+  // Throws when building the application or the setup hook fails.
   int run(AppContext context);
 
  private:

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,10 @@ class AppImpl final : public AppHandle {
  private:
   void create_web_context();
   void create_windows();
+  // The setup hook waits for the first window's page: until then the main loop serves the page.
+  void schedule_setup();
+  void run_setup();
+  void cancel_setup_triggers();
 
   AppContext context_;
   AppParts parts_;
@@ -66,6 +71,11 @@ class AppImpl final : public AppHandle {
   WebKitWebContext* web_context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
+  bool setup_started_ = false;
+  WebKitWebView* setup_view_ = nullptr;
+  gulong setup_load_handler_ = 0;
+  guint setup_timeout_ = 0;
+  std::exception_ptr setup_error_;
   std::atomic<bool> exit_requested_{false};
   std::atomic<int> exit_status_{0};
   // Expires with this object: work posted to the main loop from other threads checks it first.

@@ -2,7 +2,7 @@
 // Run inside scripts/in-namespace.sh (scripts/bench does):
 //
 //   node bench/relay_bench.mjs --build BUILD [--runs 3] [--messages 200] [--memory-total 5000]
-//        [--memory-early 100] [--batch 25] [--out results.json]
+//        [--memory-early 100] [--batch 25] [--out results.json] [--probe-storage] [--probe-heap]
 //
 // Each run starts the local cloud service (standins/cloud) and the app (which starts the stand-in
 // gateway of <build>/runtime), signs in the seeded demo user and binds a bot of this machine to the
@@ -21,7 +21,7 @@
 //             processes; the stand-in gateway is left out and shown apart) once `--memory-early`
 //             messages were relayed, and again after `--memory-total`, the rest sent in pipelined
 //             batches of `--batch`. Each sample is the median of 5 readings after 3 s of quiet.
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
@@ -39,6 +39,10 @@ const { values: opt } = parseArgs({
     out: { type: 'string' },
     // Diagnosis: counts the page's localStorage writes (calls and characters) during the latency phase.
     'probe-storage': { type: 'boolean', default: false },
+    // Diagnosis: with each memory sample, the persisted text's length, the web process's memory by
+    // kind of mapping and a second reading after 15 s more of quiet; and the app's REST calls per
+    // relayed message during the latency phase.
+    'probe-heap': { type: 'boolean', default: false },
   },
 });
 if (!opt.build) throw new Error('--build BUILD is required');
@@ -101,7 +105,40 @@ function appMemory(appPid) {
   return { ...app, gatewayRssKb: gateway.rssKb };
 }
 
-async function settledMemory(appPid) {
+// The web process's resident memory split by kind of mapping (kB): anonymous mappings by size class
+// (the JavaScript heap and malloc arenas are anonymous), and file-backed ones.
+function webMappings(pid) {
+  const out = { anonSmall: 0, anonLarge: 0, file: 0, largest: [] };
+  let current = null;
+  for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const head = /^([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ (\d+)\s*(.*)$/.exec(line);
+    if (head) {
+      const sizeKb = (parseInt(head[2], 16) - parseInt(head[1], 16)) / 1024;
+      current = { sizeKb, anon: head[3] === '0' || head[4].startsWith('['), name: head[4] || '(anon)' };
+      continue;
+    }
+    const rss = /^Rss:\s+(\d+) kB/.exec(line);
+    if (rss && current) {
+      const kb = Number(rss[1]);
+      if (!current.anon) out.file += kb;
+      else if (current.sizeKb >= 16 * 1024) out.anonLarge += kb;
+      else out.anonSmall += kb;
+      if (current.anon && kb > 4096) out.largest.push({ name: current.name, sizeKb: current.sizeKb, rssKb: kb });
+    }
+  }
+  out.largest.sort((a, b) => b.rssKb - a.rssKb).splice(8);
+  return out;
+}
+
+async function heapProbe(app, appPid) {
+  const web = appMemory(appPid).processes.find((p) => p.comm.startsWith('WebKitWebProces'));
+  const page = await app.driver.executeScript(`
+    const text = localStorage.getItem('tidaro-state') ?? '';
+    return { persistedChars: text.length, persistedMessages: (text.match(/"senderId"/g) ?? []).length };`);
+  return { page, web: web ? webMappings(web.pid) : null };
+}
+
+async function settledMemory(appPid, app) {
   await sleep(3000);
   const samples = [];
   for (let i = 0; i < 5; i++) {
@@ -110,7 +147,14 @@ async function settledMemory(appPid) {
   }
   const pick = (key) => median(samples.map((s) => s[key]));
   const mid = samples.find((s) => s.rssKb === pick('rssKb')) ?? samples[2];
-  return { rssKb: pick('rssKb'), pssKb: pick('pssKb'), webRssKb: pick('webRssKb'), gatewayRssKb: pick('gatewayRssKb'), processes: mid.processes };
+  let probe;
+  if (opt['probe-heap']) {
+    probe = await heapProbe(app, appPid);
+    await sleep(15000);
+    probe.after15s = { webRssKb: appMemory(appPid).webRssKb, web: (await heapProbe(app, appPid)).web };
+    process.stderr.write(`    probe: ${JSON.stringify(probe)}\n`);
+  }
+  return { rssKb: pick('rssKb'), pssKb: pick('pssKb'), webRssKb: pick('webRssKb'), gatewayRssKb: pick('gatewayRssKb'), processes: mid.processes, probe };
 }
 
 async function oneRun(run) {
@@ -196,11 +240,24 @@ async function oneRun(run) {
       syncAt.push(Date.parse(entry.at));
       if (i + 1 === EARLY) {
         const t = Date.now();
-        memoryEarly = await settledMemory(appPid);
+        memoryEarly = await settledMemory(appPid, app);
         paused += Date.now() - t;
       }
     }
     const sequentialMs = Date.now() - t0 - paused;
+    // Each request the page makes through the web view keeps a few KB in the web process for good
+    // (bench/README.md, row 6): how many the app makes per relayed message.
+    let restPerMessage;
+    if (opt['probe-heap']) {
+      const rest = await cloud.log({ since: firstSeq, via: 'rest' });
+      const byPath = {};
+      for (const e of rest) {
+        const key = `${e.method} ${e.path.replace(/\/\d+/g, '/{id}')}`;
+        byPath[key] = (byPath[key] ?? 0) + 1;
+      }
+      restPerMessage = { total: rest.length / MESSAGES, byPath };
+      process.stderr.write(`    REST calls per relayed message: ${JSON.stringify(restPerMessage)}\n`);
+    }
     const storage = opt['probe-storage'] ? await app.driver.executeScript('return window.__benchStorage') : undefined;
     if (storage) process.stderr.write(`    localStorage writes: ${(storage.calls / MESSAGES).toFixed(1)} per message, ${(storage.chars / MESSAGES / 1024).toFixed(0)} K characters per message\n`);
 
@@ -248,7 +305,7 @@ async function oneRun(run) {
       }
     }
     const pipelinedMs = Date.now() - tPipe;
-    const memoryLate = await settledMemory(appPid);
+    const memoryLate = await settledMemory(appPid, app);
     const log = await cloud.log({ since: firstSeq, via: 'ws', type: 'sync_message' });
 
     return {
@@ -260,6 +317,7 @@ async function oneRun(run) {
       out: summary(outMs),
       pushBracket: summary(pushBracketMs),
       storage,
+      restPerMessage,
       sequentialMsPerMessage: sequentialMs / MESSAGES,
       pipelinedMessagesPerSec: TOTAL > MESSAGES ? ((TOTAL - MESSAGES) * 1000) / pipelinedMs : null,
       memory: { early: { after: EARLY, ...memoryEarly }, late: { after: TOTAL, ...memoryLate }, trail },

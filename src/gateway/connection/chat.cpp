@@ -1,23 +1,23 @@
 #include "gateway/connection/chat.h"
 
-#include <curl/curl.h>
-
 #include <boost/beast/http/status.hpp>
 
 #include <memory>
+#include <stdexcept>
 
 #include "gateway/connection/chat_reply.h"
 #include "gateway/log.h"
 #include "host/command.h"
+#include "host/curl_library.h"
 
 namespace gateway::connection {
 namespace {
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { host::curl_library().easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { host::curl_library().slist_free_all(l); }
 };
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
@@ -58,32 +58,38 @@ std::string chat_with_agent(const std::string& agent_id, const std::string& mess
   const std::string url = endpoint.base_url + "/v1/chat/completions";
   const std::string auth = "Authorization: Bearer " + token;
 
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const host::CurlLibrary* lib = nullptr;
+  try {
+    lib = &host::curl_library();
+  } catch (const std::runtime_error& e) {
+    fail_connect(e.what());
+  }
+  std::unique_ptr<CURL, CurlDeleter> curl(lib->easy_init());
   if (!curl) fail_connect("cannot create an HTTP client");
-  std::unique_ptr<curl_slist, SlistDeleter> headers(curl_slist_append(nullptr, auth.c_str()));
-  headers.reset(curl_slist_append(headers.release(), "Content-Type: application/json"));
+  std::unique_ptr<curl_slist, SlistDeleter> headers(lib->slist_append(nullptr, auth.c_str()));
+  headers.reset(lib->slist_append(headers.release(), "Content-Type: application/json"));
   std::string answer;
   char errbuf[CURL_ERROR_SIZE] = {0};
 
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, endpoint.connect_timeout_secs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeout_secs);
+  lib->easy_setopt(c, CURLOPT_URL, url.c_str());
+  lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  lib->easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+  lib->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  lib->easy_setopt(c, CURLOPT_WRITEDATA, &answer);
+  lib->easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(c, CURLOPT_NOPROXY, "*");
+  lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, endpoint.connect_timeout_secs);
+  lib->easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeout_secs);
 
-  if (CURLcode rc = curl_easy_perform(c); rc != CURLE_OK)
-    fail_connect(errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc)));
+  if (CURLcode rc = lib->easy_perform(c); rc != CURLE_OK)
+    fail_connect(errbuf[0] ? std::string(errbuf) : std::string(lib->easy_strerror(rc)));
 
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  lib->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status > 299) {
     const std::string status_line = status_text(status);
     log()->error("Gateway returned error: {} - {}", status_line, answer);

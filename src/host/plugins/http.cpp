@@ -1,6 +1,5 @@
 #include "host/plugins/http.h"
 
-#include <curl/curl.h>
 #include <glib.h>
 
 #include <boost/asio/post.hpp>
@@ -48,9 +47,8 @@ Json header_json(const HeaderList& headers) {
 
 class HttpPlugin final : public Plugin {
  public:
-  explicit HttpPlugin(std::string service_origin) : origin_(std::move(service_origin)) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-  }
+  // The HTTP client is loaded by the first request, not here: creating the plug-in is part of start-up.
+  explicit HttpPlugin(std::string service_origin) : origin_(std::move(service_origin)) {}
   std::string name() const override { return "http"; }
 
   void operations(OperationTable& table) override {

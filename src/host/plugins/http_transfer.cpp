@@ -1,10 +1,10 @@
 #include "host/plugins/http_transfer.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+
+#include "host/curl_library.h"
 
 namespace host {
 namespace {
@@ -46,60 +46,61 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(CURL* c) const { curl_library().easy_cleanup(c); }
+  void operator()(curl_slist* l) const { curl_library().slist_free_all(l); }
 };
 
 }  // namespace
 
 HttpResponseData perform_http(HttpRequestData request, const std::function<std::string(const std::string&)>& allowed,
                               const std::atomic<bool>& cancelled) {
+  const CurlLibrary& lib = curl_library();
   for (int hop = 0;; ++hop) {
     if (auto refusal = allowed(request.url); !refusal.empty()) throw std::runtime_error(refusal);
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, CurlDeleter> curl(lib.easy_init());
     if (!curl) throw std::runtime_error("cannot start an HTTP request");
     HttpResponseData response;
     Exchange exchange{&response, &cancelled};
     std::unique_ptr<curl_slist, CurlDeleter> headers;
     for (const auto& [name, value] : request.headers) {
       const std::string line = value.empty() ? name + ";" : name + ": " + value;
-      headers.reset(curl_slist_append(headers.release(), line.c_str()));
+      headers.reset(lib.slist_append(headers.release(), line.c_str()));
     }
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, request.timeout_secs);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connect_timeout_secs);
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    lib.easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(c, CURLOPT_TIMEOUT, request.timeout_secs);
+    lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connect_timeout_secs);
+    lib.easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    lib.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     if (request.method == "HEAD") {
-      curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+      lib.easy_setopt(c, CURLOPT_NOBODY, 1L);
     } else if (request.method != "GET" || !request.body.empty()) {
-      curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      lib.easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
       if (!request.body.empty() || request.method != "GET") {
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        lib.easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+        lib.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
       }
     }
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    lib.easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
+    lib.easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    lib.easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
+    lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+    lib.easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
+    lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = lib.easy_perform(c);
     if (rc == CURLE_ABORTED_BY_CALLBACK) throw std::runtime_error("request cancelled");
-    if (rc != CURLE_OK) throw std::runtime_error(std::string("request failed: ") + curl_easy_strerror(rc));
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    if (rc != CURLE_OK) throw std::runtime_error(std::string("request failed: ") + lib.easy_strerror(rc));
+    lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     response.url = request.url;
 
     char* location = nullptr;
     const bool redirect = response.status >= 300 && response.status < 400 &&
-                          curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location;
+                          lib.easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location;
     if (!redirect) return response;
     if (hop >= request.max_redirects) throw std::runtime_error("too many redirects");
     request.url = location;

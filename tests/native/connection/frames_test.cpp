@@ -103,6 +103,57 @@ TEST(GatewayUrl, OnlyPlainWebSocketToLoopbackIsAccepted) {
   }
 }
 
+TEST(GatewayUrl, EndpointOfAnAcceptedUrl) {
+  struct Case {
+    std::string url, host, port, target, host_header;
+  };
+  const Case cases[] = {
+      {"ws://127.0.0.1:18789", "127.0.0.1", "18789", "/", "127.0.0.1:18789"},
+      {"WS://LOCALHOST/gw/?a=1&b=%20#frag", "localhost", "80", "/gw/?a=1&b=%20", "localhost"},
+      {"ws://127.0.0.1:80", "127.0.0.1", "80", "/", "127.0.0.1:80"},
+      {"ws://[::1]:18789/a/../b", "::1", "18789", "/b", "[::1]:18789"},
+      {"ws://[::ffff:127.0.0.1]:1", "::ffff:127.0.0.1", "1", "/", "[::ffff:127.0.0.1]:1"},
+      {"ws://[::1%25lo]:2", "::1", "2", "/", "[::1]:2"},
+      {"ws://user:pw@127.0.0.1:3", "127.0.0.1", "3", "/", "127.0.0.1:3"},
+      {"ws://2130706433:4", "127.0.0.1", "4", "/", "127.0.0.1:4"},
+      {"ws://127.1:5", "127.0.0.1", "5", "/", "127.0.0.1:5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto r = gc::parse_gateway_url(c.url);
+    ASSERT_TRUE(std::holds_alternative<gc::WsEndpoint>(r)) << std::get<std::string>(r);
+    const auto& ep = std::get<gc::WsEndpoint>(r);
+    EXPECT_EQ(ep.host, c.host);
+    EXPECT_EQ(ep.port, c.port);
+    EXPECT_EQ(ep.target, c.target);
+    EXPECT_EQ(ep.host_header, c.host_header);
+  }
+}
+
+TEST(GatewayUrl, WhyAUrlIsRefused) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "invalid URL: not an absolute URL"},
+      {"not a url", "invalid URL: not an absolute URL"},
+      {"ws://", "invalid URL: no host part in the URL"},
+      {"ws:127.0.0.1", "invalid URL: no host part in the URL"},
+      {"ws://127.0.0.1:99999", "invalid URL: port number was not a decimal number between 0 and 65535"},
+      {"ws://[::1", "invalid URL: bad host name"},
+      {"ws://127.0.0.1:1/a b", "invalid URL: malformed input"},
+      {"wss://127.0.0.1:18789", "unsupported URL scheme \"wss\": only ws:// is allowed"},
+      {"HTTP://127.0.0.1:18789", "unsupported URL scheme \"http\": only ws:// is allowed"},
+      {"ws://10.0.0.1:18789", "host \"10.0.0.1\" is not a loopback address"},
+      {"ws://127.0.0.1.:18789", "host \"127.0.0.1.\" is not a loopback address"},
+      {"ws://127.0.0.1@example.com:18789", "host \"example.com\" is not a loopback address"},
+      {"ws://[fe80::1%25lo]:18789", "host \"fe80::1\" is not a loopback address"},
+  };
+  for (const auto& [url, why] : cases) {
+    SCOPED_TRACE(url);
+    auto r = gc::parse_gateway_url(url);
+    ASSERT_TRUE(std::holds_alternative<std::string>(r));
+    EXPECT_EQ(std::get<std::string>(r), why);
+  }
+}
+
 TEST(GatewayClient, NewClientIsDisconnectedWithEmptySlots) {
   auto client = gc::make_gateway_client([] { return std::string(); });
   EXPECT_EQ(gc::get_connection_state(*client), "Disconnected");

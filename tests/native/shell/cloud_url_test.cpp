@@ -30,4 +30,22 @@ TEST(CloudUrl, OriginIsSchemeHostAndWrittenPort) {
   }
 }
 
+TEST(CloudUrl, OneOriginPerSpellingAndNoneWithoutAHost) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"HTTP://[::FFFF:7F00:1]:80/", "http://[::ffff:7f00:1]"},
+      {"http://[fe80::1%25eth0]:8080/", "http://[fe80::1]:8080"},
+      {"https://cloud.example:80/", "https://cloud.example:80"},
+      {"http://user:pw@Cloud.Example:8080/x", "http://cloud.example:8080"},
+      {"http://cl%4Fud.example/", "http://cloud.example"},
+      {"http://cloud.example./", "http://cloud.example."},
+      {"http://2130706433:18800", "http://127.0.0.1:18800"},
+      {"http://", std::nullopt},
+      {"http:///api", std::nullopt},
+      {"http://cloud.example:65536/", std::nullopt},
+      {"http://cloud example/", std::nullopt},
+      {"mailto:a@b", std::nullopt},
+  };
+  for (const auto& [url, origin] : cases) EXPECT_EQ(shell::url_origin(url), origin) << url;
+}
+
 }  // namespace

@@ -226,6 +226,8 @@ void AppImpl::schedule_setup() {
     return;
   }
   setup_view_ = first->view();
+  // The window may be closed (and its view finalized) before the hook runs: forget the view then.
+  g_object_add_weak_pointer(G_OBJECT(setup_view_), reinterpret_cast<gpointer*>(&setup_view_));
   setup_load_handler_ = g_signal_connect(
       setup_view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         if (event == WEBKIT_LOAD_FINISHED) static_cast<AppImpl*>(self)->run_setup();
@@ -243,7 +245,11 @@ void AppImpl::schedule_setup() {
 }
 
 void AppImpl::cancel_setup_triggers() {
-  if (setup_load_handler_) g_signal_handler_disconnect(setup_view_, setup_load_handler_);
+  if (setup_view_) {
+    if (setup_load_handler_) g_signal_handler_disconnect(setup_view_, setup_load_handler_);
+    g_object_remove_weak_pointer(G_OBJECT(setup_view_), reinterpret_cast<gpointer*>(&setup_view_));
+    setup_view_ = nullptr;
+  }
   setup_load_handler_ = 0;
   if (setup_timeout_) g_source_remove(setup_timeout_);
   setup_timeout_ = 0;

@@ -54,11 +54,14 @@ const PAINT_SCRIPT = `
   return fcp ? { timeOrigin: performance.timeOrigin, fcp: fcp.startTime,
                  rootRendered: !!(root && root.firstElementChild) } : null;`;
 
+// The bare window is sent the same text the page library posts for invoke('get_app_version'): the
+// call as one JSON text with a call key of the same length.
 const LOOP_SCRIPT = `
   const [which, n, mode, done] = arguments;
+  const BARE_KEY = '0'.repeat(32);
   const call = which === 'app'
     ? () => window.__TIDARO__.invoke('get_app_version')
-    : () => window.webkit.messageHandlers.bare.postMessage({ kind: 'invoke', cmd: 'get_app_version', args: {} });
+    : () => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'get_app_version', args: {}, key: BARE_KEY }));
   (async () => {
     const first = await call();
     const t0 = performance.now();

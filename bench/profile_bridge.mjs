@@ -2,7 +2,7 @@
 // keeps the page calling in a loop and records `perf record -g` of the program and its web process.
 // Run inside scripts/in-namespace.sh:
 //
-//   node bench/profile_bridge.mjs --build BUILD --which app|bare --mode seq|conc|idle [--seconds 8] --out DIR
+//   node bench/profile_bridge.mjs --build BUILD --which app|bare --mode seq|conc|idle [--seconds 8] [--tool perf|strace] --out DIR
 //
 // Leaves DIR/<comm>.perf.data and DIR/<comm>.report.txt (perf report --no-children, by symbol).
 import { execFileSync, spawn } from 'node:child_process';
@@ -19,6 +19,7 @@ const { values: opt } = parseArgs({
     which: { type: 'string', default: 'app' },
     mode: { type: 'string', default: 'conc' },
     seconds: { type: 'string', default: '8' },
+    tool: { type: 'string', default: 'perf' },
     out: { type: 'string' },
   },
 });
@@ -50,9 +51,10 @@ try {
   // The page loops until told to stop.
   await run.driver.executeScript(
     `const [which, mode] = arguments;
+     const BARE_KEY = '0'.repeat(32);
      const call = which === 'app'
        ? () => window.__TIDARO__.invoke('get_app_version')
-       : () => window.webkit.messageHandlers.bare.postMessage({ kind: 'invoke', cmd: 'get_app_version', args: {} });
+       : () => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'get_app_version', args: {}, key: BARE_KEY }));
      window.__benchStop = false; window.__benchCalls = 0;
      (async () => {
        while (!window.__benchStop && mode !== 'idle') {
@@ -64,15 +66,16 @@ try {
     opt.which,
     opt.mode,
   );
-  const perfs = web.map((p) =>
-    spawn('perf', ['record', ...(process.env.PERF_CALLGRAPH ? ['--call-graph', process.env.PERF_CALLGRAPH] : ['-g']), '-F', '2000', '-p', String(p.pid), '-o', path.join(out, `${p.comm}.perf.data`), '--', 'sleep', opt.seconds], {
-      stdio: 'ignore',
-    }),
-  );
+  // --tool strace counts system calls per thread instead of sampling (strace -c; slows the loop).
+  const record = (p) =>
+    opt.tool === 'strace'
+      ? ['timeout', ['-s', 'INT', opt.seconds, 'strace', '-c', '-f', '-p', String(p.pid), '-o', path.join(out, `${p.comm}.strace.txt`)]]
+      : ['perf', ['record', ...(process.env.PERF_CALLGRAPH ? ['--call-graph', process.env.PERF_CALLGRAPH] : ['-g']), '-F', '2000', '-p', String(p.pid), '-o', path.join(out, `${p.comm}.perf.data`), '--', 'sleep', opt.seconds]];
+  const perfs = web.map((p) => spawn(...record(p), { stdio: 'ignore' }));
   await Promise.all(perfs.map((p) => new Promise((r) => p.once('exit', r))));
   const calls = await run.driver.executeScript('window.__benchStop = true; return window.__benchCalls;');
   writeFileSync(path.join(out, 'calls.txt'), `${calls} calls in ${opt.seconds} s\n`);
-  for (const p of web) {
+  for (const p of opt.tool === 'strace' ? [] : web) {
     const report = execFileSync(
       'perf',
       ['report', '-i', path.join(out, `${p.comm}.perf.data`), '--no-children', '--sort', 'dso,symbol', '--stdio', '-g', 'none'],

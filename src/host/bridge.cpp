@@ -133,7 +133,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
   Json message;
   {
-    char* text = jsc_value_to_json(value, 0);
+    // The page library posts a JSON text; an object posted directly is read through JSON.
+    char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
     message = Json::parse(text ? text : "null", nullptr, false);
     g_free(text);
   }

@@ -22,12 +22,15 @@ constexpr std::string_view kScript = R"JS((function () {
     if (e && typeof e.message === 'string') return e.message;
     return String(e);
   }
+  var stringify = JSON.stringify;
+  // The call goes out as one JSON text: the native side reads a string without rebuilding an
+  // object from the message, which is most of a small call's cost.
   function post(message) {
     if (!send) return Promise.reject('native bridge unavailable');
     message.key = key;
     var sent;
     try {
-      sent = send(message);
+      sent = send(stringify(message));
     } catch (e) {
       return Promise.reject(asText(e));
     }

@@ -160,9 +160,15 @@ void AppWindow::request_close() {
 
 void AppWindow::deliver(const std::string& event, const Json& payload) {
   if (!listened_.count(event)) return;
-  const std::string script = event_delivery_script(event, payload);
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  const std::string text = event_payload_text(payload);
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "event", g_variant_new_take_string(g_utf8_make_valid(event.c_str(), -1)));
+  g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(text.c_str()));
+  webkit_web_view_call_async_javascript_function(view_, kEventDeliveryBody.data(),
+                                                 static_cast<gssize>(kEventDeliveryBody.size()),
+                                                 g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr);
 }
 
 bool AppWindow::close_allowed() {

@@ -109,10 +109,7 @@ std::string page_script(const Json& config, const std::string& key) {
   return script;
 }
 
-std::string event_delivery_script(const std::string& event, const Json& payload) {
-  return "window.__TIDARO__ && window.__TIDARO__.deliver(" + js_literal(event) + ", " + js_literal(payload) +
-         ");";
-}
+std::string event_payload_text(const Json& payload) { return js_literal(payload); }
 
 std::string bridge_key() {
   unsigned char bytes[16];

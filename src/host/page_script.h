@@ -17,7 +17,14 @@ std::string page_script(const Json& config, const std::string& key);
 // A fresh random call key, from the system's cryptographic source.
 std::string bridge_key();
 
-// Script that hands one event to the page's listeners.
-std::string event_delivery_script(const std::string& event, const Json& payload);
+// Body of the function that hands one event to the page's listeners, called with the arguments
+// `event` (the name) and `text` (the payload as JSON text, see event_payload_text). The body never
+// changes: a script text of its own per event would leave a compiled copy of each in the engine's
+// code cache.
+inline constexpr std::string_view kEventDeliveryBody =
+    "window.__TIDARO__ && window.__TIDARO__.deliver(event, JSON.parse(text));";
+
+// The payload as the JSON text the delivery function parses (ASCII only).
+std::string event_payload_text(const Json& payload);
 
 }  // namespace host

@@ -48,9 +48,8 @@ TEST(PageScript, ConfigIsEmbeddedAsData) {
   EXPECT_EQ(page_script(Json::array(), "k").find("[]"), std::string::npos);
 }
 
-TEST(PageScript, EventDelivery) {
-  EXPECT_EQ(event_delivery_script("gateway:event", {{"a", "汐"}}),
-            R"(window.__TIDARO__ && window.__TIDARO__.deliver("gateway:event", {"a":"\u6c50"});)");
+TEST(PageScript, EventPayloadIsAsciiJson) {
+  EXPECT_EQ(event_payload_text({{"a", "汐\u2028"}}), R"({"a":"\u6c50\u2028"})");
 }
 
 }  // namespace

@@ -4,6 +4,21 @@ import type { IncomingMessage, MessageStatus, SenderType, ServerMessage, StoredM
 /** An echo of the same text from the same sender closer than this is the same message. */
 export const CONTENT_DUPLICATE_WINDOW_MS = 30_000;
 
+/**
+ * How many of a channel's newest messages each in-memory list keeps. A bot relaying all day would
+ * otherwise keep every message it ever saw (and copy the whole list on each append); the cloud
+ * keeps the history.
+ */
+export const MAX_LIVE_MESSAGES_PER_CHANNEL = 500;
+
+/** The list with `items` appended, cut to its newest `MAX_LIVE_MESSAGES_PER_CHANNEL` entries. */
+export function appendBounded<T>(list: readonly T[] | undefined, items: readonly T[]): T[] {
+  const kept = list ?? [];
+  const drop = Math.max(0, kept.length + items.length - MAX_LIVE_MESSAGES_PER_CHANNEL);
+  if (drop >= kept.length) return items.slice(drop - kept.length);
+  return [...kept.slice(drop), ...items];
+}
+
 export function resolveSenderType(message: IncomingMessage, localBotIds: readonly string[]): SenderType {
   if (localBotIds.includes(message.senderId)) return 'bot';
   return message.senderType ?? 'user';

@@ -1,5 +1,6 @@
 import { resetAppStore, useAppStore } from './appStore';
 import { setCachedLocalBotIds } from './localBotIds';
+import { MAX_LIVE_MESSAGES_PER_CHANNEL, appendBounded } from './messageLists';
 import type { IncomingMessage } from './types';
 
 const NOW = new Date('2025-03-01T08:00:00Z').getTime();
@@ -160,5 +161,46 @@ describe('older message lists', () => {
     expect(older()).toHaveLength(1);
     forceAddMessage(CH, message({ id: 'x' }));
     expect(older()).toHaveLength(2);
+  });
+});
+
+describe('bounded live lists', () => {
+  const MAX = MAX_LIVE_MESSAGES_PER_CHANNEL;
+  const ids = (n: number, from = 0) => Array.from({ length: n }, (_, i) => `m${from + i}`);
+
+  beforeEach(() => {
+    vi.spyOn(console, 'log').mockImplementation(() => {});
+    setCachedLocalBotIds([]);
+    resetAppStore();
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each([
+    ['empty list, fewer than the bound', 0, 3, ids(3, 0)],
+    ['filling exactly to the bound', MAX - 2, 2, ids(MAX, 0)],
+    ['one over drops the oldest', MAX, 1, ids(MAX, 1)],
+    ['a batch larger than the bound keeps its newest', 5, MAX + 7, ids(MAX, 12)],
+  ])('appendBounded: %s', (_, have, add, expected) => {
+    const all = ids(have + add);
+    expect(appendBounded(all.slice(0, have), all.slice(have))).toEqual(expected);
+  });
+
+  it('a long relay keeps the newest messages of the channel in both lists, and still knows them by id', () => {
+    const { addServerMessage } = useAppStore.getState();
+    const n = MAX + 25;
+    // Distinct contents and timestamps: no duplicate by content.
+    for (let i = 0; i < n; i++) addServerMessage(CH, message({ id: `m${i}`, content: `c${i}`, timestamp: NOW + i * 60_000 }));
+    expect(server().map((m) => m.id)).toEqual(ids(MAX, 25));
+    expect(older().map((m) => m.id)).toEqual(ids(MAX, 25));
+
+    const last = `m${n - 1}`;
+    addServerMessage(CH, message({ id: last, content: 'edited', timestamp: NOW }));
+    expect(server()).toHaveLength(MAX);
+    expect(server().at(-1)).toMatchObject({ id: last, content: 'edited' });
+  });
+
+  it('batchAddServerMessages keeps the newest of a long history', () => {
+    useAppStore.getState().batchAddServerMessages(CH, ids(MAX + 10).map((id) => message({ id })));
+    expect(server().map((m) => m.id)).toEqual(ids(MAX, 10));
   });
 });

@@ -1,7 +1,8 @@
 // Per-channel message lists: `serverMessages` (the live list) and `messages` (the older,
-// persisted list kept in step with it).
+// persisted list kept in step with it). Appends keep each list to its newest
+// MAX_LIVE_MESSAGES_PER_CHANNEL entries.
 import { getCachedLocalBotIds } from '../localBotIds';
-import { editById, matchIncoming, normalizeIncoming, withStatus } from '../messageLists';
+import { appendBounded, editById, matchIncoming, normalizeIncoming, withStatus } from '../messageLists';
 import type { SliceCreator } from '../storeTypes';
 import type { IncomingMessage, MessageStatus, ServerMessage, StoredMessage } from '../types';
 
@@ -28,7 +29,8 @@ function editChannel<T>(map: Lists<T>, channelId: string, edit: (list: T[] | und
 
 const append =
   <T>(item: T) =>
-  (list: T[] | undefined): T[] => [...(list ?? []), item];
+  (list: T[] | undefined): T[] =>
+    appendBounded(list, [item]);
 
 export const createMessageSlice: SliceCreator<MessageActions> = (set) => ({
   addMessage: (channelId, message) =>
@@ -86,7 +88,7 @@ export const createMessageSlice: SliceCreator<MessageActions> = (set) => ({
         added.push(normalizeIncoming(m, localBotIds));
       }
       if (added.length === 0) return s;
-      return { serverMessages: { ...s.serverMessages, [channelId]: [...list, ...added] } };
+      return { serverMessages: { ...s.serverMessages, [channelId]: appendBounded(list, added) } };
     }),
 
   updateServerMessageStatus: (channelId, id, status, error) =>

@@ -3,6 +3,7 @@
 //
 //   node bench/relay_bench.mjs --build BUILD [--runs 3] [--messages 200] [--memory-total 5000]
 //        [--memory-early 100] [--batch 25] [--out results.json] [--probe-storage] [--probe-heap]
+//        [--app-env NAME=VALUE ...] [--app-output FILE] [--probe-page FILE]
 //
 // Each run starts the local cloud service (standins/cloud) and the app (which starts the stand-in
 // gateway of <build>/runtime), signs in the seeded demo user and binds a bot of this machine to the
@@ -43,6 +44,13 @@ const { values: opt } = parseArgs({
     // kind of mapping and a second reading after 15 s more of quiet; and the app's REST calls per
     // relayed message during the latency phase.
     'probe-heap': { type: 'boolean', default: false },
+    // Diagnosis: extra environment for the app (and so its web process), e.g. JSC_logGC=1, and a
+    // file that receives the app's output (with the web process's) of the last run.
+    'app-env': { type: 'string', multiple: true, default: [] },
+    'app-output': { type: 'string' },
+    // Diagnosis: a script run in the page (WebDriver executeScript) with each memory sample; what
+    // it returns is printed and kept in the results.
+    'probe-page': { type: 'string' },
   },
 });
 if (!opt.build) throw new Error('--build BUILD is required');
@@ -154,14 +162,21 @@ async function settledMemory(appPid, app) {
     probe.after15s = { webRssKb: appMemory(appPid).webRssKb, web: (await heapProbe(app, appPid)).web };
     process.stderr.write(`    probe: ${JSON.stringify(probe)}\n`);
   }
-  return { rssKb: pick('rssKb'), pssKb: pick('pssKb'), webRssKb: pick('webRssKb'), gatewayRssKb: pick('gatewayRssKb'), processes: mid.processes, probe };
+  let page;
+  if (opt['probe-page']) {
+    page = await app.driver.executeScript(readFileSync(opt['probe-page'], 'utf8'));
+    process.stderr.write(`    page probe: ${JSON.stringify(page)}\n`);
+  }
+  return { rssKb: pick('rssKb'), pssKb: pick('pssKb'), webRssKb: pick('webRssKb'), gatewayRssKb: pick('gatewayRssKb'), processes: mid.processes, probe, page };
 }
 
 async function oneRun(run) {
   const cloud = await startCloud();
   let app;
   try {
-    app = await startApp({ env: cloud.appEnv });
+    const extra = opt['app-env'].map((kv) => [kv.slice(0, kv.indexOf('=')), kv.slice(kv.indexOf('=') + 1)]);
+    const env = { ...cloud.appEnv, ...Object.fromEntries(extra) };
+    app = await startApp({ env });
     const hash = (await app.invoke('get_machine_hash')).value;
     if (!hash) throw new Error('the app gave no machine hash');
     const bot = await cloud.control('POST', 'bots', { owner_id: DEMO_USER.id, name: BOT_NAME, machine_hash: hash, device_name: 'bench' });
@@ -257,6 +272,10 @@ async function oneRun(run) {
       }
       restPerMessage = { total: rest.length / MESSAGES, byPath };
       process.stderr.write(`    REST calls per relayed message: ${JSON.stringify(restPerMessage)}\n`);
+      const frames = await gatewayControl.received({ since: mark });
+      const byMethod = {};
+      for (const f of frames) byMethod[f.method] = (byMethod[f.method] ?? 0) + 1 / MESSAGES;
+      process.stderr.write(`    gateway requests per relayed message: ${JSON.stringify(byMethod)}\n`);
     }
     const storage = opt['probe-storage'] ? await app.driver.executeScript('return window.__benchStorage') : undefined;
     if (storage) process.stderr.write(`    localStorage writes: ${(storage.calls / MESSAGES).toFixed(1)} per message, ${(storage.chars / MESSAGES / 1024).toFixed(0)} K characters per message\n`);
@@ -324,6 +343,7 @@ async function oneRun(run) {
       syncMessagesInLastLogWindow: log.length,
     };
   } finally {
+    if (app && opt['app-output']) writeFileSync(opt['app-output'], app.logs().stdout);
     await app?.stop();
     await stopGateways().catch(() => {});
     await cloud.stop();

@@ -49,6 +49,8 @@ export class Store {
     this.communityBots = new Map(); // community id → Set bot ids
     this.conversations = new Map(); // DMs and groups
     this.messages = new Map(); // conversation or channel id → [message]
+    this.messageIds = new Set(); // every message id handed out, never handed out again
+    this.messageIdSource = newMessageId;
     this.readMarks = new Map(); // "user|channel" → timestamp of the last read message
     this.friendships = new Map();
     this.friendRequests = new Map();
@@ -404,8 +406,11 @@ export class Store {
     if (!this.messages.has(channelId)) this.messages.set(channelId, []);
     const list = this.messages.get(channelId);
     const now = this.now();
+    // Message ids are unique across the service: the second and six random digits collide within
+    // a busy second, so a taken id (the client's or a generated one) is replaced.
     let id = f.id ? String(f.id) : '';
-    if (!id || list.some((m) => m.id === id)) id = newMessageId(now);
+    while (!id || this.messageIds.has(id)) id = this.messageIdSource(now);
+    this.messageIds.add(id);
     const info = this.senderInfo(f.sender_id);
     const msg = {
       id,

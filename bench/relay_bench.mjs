@@ -45,7 +45,7 @@ const { values: opt } = parseArgs({
     // relayed message during the latency phase.
     'probe-heap': { type: 'boolean', default: false },
     // Diagnosis: extra environment for the app (and so its web process), e.g. JSC_logGC=1, and a
-    // file that receives the app's output (with the web process's) of the last run.
+    // file name: FILE.run<N> receives the app's output and log file of run N.
     'app-env': { type: 'string', multiple: true, default: [] },
     'app-output': { type: 'string' },
     // Diagnosis: a script run in the page (WebDriver executeScript) with each memory sample; what
@@ -225,6 +225,17 @@ async function oneRun(run) {
       });
     }
 
+    // The page's errors and warnings from here on, for the report of a message that got no reply.
+    await app.driver.executeScript(`
+      const keep = window.__benchConsole = [];
+      for (const level of ['error', 'warn']) {
+        const original = console[level].bind(console);
+        console[level] = (...args) => {
+          keep.push(level + ' ' + args.map((a) => (a instanceof Error ? a.message : typeof a === 'string' ? a : JSON.stringify(a))).join(' ').slice(0, 300));
+          if (keep.length > 100) keep.shift();
+          original(...args);
+        };
+      }`);
     if (opt['probe-storage']) {
       await app.driver.executeScript(`
         const set = Storage.prototype.setItem;
@@ -308,13 +319,30 @@ async function oneRun(run) {
       const since = await cloud.lastSeq();
       const batch = Array.from({ length: n }, (_, k) => next + k);
       for (const i of batch) await post(i);
-      await waitFor(
-        async () => {
-          const frames = (await cloud.log({ since, via: 'ws', type: 'sync_message' })).map((e) => e.frame);
-          return batch.every((i) => frames.some((f) => isReply(f, i)));
-        },
-        { timeout: 120000, interval: 20, message: `the replies to messages ${batch[0]}..${batch.at(-1)}` },
-      );
+      const replied = async () => {
+        const frames = (await cloud.log({ since, via: 'ws', type: 'sync_message' })).map((e) => e.frame);
+        return batch.filter((i) => frames.some((f) => isReply(f, i)));
+      };
+      try {
+        await waitFor(async () => (await replied()).length === batch.length, {
+          timeout: 120000,
+          interval: 20,
+          message: `the replies to messages ${batch[0]}..${batch.at(-1)}`,
+        });
+      } catch (e) {
+        // Where the missing ones stopped: at the gateway's door, in the agent, or on the way back.
+        const done = new Set(await replied());
+        const sendsNow = await gatewayControl.received({ method: 'chat.send', since: mark, detail: true });
+        const sentNow = await gatewaySent({ event: 'session.message' });
+        for (const i of batch.filter((k) => !done.has(k))) {
+          const send = sendsNow.find((x) => String(x.frame.params?.message ?? '').startsWith(`${contentOf(i)}\n`));
+          const fin = send && sentNow.find((r) => r.state === 'final' && r.runId === send.frame.params.idempotencyKey);
+          process.stderr.write(`    message ${i}: chat.send ${send ? 'received' : 'missing'}, final reply ${fin ? 'sent' : 'missing'}\n`);
+        }
+        const errors = await app.driver.executeScript('return window.__benchConsole ?? null').catch(() => null);
+        if (errors) process.stderr.write(`    page errors and warnings (last ${errors.length}):\n${errors.map((x) => `      ${x}`).join('\n')}\n`);
+        throw e;
+      }
       next += n;
       if (next % 500 === 0) {
         // One unsettled reading, for the shape of the growth (linear: something kept per message).
@@ -343,7 +371,10 @@ async function oneRun(run) {
       syncMessagesInLastLogWindow: log.length,
     };
   } finally {
-    if (app && opt['app-output']) writeFileSync(opt['app-output'], app.logs().stdout);
+    if (app && opt['app-output']) {
+      const logs = app.logs();
+      writeFileSync(`${opt['app-output']}.run${run}`, `${logs.stdout}\n--- log file ---\n${logs.file}`);
+    }
     await app?.stop();
     await stopGateways().catch(() => {});
     await cloud.stop();

@@ -25,22 +25,20 @@ constexpr std::string_view kScript = R"JS((function () {
   var stringify = JSON.stringify;
   // The call goes out as one JSON text: the native side reads a string without rebuilding an
   // object from the message, which is most of a small call's cost.
+  function rejectAsText(e) { throw asText(e); }
   function post(message) {
     if (!send) return Promise.reject('native bridge unavailable');
-    message.key = key;
-    var sent;
     try {
-      sent = send(stringify(message));
+      return send(stringify(message)).then(undefined, rejectAsText);
     } catch (e) {
       return Promise.reject(asText(e));
     }
-    return Promise.resolve(sent).catch(function (e) { throw asText(e); });
   }
   function invoke(cmd, args) {
-    return post({ kind: 'invoke', cmd: String(cmd), args: args === undefined ? {} : args });
+    return post({ kind: 'invoke', cmd: String(cmd), args: args === undefined ? {} : args, key: key });
   }
   function op(name, args) {
-    return post({ kind: 'op', op: String(name), args: args === undefined ? {} : args });
+    return post({ kind: 'op', op: String(name), args: args === undefined ? {} : args, key: key });
   }
   var listeners = new Map();
   var nextId = 1;

@@ -23,9 +23,9 @@ constexpr std::string_view kScript = R"JS((function () {
     return String(e);
   }
   var stringify = JSON.stringify;
+  function rejectAsText(e) { throw asText(e); }
   // The call goes out as one JSON text: the native side reads a string without rebuilding an
   // object from the message, which is most of a small call's cost.
-  function rejectAsText(e) { throw asText(e); }
   function post(message) {
     if (!send) return Promise.reject('native bridge unavailable');
     try {

@@ -95,7 +95,7 @@ class ChannelState {
     if (waiting_receiver_) {  // only ever waits on an empty queue
       auto receiver = std::move(waiting_receiver_);
       lock.unlock();
-      receiver.complete(std::move(text));
+      receiver.resume(std::move(text));  // the writer goes on at once when it shares our thread
       return true;
     }
     if (queue_.size() < capacity_) {

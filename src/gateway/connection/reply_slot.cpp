@@ -1,81 +1,89 @@
 #include "gateway/connection/reply_slot.h"
 
 #include <boost/asio/async_result.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include <mutex>
 #include <optional>
 
+#include "gateway/connection/deadline_queue.h"
+#include "gateway/connection/stored_handler.h"
+
 namespace gateway::connection {
 namespace detail {
 
-// The receiver waits on its time-out timer alone: an outcome that arrives first cancels that
-// timer, which wakes the receiver once. The lock covers the outcome and the timer's wait and
-// cancel, so a value that comes from another thread can never slip in between the check and
-// the wait.
-class ReplyState {
+// Now plus `timeout`, held at the clock's end instead of overflowing.
+static std::chrono::steady_clock::time_point deadline_after(std::chrono::steady_clock::duration timeout) {
+  const auto now = std::chrono::steady_clock::now();
+  if (timeout > std::chrono::steady_clock::time_point::max() - now) return std::chrono::steady_clock::time_point::max();
+  return now + timeout;
+}
+
+// The receiver's handler is kept here until the first outcome: the value, the sender dropped, or
+// its deadline in the shared deadline queue. The lock covers the outcome and the handler, so a
+// value that comes from another thread can never slip in between the check and the wait.
+class ReplyState : public std::enable_shared_from_this<ReplyState> {
  public:
   void set(host::Json v) { finish(ReplyStatus::Value, std::move(v)); }
   void drop() { finish(ReplyStatus::Dropped, nullptr); }
 
-  // Starts `timer`'s wait with `handler`, or completes at once when the outcome is already here.
+  // Completes `handler` with the first outcome, at the latest when `timeout` has passed.
   template <typename Handler>
-  void wait(boost::asio::steady_timer& timer, Handler&& handler) {
+  void wait(std::chrono::steady_clock::duration timeout, Handler&& handler) {
     std::unique_lock lock(m_);
     if (outcome_) {
       lock.unlock();
-      auto ex = boost::asio::get_associated_executor(handler, timer.get_executor());
-      boost::asio::post(ex,
-                        [h = std::forward<Handler>(handler)]() mutable { h(boost::system::error_code()); });
+      StoredHandler<>(std::forward<Handler>(handler)).complete();
       return;
     }
-    timer_ = &timer;
-    timer.async_wait(std::forward<Handler>(handler));
+    waiter_ = StoredHandler<>(std::forward<Handler>(handler));
+    deadline_ = DeadlineQueue::shared().add(deadline_after(timeout), [weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->finish(ReplyStatus::TimedOut, nullptr);
+    });
   }
 
-  // After the wait: forgets the timer; a wait that ended without an outcome is the time-out.
+  // After the wait: the outcome and the value.
   Reply take() {
     std::lock_guard lock(m_);
-    timer_ = nullptr;
-    if (!outcome_) outcome_ = ReplyStatus::TimedOut;
     Reply r;
-    r.status = *outcome_;
+    r.status = outcome_.value_or(ReplyStatus::TimedOut);
     r.value = std::move(value_);
     return r;
-  }
-
-  // The receiver's timer is going away (also when its task is destroyed without resuming).
-  void forget_timer() {
-    std::lock_guard lock(m_);
-    timer_ = nullptr;
   }
 
  private:
   // The first outcome wins; later ones are ignored.
   void finish(ReplyStatus status, host::Json v) {
-    std::lock_guard lock(m_);
+    std::unique_lock lock(m_);
     if (outcome_) return;
     outcome_ = status;
     value_ = std::move(v);
-    if (timer_) timer_->cancel();  // posts the receiver's wake-up; never runs it here
+    auto waiter = std::move(waiter_);
+    auto deadline = std::exchange(deadline_, std::nullopt);
+    lock.unlock();
+    if (deadline && status != ReplyStatus::TimedOut) DeadlineQueue::shared().remove(*deadline);
+    // A value comes from the frame reader, which holds no lock here: the caller goes on at once
+    // when it waits on the reader's thread. A drop may come from under the pending-call table's
+    // lock, and the time-out from the deadline queue: those wake-ups are posted.
+    if (status == ReplyStatus::Value)
+      waiter.resume();
+    else
+      waiter.complete();
   }
 
   std::mutex m_;
   std::optional<ReplyStatus> outcome_;
   host::Json value_;
-  boost::asio::steady_timer* timer_ = nullptr;
+  StoredHandler<> waiter_;
+  std::optional<DeadlineQueue::Key> deadline_;
 };
 
-// Completes when the slot has its outcome or `timer` expires. A plain function on purpose: GCC 12
-// destroys a capturing lambda that is a temporary of a co_await expression twice.
+// Completes when the slot has its outcome or `timeout` has passed. A plain function on purpose:
+// GCC 12 destroys a capturing lambda that is a temporary of a co_await expression twice.
 template <typename Token>
-auto async_wait_outcome(ReplyState& state, boost::asio::steady_timer& timer, Token&& token) {
-  return boost::asio::async_initiate<Token, void(boost::system::error_code)>(
-      [&state, &timer](auto handler) { state.wait(timer, std::move(handler)); }, token);
+auto async_wait_outcome(ReplyState& state, std::chrono::steady_clock::duration timeout, Token&& token) {
+  return boost::asio::async_initiate<Token, void()>(
+      [&state, timeout](auto handler) { state.wait(timeout, std::move(handler)); }, token);
 }
 
 }  // namespace detail
@@ -98,14 +106,7 @@ void ReplySender::send(host::Json value) {
 
 host::Task<Reply> ReplyReceiver::receive_for(std::chrono::steady_clock::duration timeout) {
   auto state = state_;
-  boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, timeout);
-  struct Forget {
-    detail::ReplyState& state;
-    ~Forget() { state.forget_timer(); }
-  } forget{*state};              // declared after the timer, so it lets go of it first
-  boost::system::error_code ec;  // cancelled by an outcome, or expired: take() tells
-  co_await detail::async_wait_outcome(*state, timer,
-                                      boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+  co_await detail::async_wait_outcome(*state, timeout, boost::asio::use_awaitable);
   co_return state->take();
 }
 

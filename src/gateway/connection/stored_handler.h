@@ -1,9 +1,13 @@
 #pragma once
 // A completion handler kept for later, type-erased and move-only, so that coroutines (or any
-// other Asio completion token) can wait on our own channels and locks. Completing posts the
-// handler to its associated executor: it never runs inline, under the completer's locks.
+// other Asio completion token) can wait on our own channels and locks. complete() posts the
+// handler to its associated executor: it never runs inline, under the completer's locks. resume()
+// lets a completer that holds no lock run the waiter at once when it is already on the waiter's
+// thread, which spares the hand-over through the task queue (and the reactor poll that comes with
+// each turn of it) on the gateway call's path.
 #include <utility>  // must precede the Asio headers (Boost 1.74 forgets it)
 #include <boost/asio/associated_executor.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/prefer.hpp>
@@ -29,10 +33,18 @@ class StoredHandler {
     if (auto impl = std::move(impl_)) impl->complete(std::move(args)...);
   }
 
+  // Like complete(), but runs the handler before returning when called on its executor's thread.
+  // Only for callers that hold no lock the waiter might take, and are not inside the waiter's own
+  // initiation.
+  void resume(Args... args) {
+    if (auto impl = std::move(impl_)) impl->resume(std::move(args)...);
+  }
+
  private:
   struct Base {
     virtual ~Base() = default;
     virtual void complete(Args... args) = 0;
+    virtual void resume(Args... args) = 0;
   };
 
   template <typename Handler>
@@ -44,6 +56,12 @@ class StoredHandler {
 
     void complete(Args... args) override {
       boost::asio::post(work, [h = std::move(handler), ... a = std::move(args)]() mutable {
+        h(std::move(a)...);
+      });
+    }
+
+    void resume(Args... args) override {
+      boost::asio::dispatch(work, [h = std::move(handler), ... a = std::move(args)]() mutable {
         h(std::move(a)...);
       });
     }

@@ -138,7 +138,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     message = Json::parse(text ? text : "null", nullptr, false);
     g_free(text);
   }
-  auto parsed = parse_bridge_message(message);
+  auto parsed = parse_bridge_message(std::move(message));
   if (auto* error = std::get_if<std::string>(&parsed)) return (answer(Outcome::failure(*error)), TRUE);
   BridgeCall call = std::move(std::get<BridgeCall>(parsed));
 

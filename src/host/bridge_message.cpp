@@ -2,7 +2,7 @@
 
 namespace host {
 
-std::variant<BridgeCall, std::string> parse_bridge_message(const Json& message) {
+std::variant<BridgeCall, std::string> parse_bridge_message(Json message) {
   if (!message.is_object()) return std::string("malformed call: expected an object");
   auto kind = message.find("kind");
   if (kind == message.end() || !kind->is_string()) return std::string("malformed call: missing kind");
@@ -22,7 +22,7 @@ std::variant<BridgeCall, std::string> parse_bridge_message(const Json& message) 
     return std::string("malformed call: missing ") + name_key;
   call.name = name->get<std::string>();
   if (auto key = message.find("key"); key != message.end() && key->is_string()) call.key = key->get<std::string>();
-  if (auto args = message.find("args"); args != message.end() && !args->is_null()) call.args = *args;
+  if (auto args = message.find("args"); args != message.end() && !args->is_null()) call.args = std::move(*args);
   return call;
 }
 

@@ -15,7 +15,8 @@ struct BridgeCall {
   std::string key;  // the top frame's call key, empty when absent
 };
 
-// The call, or the text the page's promise rejects with when the message is malformed.
-std::variant<BridgeCall, std::string> parse_bridge_message(const Json& message);
+// The call, or the text the page's promise rejects with when the message is malformed. The
+// arguments are moved out of `message`, not copied: they can be a whole file's content.
+std::variant<BridgeCall, std::string> parse_bridge_message(Json message);
 
 }  // namespace host

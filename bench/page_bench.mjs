@@ -31,6 +31,9 @@ const { values: opt } = parseArgs({
     seq: { type: 'string', default: '2000' },
     conc: { type: 'string', default: '1000' },
     'loops-per-start': { type: 'string', default: '3' },
+    // A concurrent loop takes 25-50 ms against a 1 ms timer: more of them per start, for the same
+    // confidence as the sequential loops' 400 ms.
+    'conc-loops-per-start': { type: 'string', default: '15' },
     'app-binary': { type: 'string' }, // another build of the app (before/after comparisons)
   },
 });
@@ -40,6 +43,7 @@ const runs = Number(opt.runs);
 const SEQ = Number(opt.seq);
 const CONC = Number(opt.conc);
 const LOOPS = Number(opt['loops-per-start']);
+const CONC_LOOPS = Number(opt['conc-loops-per-start']);
 const MEMORY_AT_MS = 5000;
 
 const targets = {
@@ -106,12 +110,13 @@ async function measure(which) {
     const seq = [];
     const conc = [];
     let answer;
-    for (let i = 0; i < LOOPS; i++) {
-      const s = await loop(run.driver, which, SEQ, 'seq');
-      const c = await loop(run.driver, which, CONC, 'conc');
-      seq.push(s.ms);
-      conc.push(c.ms);
-      answer = s.first;
+    for (let i = 0; i < Math.max(LOOPS, CONC_LOOPS); i++) {
+      if (i < LOOPS) {
+        const s = await loop(run.driver, which, SEQ, 'seq');
+        seq.push(s.ms);
+        answer = s.first;
+      }
+      if (i < CONC_LOOPS) conc.push((await loop(run.driver, which, CONC, 'conc')).ms);
     }
     return { firstPaintMs, navigationMs, memory, seqMs: median(seq), concMs: median(conc), answer };
   } finally {

@@ -65,7 +65,7 @@ const LOOP_SCRIPT = `
   const BARE_KEY = '0'.repeat(32);
   const call = which === 'app'
     ? () => window.__TIDARO__.invoke('get_app_version')
-    : () => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'get_app_version', args: {}, key: BARE_KEY }));
+    : () => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'get_app_version', key: BARE_KEY, args: {} }));
   (async () => {
     const first = await call();
     const t0 = performance.now();

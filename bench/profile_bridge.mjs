@@ -54,7 +54,7 @@ try {
      const BARE_KEY = '0'.repeat(32);
      const call = which === 'app'
        ? () => window.__TIDARO__.invoke('get_app_version')
-       : () => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'get_app_version', args: {}, key: BARE_KEY }));
+       : () => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'get_app_version', key: BARE_KEY, args: {} }));
      window.__benchStop = false; window.__benchCalls = 0;
      (async () => {
        while (!window.__benchStop && mode !== 'idle') {

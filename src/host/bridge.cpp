@@ -131,14 +131,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   AppWindow* window = app.app_window(target->label);
   if (!window) return (answer(Outcome::failure("window closed")), TRUE);
 
-  Json message;
-  {
-    // The page library posts a JSON text; an object posted directly is read through JSON.
-    char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-    message = Json::parse(text ? text : "null", nullptr, false);
-    g_free(text);
-  }
-  auto parsed = parse_bridge_message(std::move(message));
+  // The page library posts a JSON text; an object posted directly is read through JSON.
+  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
+  auto parsed = read_bridge_text(text ? text : "null");
+  g_free(text);
   if (auto* error = std::get_if<std::string>(&parsed)) return (answer(Outcome::failure(*error)), TRUE);
   BridgeCall call = std::move(std::get<BridgeCall>(parsed));
 

@@ -2,6 +2,7 @@
 // One call posted by the page: {kind:"invoke", cmd, args} for an application command or
 // {kind:"op", op, args} for a framework operation.
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "host/json.h"
@@ -18,5 +19,9 @@ struct BridgeCall {
 // The call, or the text the page's promise rejects with when the message is malformed. The
 // arguments are moved out of `message`, not copied: they can be a whole file's content.
 std::variant<BridgeCall, std::string> parse_bridge_message(Json message);
+
+// The same from the text the page posts (a JSON text of that object); text that is no JSON is
+// malformed like any other non-object.
+std::variant<BridgeCall, std::string> read_bridge_text(std::string_view text);
 
 }  // namespace host

@@ -25,7 +25,8 @@ constexpr std::string_view kScript = R"JS((function () {
   var stringify = JSON.stringify;
   function rejectAsText(e) { throw asText(e); }
   // The call goes out as one JSON text: the native side reads a string without rebuilding an
-  // object from the message, which is most of a small call's cost.
+  // object from the message, which is most of a small call's cost. The arguments come last, so
+  // the native side can read the envelope without parsing the whole text as a document.
   function post(message) {
     if (!send) return Promise.reject('native bridge unavailable');
     try {
@@ -35,10 +36,10 @@ constexpr std::string_view kScript = R"JS((function () {
     }
   }
   function invoke(cmd, args) {
-    return post({ kind: 'invoke', cmd: String(cmd), args: args === undefined ? {} : args, key: key });
+    return post({ kind: 'invoke', cmd: String(cmd), key: key, args: args === undefined ? {} : args });
   }
   function op(name, args) {
-    return post({ kind: 'op', op: String(name), args: args === undefined ? {} : args, key: key });
+    return post({ kind: 'op', op: String(name), key: key, args: args === undefined ? {} : args });
   }
   var listeners = new Map();
   var nextId = 1;

@@ -23,6 +23,51 @@ TEST(BridgeMessage, Parses) {
   EXPECT_EQ(odd.args, Json::parse("[1]"));
 }
 
+// The page library's texts are read without a JSON document for the envelope; whatever a text is,
+// the answer must be the one the general reader gives.
+TEST(BridgeMessage, TextReadsAsItsJsonDocument) {
+  const char* texts[] = {
+      // the page library's own shape
+      R"({"kind":"invoke","cmd":"get_app_version","key":"0123abcd","args":{}})",
+      R"({"kind":"op","op":"window.minimize","key":"k","args":{"label":"main"}})",
+      R"({"kind":"invoke","cmd":"汐朵","key":"k","args":{"text":"a\"}b","n":[1,{"c":null}]}})",
+      R"({"kind":"invoke","cmd":"x","key":"k","args":null})",
+      R"({"kind":"invoke","cmd":"x","key":"k","args":[1]})",
+      R"({"kind":"invoke","cmd":"x","key":"","args":"s"})",
+      // near misses: escapes, other order, extra members, trailing text, broken JSON
+      R"({"kind":"invoke","cmd":"a\"b","key":"k","args":{}})",
+      R"({"kind":"invoke","cmd":"x","key":"k\u0041","args":{}})",
+      R"({"kind":"invoke","cmd":"x","args":{},"key":"k"})",
+      R"({"kind":"invoke","cmd":"x","key":"k","args":{},"extra":1})",
+      R"({"kind":"invoke","cmd":"x","key":"k","args":{"a":1},"key":"other"})",
+      R"({"kind":"invoke","cmd":"x","key":"k","args":{}} )",
+      R"({"kind":"invoke","cmd":"x","key":"k","args":{}}})",
+      R"({"kind":"invoke","cmd":"x","key":"k","args":})",
+      R"({"kind":"invoke","cmd":"x","key":"k","args":{})",
+      R"({"kind":"invoke","cmd":"","key":"k","args":{}})",
+      R"({"kind":"op","cmd":"x","key":"k","args":{}})",
+      R"({"kind":"invoke","cmd":"x","key":"k"})",
+      R"({"kind":"other","cmd":"x","key":"k","args":{}})",
+      "", "null", "not json", R"({"kind":"invoke")",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const auto fast = read_bridge_text(text);
+    const auto general = parse_bridge_message(Json::parse(text, nullptr, false));
+    ASSERT_EQ(fast.index(), general.index());
+    if (auto* error = std::get_if<std::string>(&general)) {
+      EXPECT_EQ(std::get<std::string>(fast), *error);
+      continue;
+    }
+    const auto& a = std::get<BridgeCall>(fast);
+    const auto& b = std::get<BridgeCall>(general);
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.key, b.key);
+    EXPECT_EQ(a.args, b.args);
+  }
+}
+
 TEST(BridgeKey, FreshAndUnguessableEachTime) {
   const std::string a = bridge_key(), b = bridge_key();
   EXPECT_EQ(a.size(), 32u);

@@ -118,7 +118,7 @@ async function measure(which) {
       }
       if (i < CONC_LOOPS) conc.push((await loop(run.driver, which, CONC, 'conc')).ms);
     }
-    return { firstPaintMs, navigationMs, memory, seqMs: median(seq), concMs: median(conc), answer };
+    return { firstPaintMs, navigationMs, memory, seqMs: median(seq), concMs: median(conc), concLoopsMs: conc, answer };
   } finally {
     await run.stop();
     if (process.env.TIDARO_BENCH_KEEP !== '1') rmSync(dir, { recursive: true, force: true });

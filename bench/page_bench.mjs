@@ -21,6 +21,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { launch, sleep, waitFor } from './lib/launch.mjs';
+import { DEFINE_CALL } from './lib/page_calls.mjs';
 import { treeMemory } from './lib/memory.mjs';
 
 const { values: opt } = parseArgs({
@@ -31,7 +32,7 @@ const { values: opt } = parseArgs({
     seq: { type: 'string', default: '2000' },
     conc: { type: 'string', default: '1000' },
     'loops-per-start': { type: 'string', default: '3' },
-    // A concurrent loop takes 25-50 ms against a 1 ms timer: more of them per start, for the same
+    // A concurrent loop takes 15-50 ms against a 1 ms timer: more of them per start, for the same
     // confidence as the sequential loops' 400 ms.
     'conc-loops-per-start': { type: 'string', default: '15' },
     'app-binary': { type: 'string' }, // another build of the app (before/after comparisons)
@@ -58,14 +59,8 @@ const PAINT_SCRIPT = `
   return fcp ? { timeOrigin: performance.timeOrigin, fcp: fcp.startTime,
                  rootRendered: !!(root && root.firstElementChild) } : null;`;
 
-// The bare window is sent the same text the page library posts for invoke('get_app_version'): the
-// call as one JSON text with a call key of the same length.
 const LOOP_SCRIPT = `
-  const [which, n, mode, done] = arguments;
-  const BARE_KEY = '0'.repeat(32);
-  const call = which === 'app'
-    ? () => window.__TIDARO__.invoke('get_app_version')
-    : () => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'get_app_version', key: BARE_KEY, args: {} }));
+  const [which, n, mode, done] = arguments;${DEFINE_CALL}
   (async () => {
     const first = await call();
     const t0 = performance.now();

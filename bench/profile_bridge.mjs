@@ -12,6 +12,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { launch, sleep } from './lib/launch.mjs';
+import { DEFINE_CALL } from './lib/page_calls.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -50,11 +51,7 @@ try {
 
   // The page loops until told to stop.
   await run.driver.executeScript(
-    `const [which, mode] = arguments;
-     const BARE_KEY = '0'.repeat(32);
-     const call = which === 'app'
-       ? () => window.__TIDARO__.invoke('get_app_version')
-       : () => window.webkit.messageHandlers.bare.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'get_app_version', key: BARE_KEY, args: {} }));
+    `const [which, mode] = arguments;${DEFINE_CALL}
      window.__benchStop = false; window.__benchCalls = 0;
      (async () => {
        while (!window.__benchStop && mode !== 'idle') {

@@ -36,14 +36,14 @@ void answer_everything(Peer& peer) {
 }
 
 
-host::Task<void> one_call(std::shared_ptr<gc::GatewayClient> client, std::string method) {
-  co_await gc::gateway_rpc_wait(client, method, host::Json::object(), 10);
+core::Task<void> one_call(std::shared_ptr<gc::GatewayClient> client, std::string method) {
+  co_await gc::gateway_rpc_wait(client, method, core::Json::object(), 10);
 }
 
-host::Task<double> sequential_calls(std::shared_ptr<gc::GatewayClient> client, int calls,
+core::Task<double> sequential_calls(std::shared_ptr<gc::GatewayClient> client, int calls,
                                     std::string method = "ping") {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) co_await gc::gateway_rpc_wait(client, method, host::Json::object(), 10);
+  for (int i = 0; i < calls; ++i) co_await gc::gateway_rpc_wait(client, method, core::Json::object(), 10);
   co_return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -57,7 +57,7 @@ void BM_GatewayRpcWait(benchmark::State& state) {
   }
   constexpr int kBatch = 64;
   for (auto _ : state) {
-    auto batch = boost::asio::co_spawn(host::Runtime::get().io(), sequential_calls(client, kBatch),
+    auto batch = boost::asio::co_spawn(core::Runtime::get().io(), sequential_calls(client, kBatch),
                                        boost::asio::use_future);
     state.SetIterationTime(batch.get());
   }
@@ -76,7 +76,7 @@ void pipelined_calls(benchmark::State& state, const std::string& url, unsigned s
   for (auto _ : state) {
     std::vector<std::future<void>> all;
     for (int i = 0; i < kInFlight; ++i)
-      all.push_back(boost::asio::co_spawn(host::Runtime::get().io(), one_call(client, method), boost::asio::use_future));
+      all.push_back(boost::asio::co_spawn(core::Runtime::get().io(), one_call(client, method), boost::asio::use_future));
     for (auto& f : all) f.get();
   }
   state.SetItemsProcessed(state.iterations() * kInFlight);
@@ -100,7 +100,7 @@ void BM_RawWebSocketEcho(benchmark::State& state) {
   ws.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
   ws.handshake("127.0.0.1", "/");
   const std::string frame =
-      gc::frame_text(gc::request_frame(gc::new_request_id(), "ping", host::Json::object()));
+      gc::frame_text(gc::request_frame(gc::new_request_id(), "ping", core::Json::object()));
   boost::beast::flat_buffer buffer;
   for (auto _ : state) {
     ws.text(true);
@@ -176,7 +176,7 @@ void BM_StandinRpcWait(benchmark::State& state) {
     return state.SkipWithError("connect failed");
   constexpr int kBatch = 64;
   for (auto _ : state) {
-    auto batch = boost::asio::co_spawn(host::Runtime::get().io(), sequential_calls(client, kBatch, "health"),
+    auto batch = boost::asio::co_spawn(core::Runtime::get().io(), sequential_calls(client, kBatch, "health"),
                                        boost::asio::use_future);
     state.SetIterationTime(batch.get());
   }
@@ -209,7 +209,7 @@ void BM_StandinRawRequest(benchmark::State& state) {
       gc::request_frame(gc::new_request_id(), "connect", gc::connect_params("", "zh-CN")))));
   ws.read(buffer);  // the hello
   buffer.consume(buffer.size());
-  const std::string frame = gc::frame_text(gc::request_frame(gc::new_request_id(), "health", host::Json::object()));
+  const std::string frame = gc::frame_text(gc::request_frame(gc::new_request_id(), "health", core::Json::object()));
   for (auto _ : state) {
     ws.write(boost::asio::buffer(frame));
     ws.read(buffer);

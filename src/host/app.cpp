@@ -20,7 +20,7 @@ Builder& Builder::plugin(std::unique_ptr<Plugin> p) {
   plugins_.push_back(std::move(p));
   return *this;
 }
-Builder& Builder::commands(CommandTable table) {
+Builder& Builder::commands(core::CommandTable table) {
   table_ = std::move(table);
   return *this;
 }
@@ -36,7 +36,7 @@ Builder& Builder::options(RunOptions opts) {
   options_ = opts;
   return *this;
 }
-Builder& Builder::page_config(Json config) {
+Builder& Builder::page_config(core::Json config) {
   if (!config.is_object()) throw std::invalid_argument("page configuration must be a JSON object");
   page_config_ = std::move(config);
   return *this;
@@ -73,8 +73,8 @@ AppWindow* AppImpl::app_window(std::string_view label) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
-void AppImpl::emit(const std::string& event, const Json& payload) {
-  on_main([this, alive = std::weak_ptr<bool>(alive_), event, payload] {
+void AppImpl::emit(const std::string& event, const core::Json& payload) {
+  core::on_main([this, alive = std::weak_ptr<bool>(alive_), event, payload] {
     if (alive.expired()) return;
     for (auto& [_, w] : windows_) w->deliver(event, payload);
   });
@@ -83,8 +83,8 @@ void AppImpl::emit(const std::string& event, const Json& payload) {
 AppHandle::EventSink AppImpl::event_sink() {
   // Holds no reference to this object that is used off the main loop: the application is
   // destroyed on the main loop, where the token is checked before `this` is touched.
-  return [this, alive = alive_token()](const std::string& event, const Json& payload) {
-    on_main([this, alive, event, payload] {
+  return [this, alive = alive_token()](const std::string& event, const core::Json& payload) {
+    core::on_main([this, alive, event, payload] {
       if (alive.expired()) return;
       for (auto& [_, w] : windows_) w->deliver(event, payload);
     });
@@ -94,7 +94,7 @@ AppHandle::EventSink AppImpl::event_sink() {
 void AppImpl::exit(int status) {
   exit_status_ = status;
   exit_requested_ = true;
-  on_main([this, alive = std::weak_ptr<bool>(alive_)] {
+  core::on_main([this, alive = std::weak_ptr<bool>(alive_)] {
     if (!alive.expired() && loop_) g_main_loop_quit(loop_);
   });
 }

@@ -6,13 +6,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
-#include "host/command.h"
+#include "core/app_handle.h"
+#include "core/command.h"
+#include "core/json.h"
 #include "host/context.h"
-#include "host/json.h"
 #include "host/operations.h"
 
 namespace host {
@@ -44,41 +43,19 @@ class Window {
   virtual void request_close() = 0;
 };
 
-class AppHandle {
+// The application as the framework's own hooks and the shell's window commands see it: the
+// GUI-free handle plus the context, the windows and restarting.
+class AppHandle : public core::AppHandle {
  public:
-  virtual ~AppHandle() = default;
-
   virtual const AppContext& context() const = 0;
   // The window with that label, or nullptr. Main loop only.
   virtual Window* window(std::string_view label) = 0;
-  // Sends an event to every page listener; callable from any thread.
-  virtual void emit(const std::string& event, const Json& payload) = 0;
-  using EventSink = std::function<void(const std::string& event, const Json& payload)>;
-  // `emit` for work that may outlive the application (tasks on the runtime): callable from any
-  // thread, also after the application has ended, when it does nothing.
-  virtual EventSink event_sink() {
-    return [this](const std::string& event, const Json& payload) { emit(event, payload); };
-  }
-  // Ends the event loop and the process with this status; callable from any thread.
-  virtual void exit(int status) = 0;
   // Starts a new copy of the program, then exits with status 0.
   virtual void restart() = 0;
-
-  // Keeps an object (a tray icon, a subscription) alive until the application ends.
-  void keep_alive(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
-
-  // Shared state registered by the builder, looked up by type.
-  template <typename T>
-  std::shared_ptr<T> state() const {
-    auto it = states_.find(std::type_index(typeid(T)));
-    return it == states_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
-  }
-
- protected:
-  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
-  std::vector<std::shared_ptr<void>> kept_;
-  friend class Builder;
 };
+
+// The framework's handle behind a call, or nullptr when the call came from elsewhere (a test).
+inline AppHandle* app_of(const core::Invocation& call) { return dynamic_cast<AppHandle*>(call.app); }
 
 // A plug-in adds framework operations (checked against the grants) and page scripts.
 class Plugin {
@@ -109,13 +86,13 @@ class Builder {
     return *this;
   }
   Builder& plugin(std::unique_ptr<Plugin> p);
-  Builder& commands(CommandTable table);
+  Builder& commands(core::CommandTable table);
   Builder& on_window_event(WindowEventHandler handler);
   Builder& setup(SetupHook hook);
   Builder& options(RunOptions opts);
   // Values the page can read before its first call (window.__TIDARO__.config), such as the
   // service addresses it talks to. Must be a JSON object.
-  Builder& page_config(Json config);
+  Builder& page_config(core::Json config);
 
   // Creates the windows from the context, starts the main loop and runs the setup hook once the
   // first window has loaded its page (at the latest a second after the loop started), so that the
@@ -126,11 +103,11 @@ class Builder {
  private:
   std::unordered_map<std::type_index, std::shared_ptr<void>> pending_states_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
-  CommandTable table_;
+  core::CommandTable table_;
   WindowEventHandler window_handler_;
   SetupHook setup_;
   RunOptions options_;
-  Json page_config_ = Json::object();
+  core::Json page_config_ = core::Json::object();
 };
 
 }  // namespace host

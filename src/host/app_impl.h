@@ -21,11 +21,11 @@ namespace host {
 struct AppParts {
   std::unordered_map<std::type_index, std::shared_ptr<void>> states;
   std::vector<std::unique_ptr<Plugin>> plugins;
-  CommandTable table;
+  core::CommandTable table;
   WindowEventHandler window_handler;
   SetupHook setup;
   RunOptions options;
-  Json page_config = Json::object();
+  core::Json page_config = core::Json::object();
 };
 
 class AppImpl final : public AppHandle {
@@ -35,7 +35,7 @@ class AppImpl final : public AppHandle {
 
   const AppContext& context() const override { return context_; }
   Window* window(std::string_view label) override;
-  void emit(const std::string& event, const Json& payload) override;
+  void emit(const std::string& event, const core::Json& payload) override;
   EventSink event_sink() override;
   void exit(int status) override;
   void restart() override;
@@ -44,9 +44,9 @@ class AppImpl final : public AppHandle {
   int run();
 
   AppWindow* app_window(std::string_view label);
-  const CommandTable& commands() const { return parts_.table; }
+  const core::CommandTable& commands() const { return parts_.table; }
   const OperationTable& operations() const { return operations_; }
-  const Json& page_config() const { return parts_.page_config; }
+  const core::Json& page_config() const { return parts_.page_config; }
   // Known only to the script injected into the app's top frames; sub-frames cannot post calls.
   const std::string& bridge_key() const { return bridge_key_; }
   const RunOptions& options() const { return parts_.options; }

@@ -126,13 +126,13 @@ std::string AppWindow::title() const {
   return t ? t : "";
 }
 
-Json AppWindow::inner_size() const {
+core::Json AppWindow::inner_size() const {
   int w = 0, h = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
   return {{"width", w}, {"height", h}};
 }
 
-Json AppWindow::outer_position() const {
+core::Json AppWindow::outer_position() const {
   int x = 0, y = 0;
   gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
   return {{"x", x}, {"y", y}};
@@ -158,7 +158,7 @@ void AppWindow::request_close() {
   if (close_allowed()) app_.destroy_window_later(label_);
 }
 
-void AppWindow::deliver(const std::string& event, const Json& payload) {
+void AppWindow::deliver(const std::string& event, const core::Json& payload) {
   if (!listened_.count(event)) return;
   const std::string text = event_payload_text(payload);
   GVariantDict arguments;

@@ -40,8 +40,8 @@ class AppWindow final : public Window {
   bool is_focused() const;
   bool is_decorated() const;
   std::string title() const;
-  Json inner_size() const;
-  Json outer_position() const;
+  core::Json inner_size() const;
+  core::Json outer_position() const;
   int scale_factor() const;
 
   WebKitWebView* view() const { return view_; }
@@ -51,7 +51,7 @@ class AppWindow final : public Window {
   // Event names the current page listens to.
   void listen(const std::string& event) { listened_.insert(event); }
   void unlisten(const std::string& event) { listened_.erase(event); }
-  void deliver(const std::string& event, const Json& payload);
+  void deliver(const std::string& event, const core::Json& payload);
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);

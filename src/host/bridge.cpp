@@ -21,20 +21,20 @@ std::thread::id main_thread;
 
 void run_on_main(std::function<void()> fn) {
   if (std::this_thread::get_id() == main_thread) return fn();
-  on_main(std::move(fn));
+  core::on_main(std::move(fn));
 }
 
 // The page's result as a script value: scalars directly, anything else through JSON.
-JSCValue* script_value(JSCContext* context, const Json& value) {
+JSCValue* script_value(JSCContext* context, const core::Json& value) {
   switch (value.type()) {
-    case Json::value_t::string:
+    case core::Json::value_t::string:
       return jsc_value_new_string(context, value.get_ref<const std::string&>().c_str());
-    case Json::value_t::boolean:
+    case core::Json::value_t::boolean:
       return jsc_value_new_boolean(context, value.get<bool>());
-    case Json::value_t::null:
+    case core::Json::value_t::null:
       return jsc_value_new_null(context);
     default:
-      return jsc_value_new_from_json(context, dump_compact(value).c_str());
+      return jsc_value_new_from_json(context, core::dump_compact(value).c_str());
   }
 }
 
@@ -67,7 +67,7 @@ class PendingReply {
   PendingReply& operator=(const PendingReply&) = delete;
 
   // Main loop only.
-  void answer(const Outcome& outcome) {
+  void answer(const core::Outcome& outcome) {
     if (answered_) return;
     answered_ = true;
     if (!outcome.ok) {
@@ -77,7 +77,7 @@ class PendingReply {
     // A string holding NUL cannot pass as a C string: JSON keeps it whole.
     const bool nul = outcome.value.is_string() &&
                      outcome.value.get_ref<const std::string&>().find('\0') != std::string::npos;
-    JSCValue* value = nul ? jsc_value_new_from_json(context_, dump_compact(outcome.value).c_str())
+    JSCValue* value = nul ? jsc_value_new_from_json(context_, core::dump_compact(outcome.value).c_str())
                           : script_value(context_, outcome.value);
     if (!value) {
       webkit_script_message_reply_return_error_message(reply_, "result is not valid JSON");
@@ -94,10 +94,10 @@ class PendingReply {
 };
 
 // A reply function that may be called on any thread and reaches the page on the main loop.
-std::function<void(Outcome)> reply_function(std::shared_ptr<PendingReply> pending) {
-  return [pending = std::move(pending)](Outcome outcome) {
+std::function<void(core::Outcome)> reply_function(std::shared_ptr<PendingReply> pending) {
+  return [pending = std::move(pending)](core::Outcome outcome) {
     if (std::this_thread::get_id() == main_thread) return pending->answer(outcome);
-    on_main([pending, outcome = std::move(outcome)] { pending->answer(outcome); });
+    core::on_main([pending, outcome = std::move(outcome)] { pending->answer(outcome); });
   };
 }
 
@@ -107,19 +107,19 @@ struct BridgeTarget {
 };
 
 void run_operation(AppImpl& app, const std::string& label, BridgeCall call, const Caller& caller,
-                   const std::function<void(Outcome)>& reply) {
+                   const std::function<void(core::Outcome)>& reply) {
   const GrantDecision decision = check(app.context().grants, call.name, caller);
   if (!decision.allowed) {
     log()->warn("operation {} refused for window {} ({})", call.name, label, caller.page_url);
-    return reply(Outcome::failure(call.name + " not allowed"));
+    return reply(core::Outcome::failure(call.name + " not allowed"));
   }
   const OpHandler* handler = app.operations().find(call.name);
-  if (!handler) return reply(Outcome::failure(call.name + " not supported"));
+  if (!handler) return reply(core::Outcome::failure(call.name + " not supported"));
   OpCall op{&app, call.name, label, std::move(call.args), decision.scopes, decision.service_scope};
   try {
     (*handler)(std::move(op), reply);
   } catch (const std::exception& e) {
-    reply(Outcome::failure(e.what()));
+    reply(core::Outcome::failure(e.what()));
   }
 }
 
@@ -129,19 +129,19 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto answer = reply_function(std::make_shared<PendingReply>(reply, jsc_value_get_context(value)));
 
   AppWindow* window = app.app_window(target->label);
-  if (!window) return (answer(Outcome::failure("window closed")), TRUE);
+  if (!window) return (answer(core::Outcome::failure("window closed")), TRUE);
 
   // The page library posts a JSON text; an object posted directly is read through JSON.
   char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
   auto parsed = read_bridge_text(text ? text : "null");
   g_free(text);
-  if (auto* error = std::get_if<std::string>(&parsed)) return (answer(Outcome::failure(*error)), TRUE);
+  if (auto* error = std::get_if<std::string>(&parsed)) return (answer(core::Outcome::failure(*error)), TRUE);
   BridgeCall call = std::move(std::get<BridgeCall>(parsed));
 
   Caller caller{target->label, target->label, false, window->page_url()};
   if (call.key != app.bridge_key()) {
     log()->warn("{} refused: not posted by the top frame of window {}", call.name, target->label);
-    answer(Outcome::failure(call.name + " not allowed"));
+    answer(core::Outcome::failure(call.name + " not allowed"));
     return TRUE;
   }
   caller.local = is_local_page(caller.page_url);
@@ -153,7 +153,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   // Application commands: only the app's own page in window "main".
   if (!caller.local || target->label != "main") {
     log()->warn("command {} refused for window {} ({})", call.name, target->label, caller.page_url);
-    answer(Outcome::failure(call.name + " not allowed"));
+    answer(core::Outcome::failure(call.name + " not allowed"));
     return TRUE;
   }
   app.commands().dispatch(call.name, call.args, &app, answer);

@@ -44,9 +44,9 @@ std::optional<BridgeCall> read_page_library_text(std::string_view text) {
   if (!key || !take(text, at, R"(,"args":)") || text.size() < at + 1 || text.back() != '}') return std::nullopt;
   const std::string_view args = text.substr(at, text.size() - 1 - at);
   if (args != "{}") {
-    call.args = Json::parse(args, nullptr, false);
+    call.args = core::Json::parse(args, nullptr, false);
     if (call.args.is_discarded()) return std::nullopt;
-    if (call.args.is_null()) call.args = Json::object();
+    if (call.args.is_null()) call.args = core::Json::object();
   }
   call.name = *name;
   call.key = *key;
@@ -55,7 +55,7 @@ std::optional<BridgeCall> read_page_library_text(std::string_view text) {
 
 }  // namespace
 
-std::variant<BridgeCall, std::string> parse_bridge_message(Json message) {
+std::variant<BridgeCall, std::string> parse_bridge_message(core::Json message) {
   if (!message.is_object()) return std::string("malformed call: expected an object");
   auto kind = message.find("kind");
   if (kind == message.end() || !kind->is_string()) return std::string("malformed call: missing kind");
@@ -81,7 +81,7 @@ std::variant<BridgeCall, std::string> parse_bridge_message(Json message) {
 
 std::variant<BridgeCall, std::string> read_bridge_text(std::string_view text) {
   if (auto call = read_page_library_text(text)) return std::move(*call);
-  return parse_bridge_message(Json::parse(text, nullptr, false));
+  return parse_bridge_message(core::Json::parse(text, nullptr, false));
 }
 
 }  // namespace host

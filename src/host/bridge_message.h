@@ -5,20 +5,20 @@
 #include <string_view>
 #include <variant>
 
-#include "host/json.h"
+#include "core/json.h"
 
 namespace host {
 
 struct BridgeCall {
   enum class Kind { Invoke, Op } kind = Kind::Invoke;
   std::string name;
-  Json args = Json::object();
+  core::Json args = core::Json::object();
   std::string key;  // the top frame's call key, empty when absent
 };
 
 // The call, or the text the page's promise rejects with when the message is malformed. The
 // arguments are moved out of `message`, not copied: they can be a whole file's content.
-std::variant<BridgeCall, std::string> parse_bridge_message(Json message);
+std::variant<BridgeCall, std::string> parse_bridge_message(core::Json message);
 
 // The same from the text the page posts (a JSON text of that object); text that is no JSON is
 // malformed like any other non-object.

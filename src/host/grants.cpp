@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "host/url_pattern.h"
+#include "core/url_pattern.h"
 
 namespace host {
 namespace {
@@ -15,7 +15,7 @@ bool label_matches(const std::vector<std::string>& patterns, const std::string& 
 
 bool origin_matches(const CommandGrant& g, const Caller& caller) {
   if (g.origin == Origin::Local) return caller.local;
-  return !caller.local && !g.remote_pattern.empty() && url_matches(g.remote_pattern, caller.page_url);
+  return !caller.local && !g.remote_pattern.empty() && core::url_matches(g.remote_pattern, caller.page_url);
 }
 
 bool grant_applies(const CommandGrant& g, const Caller& caller) {
@@ -50,9 +50,9 @@ GrantDecision check(const Grants& grants, std::string_view op, const Caller& cal
 
 bool scope_admits(const GrantScope& scope, std::string_view url) {
   for (const auto& deny : scope.deny)
-    if (url_matches(deny.url, url)) return false;
+    if (core::url_matches(deny.url, url)) return false;
   for (const auto& allow : scope.allow)
-    if (url_matches(allow.url, url)) return true;
+    if (core::url_matches(allow.url, url)) return true;
   return false;
 }
 
@@ -60,7 +60,7 @@ bool scopes_admit(const std::vector<GrantScope>& scopes, std::string_view url) {
   bool admitted = false;
   for (const auto& s : scopes) {
     for (const auto& deny : s.deny)
-      if (url_matches(deny.url, url)) return false;
+      if (core::url_matches(deny.url, url)) return false;
     if (scope_admits(s, url)) admitted = true;
   }
   return admitted;

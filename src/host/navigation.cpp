@@ -1,11 +1,11 @@
 #include "host/navigation.h"
 
-#include "host/url_pattern.h"
+#include "core/url_pattern.h"
 
 namespace host {
 
 bool is_app_url(std::string_view url) {
-  auto parts = parse_url(url);
+  auto parts = core::parse_url(url);
   return parts && parts->scheme == kAppScheme && parts->has_authority && parts->host == "localhost" &&
          parts->port == -1 && url.find('@') == std::string_view::npos;
 }
@@ -16,7 +16,7 @@ NavigationVerdict decide_navigation(const NavigationRequest& r) {
   if (r.url == "about:blank" || r.url == "about:srcdoc")
     return r.kind == NavigationKind::NewWindow ? NavigationVerdict::Ignore : NavigationVerdict::Load;
 
-  auto parts = parse_url(r.url);
+  auto parts = core::parse_url(r.url);
   if (!parts) return NavigationVerdict::Ignore;
   // Files the page assembled itself (object addresses of its own origin) are saved, never shown.
   if (parts->scheme == "blob" && is_app_url(parts->path)) return NavigationVerdict::Download;

@@ -7,9 +7,9 @@ OperationTable& OperationTable::add(std::string name, OpHandler handler) {
   return *this;
 }
 
-OperationTable& OperationTable::add_sync(std::string name, std::function<Json(const OpCall&)> body) {
+OperationTable& OperationTable::add_sync(std::string name, std::function<core::Json(const OpCall&)> body) {
   return add(std::move(name), [body = std::move(body)](OpCall call, OpReply reply) {
-    reply(Outcome::success(body(call)));
+    reply(core::Outcome::success(body(call)));
   });
 }
 
@@ -21,7 +21,7 @@ const OpHandler* OperationTable::find(std::string_view name) const {
 const std::string& op_string_arg(const OpCall& call, std::string_view key) {
   auto it = call.args.find(key);
   if (it == call.args.end() || !it->is_string())
-    throw CommandError(call.name + ": argument `" + std::string(key) + "` must be a string");
+    throw core::CommandError(call.name + ": argument `" + std::string(key) + "` must be a string");
   return it->get_ref<const std::string&>();
 }
 

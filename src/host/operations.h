@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/command.h"
+#include "core/command.h"
+#include "core/json.h"
 #include "host/context.h"
-#include "host/json.h"
 
 namespace host {
 
@@ -20,12 +20,12 @@ struct OpCall {
   AppHandle* app = nullptr;
   std::string name;
   std::string window;                       // label of the calling window
-  Json args = Json::object();
+  core::Json args = core::Json::object();
   std::vector<GrantScope> scopes;           // from the grants that allowed the call
   std::optional<GrantScope> service_scope;  // the operation's service scope, if any
 };
 
-using OpReply = std::function<void(Outcome)>;
+using OpReply = std::function<void(core::Outcome)>;
 // A handler answers exactly once, on any thread (the bridge takes the answer to the main loop).
 // A synchronous handler runs on the main loop; an exception escaping it becomes the error text.
 using OpHandler = std::function<void(OpCall, OpReply)>;
@@ -34,7 +34,7 @@ class OperationTable {
  public:
   OperationTable& add(std::string name, OpHandler handler);
   // Convenience for handlers that answer at once on the main loop.
-  OperationTable& add_sync(std::string name, std::function<Json(const OpCall&)> body);
+  OperationTable& add_sync(std::string name, std::function<core::Json(const OpCall&)> body);
   const OpHandler* find(std::string_view name) const;
 
  private:

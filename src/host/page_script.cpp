@@ -92,23 +92,23 @@ constexpr std::string_view kScript = R"JS((function () {
 constexpr std::string_view kPlaceholder = "__CONFIG__";
 constexpr std::string_view kKeyPlaceholder = "__KEY__";
 
-std::string js_literal(const Json& value) {
+std::string js_literal(const core::Json& value) {
   // ASCII-only JSON is a valid script expression whatever the characters inside.
-  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+  return value.dump(-1, ' ', true, core::Json::error_handler_t::replace);
 }
 
 }  // namespace
 
-std::string page_script(const Json& config, const std::string& key) {
+std::string page_script(const core::Json& config, const std::string& key) {
   std::string script(kScript);
   const auto key_at = script.find(kKeyPlaceholder);
   script.replace(key_at, kKeyPlaceholder.size(), js_literal(key));
   const auto at = script.find(kPlaceholder);
-  script.replace(at, kPlaceholder.size(), js_literal(config.is_object() ? config : Json::object()));
+  script.replace(at, kPlaceholder.size(), js_literal(config.is_object() ? config : core::Json::object()));
   return script;
 }
 
-std::string event_payload_text(const Json& payload) { return js_literal(payload); }
+std::string event_payload_text(const core::Json& payload) { return js_literal(payload); }
 
 std::string bridge_key() {
   unsigned char bytes[16];

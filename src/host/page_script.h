@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/json.h"
+#include "core/json.h"
 
 namespace host {
 
@@ -12,7 +12,7 @@ namespace host {
 inline constexpr std::string_view kBridgeChannel = "tidaro";
 
 // `key` is the call key of the top frame (see bridge_key): posts without it are refused.
-std::string page_script(const Json& config, const std::string& key);
+std::string page_script(const core::Json& config, const std::string& key);
 
 // A fresh random call key, from the system's cryptographic source.
 std::string bridge_key();
@@ -25,6 +25,6 @@ inline constexpr std::string_view kEventDeliveryBody =
     "window.__TIDARO__ && window.__TIDARO__.deliver(event, JSON.parse(text));";
 
 // The payload as the JSON text the delivery function parses (ASCII only).
-std::string event_payload_text(const Json& payload);
+std::string event_payload_text(const core::Json& payload);
 
 }  // namespace host

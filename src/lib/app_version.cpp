@@ -4,9 +4,10 @@
 
 namespace shell {
 
-host::Json get_app_version(const host::Invocation& inv) {
-  if (!inv.app) return "0.0.0";
-  return inv.app->context().identity.version.value_or("0.0.0");
+core::Json get_app_version(const core::Invocation& inv) {
+  const auto* app = host::app_of(inv);
+  if (!app) return "0.0.0";
+  return app->context().identity.version.value_or("0.0.0");
 }
 
 }  // namespace shell

@@ -1,9 +1,9 @@
 #pragma once
 // get_app_version: the version of the application's identity, "0.0.0" when none is configured.
-#include "host/command.h"
+#include "core/command.h"
 
 namespace shell {
 
-host::Json get_app_version(const host::Invocation& inv);
+core::Json get_app_version(const core::Invocation& inv);
 
 }  // namespace shell

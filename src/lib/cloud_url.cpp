@@ -1,6 +1,6 @@
 #include "lib/cloud_url.h"
 
-#include "host/url_pattern.h"
+#include "core/url_pattern.h"
 
 #ifndef TIDARO_CLOUD_URL
 #error "TIDARO_CLOUD_URL must be defined by the build"
@@ -14,10 +14,10 @@ std::string cloud_base_url(const char* tidaro_api) {
 }
 
 std::optional<std::string> url_origin(const std::string& url) {
-  auto parts = host::parse_url(url);
+  auto parts = core::parse_url(url);
   if (!parts || !parts->has_authority) return std::nullopt;
   std::string origin = parts->scheme + "://" + parts->host;
-  if (parts->port_written && parts->port != host::default_port(parts->scheme))
+  if (parts->port_written && parts->port != core::default_port(parts->scheme))
     origin += ":" + std::to_string(parts->port);
   return origin;
 }

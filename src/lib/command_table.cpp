@@ -8,11 +8,11 @@
 
 namespace shell {
 
-host::CommandTable build_command_table(const Wiring& wiring) {
-  using host::ArgType;
-  using host::optional;
-  using host::required;
-  host::CommandTable t;
+core::CommandTable build_command_table(const Wiring& wiring) {
+  using core::ArgType;
+  using core::optional;
+  using core::required;
+  core::CommandTable t;
 
   // Window and application.
   t.async("close_window", {}, close_window);
@@ -21,12 +21,12 @@ host::CommandTable build_command_table(const Wiring& wiring) {
 
   // Configuration files and the key/value store.
   t.sync("write_tidaro_config", {required("key", ArgType::String), required("value", ArgType::Value)},
-         [](const host::Invocation& c) { return gateway::cmd_write_tidaro_config(c.args.str("key"), c.args.value("value")); });
+         [](const core::Invocation& c) { return gateway::cmd_write_tidaro_config(c.args.str("key"), c.args.value("value")); });
   t.sync("read_tidaro_config", {required("key", ArgType::String)},
-         [](const host::Invocation& c) { return gateway::cmd_read_tidaro_config(c.args.str("key")); });
+         [](const core::Invocation& c) { return gateway::cmd_read_tidaro_config(c.args.str("key")); });
   t.sync("write_file", {required("path", ArgType::String), required("content", ArgType::String)},
-         [](const host::Invocation& c) { return gateway::cmd_write_file(c.args.str("path"), c.args.str("content")); });
-  t.sync("get_openclaw_token", {}, [](const host::Invocation&) { return gateway::cmd_get_openclaw_token(); });
+         [](const core::Invocation& c) { return gateway::cmd_write_file(c.args.str("path"), c.args.str("content")); });
+  t.sync("get_openclaw_token", {}, [](const core::Invocation&) { return gateway::cmd_get_openclaw_token(); });
 
   // The gateway connection and calls through it.
   namespace conn = gateway::connection;

@@ -17,7 +17,7 @@
 #include <typeinfo>
 #include <cxxabi.h>
 
-#include "host/runtime.h"
+#include "core/runtime.h"
 
 namespace shell {
 namespace {
@@ -239,7 +239,7 @@ void install_panic_hook(const std::filesystem::path& log_dir) {
 
   std::set_terminate(on_terminate);
   install_signal_handlers();
-  host::Runtime::set_uncaught_task_hook([](std::exception_ptr e) { report_exception(e, "a runtime task"); });
+  core::Runtime::set_uncaught_task_hook([](std::exception_ptr e) { report_exception(e, "a runtime task"); });
 }
 
 }  // namespace shell

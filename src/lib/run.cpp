@@ -77,7 +77,7 @@ int run(int argc, char** argv, Wiring wiring) {
       .on_window_event(on_window_event)
       .setup(make_setup_hook(host::build_tray, wiring.startup_bridge_check))
       .options(options)
-      .page_config(host::Json{{"cloudBaseUrl", cloud}});
+      .page_config(core::Json{{"cloudBaseUrl", cloud}});
 
   // 8. The application context, on a start-up thread with a large stack.
   auto context = build_context_or_exit(wiring.generate_context);

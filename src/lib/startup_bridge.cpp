@@ -4,9 +4,9 @@
 
 namespace shell {
 
-void start_startup_bridge_task(std::function<host::Task<void>()> check) {
+void start_startup_bridge_task(std::function<core::Task<void>()> check) {
   if (!check) return;
-  host::Runtime::get().spawn([check = std::move(check)]() -> host::Task<void> {
+  core::Runtime::get().spawn([check = std::move(check)]() -> core::Task<void> {
     auto run = check;  // the coroutine frame keeps its own copy
     try {
       co_await run();

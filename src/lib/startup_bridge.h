@@ -3,11 +3,11 @@
 // waiting for it; a failure is one WARN line and nothing else.
 #include <functional>
 
-#include "host/runtime.h"
+#include "core/runtime.h"
 
 namespace shell {
 
 // Starts the task; nothing happens while no check is wired in.
-void start_startup_bridge_task(std::function<host::Task<void>()> check);
+void start_startup_bridge_task(std::function<core::Task<void>()> check);
 
 }  // namespace shell

@@ -54,7 +54,7 @@ host::TrayOptions tray_options(host::Icon icon) {
   return options;
 }
 
-host::SetupHook make_setup_hook(TrayBuilder build, std::function<host::Task<void>()> bridge_check) {
+host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> bridge_check) {
   return [build = std::move(build), bridge_check = std::move(bridge_check)](host::AppHandle& app) {
     const auto& icon = app.context().default_window_icon;
     if (!icon) throw std::runtime_error("the application context has no default_window_icon for the tray");

@@ -28,6 +28,6 @@ host::TrayOptions tray_options(host::Icon icon);
 
 // The setup hook: builds the tray with `build` (kept for the life of the process) and starts the
 // start-up bridge task. Throws when the context has no default window icon or building fails.
-host::SetupHook make_setup_hook(TrayBuilder build, std::function<host::Task<void>()> bridge_check);
+host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> bridge_check);
 
 }  // namespace shell

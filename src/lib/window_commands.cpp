@@ -5,23 +5,23 @@
 
 namespace shell {
 
-host::Task<host::Json> close_window(host::Invocation inv) {
+core::Task<core::Json> close_window(core::Invocation inv) {
   log()->info("close_window command called");
-  if (auto* app = inv.app) {
-    host::on_main([app] {
+  if (auto* app = host::app_of(inv)) {
+    core::on_main([app] {
       if (auto* window = app->window("main")) window->request_close();
     });
   }
   co_return nullptr;
 }
 
-host::AsyncBody quit_app(std::function<void()> stop_gateway) {
-  return [stop_gateway = std::move(stop_gateway)](host::Invocation inv) -> host::Task<host::Json> {
+core::AsyncBody quit_app(std::function<void()> stop_gateway) {
+  return [stop_gateway = std::move(stop_gateway)](core::Invocation inv) -> core::Task<core::Json> {
     auto stop = stop_gateway;  // the coroutine frame keeps its own copy
     log()->info("quit_app: 真正退出（bundled gateway 子进程会被一起终止）");
     if (stop) {
-      auto work = [stop] { stop(); };  // named: see host::blocking
-      co_await host::blocking(std::move(work));
+      auto work = [stop] { stop(); };  // named: see core::blocking
+      co_await core::blocking(std::move(work));
     }
     if (inv.app) inv.app->exit(0);
     co_return nullptr;

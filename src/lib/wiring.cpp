@@ -19,7 +19,7 @@ Wiring default_wiring() {
   };
   w.kill_legacy_gateway_processes = [] { gateway::kill_legacy_gateway_processes(); };
   w.stop_gateway_process = gateway::stop_gateway_process;
-  w.register_module = gateway::connection::register_module;
+  w.register_module = [](host::Builder& builder) { builder.manage(gateway::connection::make_app_client()); };
   // Still to come with its part: startup_bridge_check (the browser bridge).
   return w;
 }

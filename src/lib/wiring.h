@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/runtime.h"
 #include "host/app.h"
-#include "host/runtime.h"
 
 namespace shell {
 
@@ -26,7 +26,7 @@ struct Wiring {
   std::function<void()> stop_gateway_process;
   // The start-up bridge check: the same work as the command ensure_tidaro_chrome_bridge;
   // throws with the error text when it fails.
-  std::function<host::Task<void>()> startup_bridge_check;
+  std::function<core::Task<void>()> startup_bridge_check;
 };
 
 Wiring default_wiring();

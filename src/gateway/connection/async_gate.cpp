@@ -5,7 +5,7 @@
 
 namespace gateway::connection {
 
-host::Task<AsyncGate::Hold> AsyncGate::enter() {
+core::Task<AsyncGate::Hold> AsyncGate::enter() {
   co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable), void()>(
       [this](auto handler) { start_enter(detail::StoredHandler<>(std::move(handler))); },
       boost::asio::use_awaitable);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "core/runtime.h"
 #include "gateway/connection/stored_handler.h"
-#include "host/runtime.h"
 
 namespace gateway::connection {
 
@@ -27,7 +27,7 @@ class AsyncGate {
   };
 
   // Resumes once the gate is this caller's; the gate opens again when the Hold is gone.
-  host::Task<Hold> enter();
+  core::Task<Hold> enter();
 
  private:
   void start_enter(detail::StoredHandler<> done);

@@ -5,19 +5,19 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/command.h"
+#include "core/curl_library.h"
 #include "gateway/connection/chat_reply.h"
 #include "gateway/log.h"
-#include "host/command.h"
-#include "host/curl_library.h"
 
 namespace gateway::connection {
 namespace {
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { host::curl_library().easy_cleanup(c); }
+  void operator()(CURL* c) const { core::curl_library().easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { host::curl_library().slist_free_all(l); }
+  void operator()(curl_slist* l) const { core::curl_library().slist_free_all(l); }
 };
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
@@ -41,7 +41,7 @@ std::string status_text(long code) {
 
 [[noreturn]] void fail_connect(const std::string& why) {
   log()->error("Failed to call Gateway: {}", why);
-  throw host::CommandError("无法连接 Gateway: " + why);
+  throw core::CommandError("无法连接 Gateway: " + why);
 }
 
 }  // namespace
@@ -51,16 +51,16 @@ std::string chat_with_agent(const std::string& agent_id, const std::string& mess
   const std::string token = endpoint.read_token ? endpoint.read_token() : std::string();
   if (has_control_chars(token)) fail_connect("gateway token contains control characters");
 
-  host::OrderedJson request;
+  core::OrderedJson request;
   request["model"] = "openclaw/" + agent_id;
-  request["messages"] = host::OrderedJson::array({{{"role", "user"}, {"content", message}}});
-  const std::string body = request.dump(-1, ' ', false, host::OrderedJson::error_handler_t::replace);
+  request["messages"] = core::OrderedJson::array({{{"role", "user"}, {"content", message}}});
+  const std::string body = request.dump(-1, ' ', false, core::OrderedJson::error_handler_t::replace);
   const std::string url = endpoint.base_url + "/v1/chat/completions";
   const std::string auth = "Authorization: Bearer " + token;
 
-  const host::CurlLibrary* lib = nullptr;
+  const core::CurlLibrary* lib = nullptr;
   try {
-    lib = &host::curl_library();
+    lib = &core::curl_library();
   } catch (const std::runtime_error& e) {
     fail_connect(e.what());
   }
@@ -93,7 +93,7 @@ std::string chat_with_agent(const std::string& agent_id, const std::string& mess
   if (status < 200 || status > 299) {
     const std::string status_line = status_text(status);
     log()->error("Gateway returned error: {} - {}", status_line, answer);
-    throw host::CommandError("Gateway 错误: " + status_line + " - " + answer);
+    throw core::CommandError("Gateway 错误: " + status_line + " - " + answer);
   }
 
   std::vector<std::string> contents;
@@ -101,21 +101,21 @@ std::string chat_with_agent(const std::string& agent_id, const std::string& mess
     contents = parse_chat_reply(answer);
   } catch (const ChatReplyError& e) {
     log()->error("Failed to parse Gateway response: {}", e.what());
-    throw host::CommandError(std::string("解析响应失败: ") + e.what());
+    throw core::CommandError(std::string("解析响应失败: ") + e.what());
   }
-  if (contents.empty()) throw host::CommandError("No response choices");
+  if (contents.empty()) throw core::CommandError("No response choices");
   return contents.front();
 }
 
-host::Json get_channels(const GatewayClient& client) {
-  if (!client.command_sender()) throw host::CommandError("not connected");
-  return host::Json::array();
+core::Json get_channels(const GatewayClient& client) {
+  if (!client.command_sender()) throw core::CommandError("not connected");
+  return core::Json::array();
 }
 
 std::string send_message(const GatewayClient& client, const std::string& channel, const std::string& content) {
   auto sender = client.command_sender();
-  if (!sender) throw host::CommandError("not connected");
-  if (!(*sender) || !(*sender)(GatewayCommand{channel, content})) throw host::CommandError("channel closed");
+  if (!sender) throw core::CommandError("not connected");
+  if (!(*sender) || !(*sender)(GatewayCommand{channel, content})) throw core::CommandError("channel closed");
   return "message sent";
 }
 

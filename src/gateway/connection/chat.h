@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "core/json.h"
 #include "gateway/connection/gateway_client.h"
-#include "host/json.h"
 
 namespace gateway::connection {
 
@@ -16,12 +16,12 @@ struct ChatEndpoint {
   long connect_timeout_secs = 10;
 };
 
-// Blocking. The reply text; fails with host::CommandError: "无法连接 Gateway: …",
+// Blocking. The reply text; fails with core::CommandError: "无法连接 Gateway: …",
 // "Gateway 错误: <status> <reason> - <body>", "解析响应失败: …" or "No response choices".
 std::string chat_with_agent(const std::string& agent_id, const std::string& message, const ChatEndpoint& endpoint);
 
 // "not connected" while no command channel exists; [] with one.
-host::Json get_channels(const GatewayClient& client);
+core::Json get_channels(const GatewayClient& client);
 // "not connected" while no command channel exists; else "message sent" or "channel closed".
 std::string send_message(const GatewayClient& client, const std::string& channel, const std::string& content);
 

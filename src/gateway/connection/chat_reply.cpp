@@ -2,12 +2,12 @@
 
 #include <set>
 
-#include "host/json.h"
+#include "core/json.h"
 
 namespace gateway::connection {
 namespace {
 
-using host::Json;
+using core::Json;
 
 // Which record an object in the answer is, by its place: the answer itself, a choice (element of
 // `choices`), a choice's `message`, or something we do not read.

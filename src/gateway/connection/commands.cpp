@@ -1,8 +1,9 @@
 #include "gateway/connection/commands.h"
 
+#include "core/app_handle.h"
+#include "core/runtime.h"
 #include "gateway/connection/chat.h"
 #include "gateway/connection/connect.h"
-#include "host/runtime.h"
 #include "gateway/connection/rpc.h"
 #include "gateway/supervisor/gateway_start.h"
 #include "gateway/supervisor/openclaw_config.h"
@@ -10,27 +11,27 @@
 namespace gateway::connection {
 namespace {
 
-std::shared_ptr<GatewayClient> client_of(const host::Invocation& inv) {
+std::shared_ptr<GatewayClient> client_of(const core::Invocation& inv) {
   std::shared_ptr<GatewayClient> client = inv.app ? inv.app->state<GatewayClient>() : nullptr;
-  if (!client) throw host::CommandError("gateway client not registered");
+  if (!client) throw core::CommandError("gateway client not registered");
   return client;
 }
 
 // The connection task outlives the application when the process ends (quit_app stops the
 // gateway, whose close then arrives during teardown): its events go through a sink that does
 // nothing once the application is gone.
-Emitter emitter_of(const host::Invocation& inv) {
-  if (!inv.app) return [](const std::string&, const host::Json&) {};
+Emitter emitter_of(const core::Invocation& inv) {
+  if (!inv.app) return [](const std::string&, const core::Json&) {};
   return inv.app->event_sink();
 }
 
 }  // namespace
 
-void register_module(host::Builder& builder) {
-  builder.manage(make_gateway_client([] { return gateway::read_openclaw_token(); }));
+std::shared_ptr<GatewayClient> make_app_client() {
+  return make_gateway_client([] { return gateway::read_openclaw_token(); });
 }
 
-host::Task<host::Json> cmd_connect_gateway(host::Invocation inv) {
+core::Task<core::Json> cmd_connect_gateway(core::Invocation inv) {
   ConnectArgs args;
   args.url = inv.args.opt_str("url");
   args.token = inv.args.opt_str("token");
@@ -42,14 +43,14 @@ host::Task<host::Json> cmd_connect_gateway(host::Invocation inv) {
   co_return co_await connect_gateway(std::move(client), std::move(args), std::move(emit), std::move(hooks));
 }
 
-host::Task<host::Json> cmd_gateway_rpc(host::Invocation inv) {
+core::Task<core::Json> cmd_gateway_rpc(core::Invocation inv) {
   auto client = client_of(inv);
   std::string method = inv.args.str("method");
-  host::Json params = inv.args.value("params");
+  core::Json params = inv.args.value("params");
   co_return co_await gateway_rpc(std::move(client), std::move(method), std::move(params));
 }
 
-host::Task<host::Json> cmd_chat_with_agent(host::Invocation inv) {
+core::Task<core::Json> cmd_chat_with_agent(core::Invocation inv) {
   const std::string agent = inv.args.str("agentId");
   const std::string message = inv.args.str("message");
   auto call = [agent, message] {
@@ -57,19 +58,19 @@ host::Task<host::Json> cmd_chat_with_agent(host::Invocation inv) {
     endpoint.read_token = [] { return gateway::read_openclaw_token(); };
     return chat_with_agent(agent, message, endpoint);
   };
-  co_return co_await host::blocking(std::move(call));
+  co_return co_await core::blocking(std::move(call));
 }
 
-host::Task<host::Json> cmd_get_channels(host::Invocation inv) { co_return get_channels(*client_of(inv)); }
+core::Task<core::Json> cmd_get_channels(core::Invocation inv) { co_return get_channels(*client_of(inv)); }
 
-host::Task<host::Json> cmd_send_message(host::Invocation inv) {
+core::Task<core::Json> cmd_send_message(core::Invocation inv) {
   co_return send_message(*client_of(inv), inv.args.str("channel"), inv.args.str("content"));
 }
 
-host::Json cmd_disconnect_gateway(const host::Invocation& inv) { return disconnect_gateway(*client_of(inv)); }
+core::Json cmd_disconnect_gateway(const core::Invocation& inv) { return disconnect_gateway(*client_of(inv)); }
 
-host::Json cmd_get_connection_state(const host::Invocation& inv) { return get_connection_state(*client_of(inv)); }
+core::Json cmd_get_connection_state(const core::Invocation& inv) { return get_connection_state(*client_of(inv)); }
 
-host::Json cmd_get_gateway_diag(const host::Invocation& inv) { return get_gateway_diag(*client_of(inv)); }
+core::Json cmd_get_gateway_diag(const core::Invocation& inv) { return get_gateway_diag(*client_of(inv)); }
 
 }  // namespace gateway::connection

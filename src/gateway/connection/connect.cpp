@@ -8,11 +8,11 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "core/command.h"
+#include "core/runtime.h"
 #include "gateway/connection/connection_task.h"
 #include "gateway/connection/frames.h"
-#include "host/runtime.h"
 #include "gateway/log.h"
-#include "host/command.h"
 
 namespace gateway::connection {
 namespace {
@@ -23,8 +23,8 @@ using asio::ip::tcp;
 // The runtime's single task thread already runs one handler at a time, so its executor serves as
 // the connection's strand; an Asio strand on top would only add a queue and a hop per handler.
 asio::any_io_executor connection_strand(const asio::any_io_executor& ex) {
-  auto& runtime_io = host::Runtime::get().io();
-  if (host::Runtime::kTaskThreads == 1 && &asio::query(ex, asio::execution::context) == &runtime_io)
+  auto& runtime_io = core::Runtime::get().io();
+  if (core::Runtime::kTaskThreads == 1 && &asio::query(ex, asio::execution::context) == &runtime_io)
     return ex;
   return asio::make_strand(ex);
 }
@@ -64,7 +64,7 @@ asio::awaitable<void> wait_for_port(unsigned short port, std::uint64_t limit,
 }
 
 // The retry delay a not-ok hello asks for: a non-negative integer retryAfterMs, else 500 ms.
-std::uint64_t retry_delay_ms(const host::Json& error) {
+std::uint64_t retry_delay_ms(const core::Json& error) {
   if (!error.is_object()) return kDefaultRetryDelayMs;
   auto it = error.find("retryAfterMs");
   if (it == error.end()) return kDefaultRetryDelayMs;
@@ -73,7 +73,7 @@ std::uint64_t retry_delay_ms(const host::Json& error) {
   return kDefaultRetryDelayMs;
 }
 
-bool hello_ok(const host::Json& hello) {
+bool hello_ok(const core::Json& hello) {
   if (!hello.is_object()) return false;
   auto it = hello.find("ok");
   return it != hello.end() && it->is_boolean() && it->get<bool>();
@@ -85,7 +85,7 @@ struct HelloError {
   std::uint64_t delay_ms = kDefaultRetryDelayMs;
 };
 
-HelloError read_hello_error(const host::Json& hello) {
+HelloError read_hello_error(const core::Json& hello) {
   HelloError out;
   if (!hello.is_object()) return out;
   auto it = hello.find("error");
@@ -99,7 +99,7 @@ HelloError read_hello_error(const host::Json& hello) {
 
 }  // namespace
 
-host::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, ConnectArgs args, Emitter emit,
+core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, ConnectArgs args, Emitter emit,
                                         ConnectHooks hooks) {
   auto hold = co_await client->connect_gate().enter();
 
@@ -124,7 +124,7 @@ host::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
   client->set_state(ConnectionState::Connecting);
   if (hooks.ensure_gateway_running) {
     try {
-      co_await host::blocking(hooks.ensure_gateway_running);
+      co_await core::blocking(hooks.ensure_gateway_running);
     } catch (const std::exception& e) {
       log()->warn("connect_gateway: ensure_gateway_running failed: {}", e.what());
     }
@@ -168,14 +168,14 @@ host::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
     attempt = {};
     client->set_state(ConnectionState::Error);
     emit_quietly(emit, kEventError, failure);
-    throw host::CommandError(failure);
+    throw core::CommandError(failure);
   }
 
   // 8. Success: sender first, then the event, then the task.
   client->set_state(ConnectionState::Authenticated);
   auto [sender, receiver] = make_outgoing_channel(kOutgoingCapacity);
   client->set_outgoing_sender(std::move(sender));
-  emit_quietly(emit, kEventConnected, host::Json{{"scopes", requested_scopes()}});
+  emit_quietly(emit, kEventConnected, core::Json{{"scopes", requested_scopes()}});
   start_connection_task(std::move(attempt.ws), std::move(receiver), client, std::move(emit));
   co_return "connected";
 }

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "core/runtime.h"
 #include "gateway/connection/emitter.h"
 #include "gateway/connection/gateway_client.h"
 #include "gateway/connection/handshake.h"
-#include "host/runtime.h"
 
 namespace gateway::connection {
 
@@ -35,9 +35,9 @@ inline constexpr std::uint64_t kDefaultStartupWaitSecs = 120;
 inline constexpr std::uint32_t kMaxHandshakeAttempts = 30;
 inline constexpr std::uint64_t kDefaultRetryDelayMs = 500;
 
-// Answers "connected" or "already connected"; fails with host::CommandError carrying the text
+// Answers "connected" or "already connected"; fails with core::CommandError carrying the text
 // that was also emitted as "gateway:error".
-host::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, ConnectArgs args, Emitter emit,
+core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, ConnectArgs args, Emitter emit,
                                         ConnectHooks hooks);
 
 }  // namespace gateway::connection

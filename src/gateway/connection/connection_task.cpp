@@ -11,9 +11,9 @@
 #include <chrono>
 #include <string_view>
 
+#include "core/runtime.h"
 #include "gateway/connection/frames.h"
 #include "gateway/log.h"
-#include "host/runtime.h"
 
 namespace gateway::connection {
 namespace {
@@ -72,7 +72,7 @@ asio::awaitable<void> read_loop(std::shared_ptr<Session> s) {
     }
     if (s->ws->got_text()) {
       const auto* text = static_cast<const char*>(buffer.data().data());  // a flat buffer is contiguous
-      auto frame = host::Json::parse(text, text + buffer.size(), nullptr, false);
+      auto frame = core::Json::parse(text, text + buffer.size(), nullptr, false);
       if (!frame.is_discarded()) handle_gateway_event(std::move(frame), s->emit, *s->client);
     }
     buffer.consume(buffer.size());
@@ -107,7 +107,7 @@ asio::awaitable<void> write_loop(std::shared_ptr<Session> s) {
 }
 
 void report(std::exception_ptr e) {
-  if (e) host::Runtime::report_uncaught(e);
+  if (e) core::Runtime::report_uncaught(e);
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing, std::share
   asio::co_spawn(ex, write_loop(s), report);
 }
 
-void handle_gateway_event(host::Json frame, const Emitter& emit, GatewayClient& client) {
+void handle_gateway_event(core::Json frame, const Emitter& emit, GatewayClient& client) {
   emit_quietly(emit, kEventFrame, frame);
   if (!frame.is_object()) return;
   const auto logger = log();
@@ -141,7 +141,7 @@ void handle_gateway_event(host::Json frame, const Emitter& emit, GatewayClient& 
   if (auto id = frame.find("id"); id != frame.end() && id->is_string()) {
     const auto& key = id->get_ref<const std::string&>();
     if (auto reply = client.take_pending(key)) {
-      reply->send(payload_it == frame.end() ? host::Json() : std::move(*payload_it));  // never blocks
+      reply->send(payload_it == frame.end() ? core::Json() : std::move(*payload_it));  // never blocks
       logger->debug("RPC response routed for id={}", key);
       return;
     }

@@ -6,11 +6,11 @@
 // closes (no state change, no event; the socket is closed).
 #include <memory>
 
+#include "core/json.h"
 #include "gateway/connection/emitter.h"
 #include "gateway/connection/gateway_client.h"
 #include "gateway/connection/outgoing_channel.h"
 #include "gateway/connection/ws_stream.h"
-#include "host/json.h"
 
 namespace gateway::connection {
 
@@ -20,6 +20,6 @@ void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing,
 
 // One received frame: forwarded as "gateway:event"; a response wakes the call waiting for its id
 // (its payload is moved there). Never fails.
-void handle_gateway_event(host::Json frame, const Emitter& emit, GatewayClient& client);
+void handle_gateway_event(core::Json frame, const Emitter& emit, GatewayClient& client);
 
 }  // namespace gateway::connection

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "host/runtime.h"
+#include "core/runtime.h"
 
 namespace gateway::connection {
 
 DeadlineQueue& DeadlineQueue::shared() {
-  static auto* queue = new DeadlineQueue(host::Runtime::get().io());  // lives as long as the runtime
+  static auto* queue = new DeadlineQueue(core::Runtime::get().io());  // lives as long as the runtime
   return *queue;
 }
 

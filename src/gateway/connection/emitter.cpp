@@ -2,7 +2,7 @@
 
 namespace gateway::connection {
 
-void emit_quietly(const Emitter& emit, const std::string& event, const host::Json& payload) {
+void emit_quietly(const Emitter& emit, const std::string& event, const core::Json& payload) {
   if (!emit) return;
   try {
     emit(event, payload);

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "host/json.h"
+#include "core/json.h"
 
 namespace gateway::connection {
 
-using Emitter = std::function<void(const std::string& event, const host::Json& payload)>;
+using Emitter = std::function<void(const std::string& event, const core::Json& payload)>;
 
 inline constexpr const char* kEventConnected = "gateway:connected";
 inline constexpr const char* kEventDisconnected = "gateway:disconnected";
@@ -16,6 +16,6 @@ inline constexpr const char* kEventError = "gateway:error";
 inline constexpr const char* kEventFrame = "gateway:event";
 
 // Emits and swallows whatever the emitter throws.
-void emit_quietly(const Emitter& emit, const std::string& event, const host::Json& payload);
+void emit_quietly(const Emitter& emit, const std::string& event, const core::Json& payload);
 
 }  // namespace gateway::connection

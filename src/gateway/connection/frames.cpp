@@ -9,8 +9,8 @@
 
 namespace gateway::connection {
 
-host::Json requested_scopes() {
-  return host::Json::array({"operator.read", "operator.write", "operator.admin"});
+core::Json requested_scopes() {
+  return core::Json::array({"operator.read", "operator.write", "operator.admin"});
 }
 
 std::string new_request_id() {
@@ -19,8 +19,8 @@ std::string new_request_id() {
   return boost::uuids::to_string(generate());
 }
 
-host::Json request_frame(const std::string& id, const std::string& method, host::Json params) {
-  return host::Json{{"type", "req"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
+core::Json request_frame(const std::string& id, const std::string& method, core::Json params) {
+  return core::Json{{"type", "req"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
 }
 
 namespace {
@@ -31,7 +31,7 @@ void append_json_string(std::string& out, const std::string& value) {
   const bool plain = std::all_of(value.begin(), value.end(),
                                  [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
   if (!plain) {
-    out += host::dump_compact(value);
+    out += core::dump_compact(value);
     return;
   }
   out += '"';
@@ -41,9 +41,9 @@ void append_json_string(std::string& out, const std::string& value) {
 
 }  // namespace
 
-std::string request_text(const std::string& id, const std::string& method, const host::Json& params) {
+std::string request_text(const std::string& id, const std::string& method, const core::Json& params) {
   // The members in the order a frame's keys take (byte order), each value written as dump writes it.
-  const std::string params_text = host::dump_compact(params);
+  const std::string params_text = core::dump_compact(params);
   std::string text;
   text.reserve(id.size() + method.size() + params_text.size() + 48);
   text += "{\"id\":";
@@ -56,23 +56,23 @@ std::string request_text(const std::string& id, const std::string& method, const
   return text;
 }
 
-host::Json connect_params(const std::string& token, const std::string& locale) {
-  return host::Json{
+core::Json connect_params(const std::string& token, const std::string& locale) {
+  return core::Json{
       {"minProtocol", 3},
       {"maxProtocol", 4},
       {"client", {{"id", "gateway-client"}, {"version", "1.0.0"}, {"platform", "linux"}, {"mode", "backend"}}},
       {"role", "operator"},
       {"scopes", requested_scopes()},
-      {"caps", host::Json::array()},
-      {"commands", host::Json::array()},
-      {"permissions", host::Json::object()},
+      {"caps", core::Json::array()},
+      {"commands", core::Json::array()},
+      {"permissions", core::Json::object()},
       {"auth", {{"token", token}}},
       {"locale", locale},
       {"userAgent", "tidaro-desktop/1.0.0"},
   };
 }
 
-std::string frame_text(const host::Json& frame) { return host::dump_compact(frame); }
+std::string frame_text(const core::Json& frame) { return core::dump_compact(frame); }
 
 namespace {
 
@@ -89,7 +89,7 @@ bool is_secret_key(const std::string& key) {
 
 }  // namespace
 
-host::Json redact(host::Json value) {
+core::Json redact(core::Json value) {
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
       auto& member = it.value();
@@ -105,7 +105,7 @@ host::Json redact(host::Json value) {
 }
 
 std::string loggable(std::string_view text) {
-  auto parsed = host::Json::parse(text, nullptr, false);
+  auto parsed = core::Json::parse(text, nullptr, false);
   if (!parsed.is_discarded()) return frame_text(redact(std::move(parsed)));
   constexpr std::size_t kMax = 200;
   if (text.size() <= kMax) return std::string(text);

@@ -10,12 +10,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/json.h"
 #include "gateway/connection/async_gate.h"
 #include "gateway/connection/connection_state.h"
 #include "gateway/connection/gateway_config.h"
 #include "gateway/connection/outgoing_channel.h"
 #include "gateway/connection/reply_slot.h"
-#include "host/json.h"
 
 namespace gateway::connection {
 

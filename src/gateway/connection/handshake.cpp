@@ -57,7 +57,7 @@ asio::awaitable<WsStreamPtr> open_socket(const WsEndpoint& ep, std::chrono::stea
 
 }  // namespace
 
-host::Task<Attempt> handshake_attempt(HandshakeSettings settings, unsigned n, GatewayClient& client,
+core::Task<Attempt> handshake_attempt(HandshakeSettings settings, unsigned n, GatewayClient& client,
                                       HandshakeTimeouts timeouts) {
   log()->info("Connecting to Gateway: {} (attempt {})", settings.url, n);
   auto parsed = parse_gateway_url(settings.url);
@@ -104,8 +104,8 @@ host::Task<Attempt> handshake_attempt(HandshakeSettings settings, unsigned n, Ga
 
   Attempt attempt;
   try {
-    attempt.hello = host::Json::parse(text);
-  } catch (const host::Json::exception& e) {
+    attempt.hello = core::Json::parse(text);
+  } catch (const core::Json::exception& e) {
     throw AttemptError(std::string("Failed to parse hello: ") + e.what());
   }
   attempt.ws = std::move(ws);

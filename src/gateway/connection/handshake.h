@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/json.h"
+#include "core/runtime.h"
 #include "gateway/connection/gateway_client.h"
 #include "gateway/connection/ws_stream.h"
-#include "host/json.h"
-#include "host/runtime.h"
 
 namespace gateway::connection {
 
@@ -30,12 +30,12 @@ struct HandshakeSettings {
 
 struct Attempt {
   WsStreamPtr ws;  // open, no time-out armed
-  host::Json hello;
+  core::Json hello;
 };
 
 // Runs attempt number `n`; must be started on a strand, which the stream then keeps as its
 // executor. Sets the client's state to Connected once the WebSocket is open.
-host::Task<Attempt> handshake_attempt(HandshakeSettings settings, unsigned n, GatewayClient& client,
+core::Task<Attempt> handshake_attempt(HandshakeSettings settings, unsigned n, GatewayClient& client,
                                       HandshakeTimeouts timeouts);
 
 }  // namespace gateway::connection

@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "core/runtime.h"
 #include "gateway/connection/stored_handler.h"
-#include "host/runtime.h"
 
 namespace gateway::connection {
 
@@ -40,7 +40,7 @@ class OutgoingSender {
   }
 
   // Waits while the channel is full; false when the channel is closed.
-  host::Task<bool> send(std::string text) const {
+  core::Task<bool> send(std::string text) const {
     if (auto entered = try_send(text)) co_return *entered;
     co_return co_await async_send(std::move(text), boost::asio::use_awaitable);
   }
@@ -76,7 +76,7 @@ class OutgoingReceiver {
         token);
   }
 
-  host::Task<std::optional<std::string>> receive() {
+  core::Task<std::optional<std::string>> receive() {
     co_return co_await async_receive(boost::asio::use_awaitable);
   }
 

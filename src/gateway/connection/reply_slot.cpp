@@ -24,7 +24,7 @@ static std::chrono::steady_clock::time_point deadline_after(std::chrono::steady_
 // value that comes from another thread can never slip in between the check and the wait.
 class ReplyState : public std::enable_shared_from_this<ReplyState> {
  public:
-  void set(host::Json v) { finish(ReplyStatus::Value, std::move(v)); }
+  void set(core::Json v) { finish(ReplyStatus::Value, std::move(v)); }
   void drop() { finish(ReplyStatus::Dropped, nullptr); }
 
   // Completes `handler` with the first outcome, at the latest when `timeout` has passed.
@@ -53,7 +53,7 @@ class ReplyState : public std::enable_shared_from_this<ReplyState> {
 
  private:
   // The first outcome wins; later ones are ignored.
-  void finish(ReplyStatus status, host::Json v) {
+  void finish(ReplyStatus status, core::Json v) {
     std::unique_lock lock(m_);
     if (outcome_) return;
     outcome_ = status;
@@ -73,7 +73,7 @@ class ReplyState : public std::enable_shared_from_this<ReplyState> {
 
   std::mutex m_;
   std::optional<ReplyStatus> outcome_;
-  host::Json value_;
+  core::Json value_;
   StoredHandler<> waiter_;
   std::optional<DeadlineQueue::Key> deadline_;
 };
@@ -100,11 +100,11 @@ ReplySender::~ReplySender() {
   if (state_) state_->drop();
 }
 
-void ReplySender::send(host::Json value) {
+void ReplySender::send(core::Json value) {
   if (auto s = std::move(state_)) s->set(std::move(value));
 }
 
-host::Task<Reply> ReplyReceiver::receive_for(std::chrono::steady_clock::duration timeout) {
+core::Task<Reply> ReplyReceiver::receive_for(std::chrono::steady_clock::duration timeout) {
   auto state = state_;
   co_await detail::async_wait_outcome(*state, timeout, boost::asio::use_awaitable);
   co_return state->take();

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <memory>
 
-#include "host/json.h"
-#include "host/runtime.h"
+#include "core/json.h"
+#include "core/runtime.h"
 
 namespace gateway::connection {
 
@@ -18,7 +18,7 @@ enum class ReplyStatus { Value, TimedOut, Dropped };
 
 struct Reply {
   ReplyStatus status = ReplyStatus::Dropped;
-  host::Json value;  // with ReplyStatus::Value
+  core::Json value;  // with ReplyStatus::Value
 };
 
 class ReplySender {
@@ -27,7 +27,7 @@ class ReplySender {
   ReplySender& operator=(ReplySender&&) noexcept;
   ~ReplySender();
   // Never blocks; a value for a receiver that stopped waiting is discarded.
-  void send(host::Json value);
+  void send(core::Json value);
 
  private:
   friend std::pair<ReplySender, class ReplyReceiver> make_reply_slot();
@@ -38,7 +38,7 @@ class ReplySender {
 class ReplyReceiver {
  public:
   // Waits at most `timeout` for the value.
-  host::Task<Reply> receive_for(std::chrono::steady_clock::duration timeout);
+  core::Task<Reply> receive_for(std::chrono::steady_clock::duration timeout);
 
  private:
   friend std::pair<ReplySender, ReplyReceiver> make_reply_slot();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/command.h"
 #include "gateway/connection/frames.h"
 #include "gateway/log.h"
-#include "host/command.h"
 
 namespace gateway::connection {
 namespace {
@@ -14,21 +14,21 @@ constexpr std::uint64_t kMaxTimeoutSecs = 365ull * 24 * 3600;
 
 }  // namespace
 
-host::Task<host::Json> gateway_rpc(std::shared_ptr<GatewayClient> client, std::string method, host::Json params) {
+core::Task<core::Json> gateway_rpc(std::shared_ptr<GatewayClient> client, std::string method, core::Json params) {
   auto sender = client->outgoing_sender();
-  if (!sender) throw host::CommandError("not connected");
+  if (!sender) throw core::CommandError("not connected");
   const std::string id = new_request_id();
   std::string frame = request_text(id, method, params);
   auto sent = sender->try_send(frame);
   if (!sent) sent = co_await sender->send(std::move(frame));
-  if (!*sent) throw host::CommandError(kChannelClosed);
-  co_return host::Json{{"id", id}, {"sent", true}};
+  if (!*sent) throw core::CommandError(kChannelClosed);
+  co_return core::Json{{"id", id}, {"sent", true}};
 }
 
-host::Task<host::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, std::string method, host::Json params,
+core::Task<core::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, std::string method, core::Json params,
                                         std::uint64_t timeout_secs) {
   auto sender = client->outgoing_sender();
-  if (!sender) throw host::CommandError("Gateway not connected");
+  if (!sender) throw core::CommandError("Gateway not connected");
 
   const std::string id = new_request_id();
   auto [reply_sender, reply] = make_reply_slot();
@@ -39,7 +39,7 @@ host::Task<host::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, s
   if (!sent) sent = co_await sender->send(std::move(frame));
   if (!*sent) {
     client->remove_pending(id);
-    throw host::CommandError(std::string("Send failed: ") + kChannelClosed);
+    throw core::CommandError(std::string("Send failed: ") + kChannelClosed);
   }
   sender.reset();
   const auto logger = log();
@@ -53,12 +53,12 @@ host::Task<host::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, s
       co_return std::move(r.value);
     case ReplyStatus::TimedOut:
       client->remove_pending(id);
-      throw host::CommandError("RPC timeout after " + std::to_string(timeout_secs) + "s");
+      throw core::CommandError("RPC timeout after " + std::to_string(timeout_secs) + "s");
     case ReplyStatus::Dropped:
       break;
   }
   client->remove_pending(id);
-  throw host::CommandError("RPC channel closed");
+  throw core::CommandError("RPC channel closed");
 }
 
 std::string disconnect_gateway(GatewayClient& client) {
@@ -68,8 +68,8 @@ std::string disconnect_gateway(GatewayClient& client) {
 
 std::string get_connection_state(const GatewayClient& client) { return state_name(client.state()); }
 
-host::Json get_gateway_diag(const GatewayClient& client) {
-  return host::Json{{"state", state_name(client.state())}, {"lastError", nullptr}};
+core::Json get_gateway_diag(const GatewayClient& client) {
+  return core::Json{{"state", state_name(client.state())}, {"lastError", nullptr}};
 }
 
 }  // namespace gateway::connection

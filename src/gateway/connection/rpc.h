@@ -5,20 +5,20 @@
 #include <memory>
 #include <string>
 
+#include "core/json.h"
+#include "core/runtime.h"
 #include "gateway/connection/gateway_client.h"
-#include "host/json.h"
-#include "host/runtime.h"
 
 namespace gateway::connection {
 
 // Queues a request without waiting for its answer (which reaches the page as "gateway:event").
 // Answers {"id": …, "sent": true}; fails with "not connected" or "channel closed".
-host::Task<host::Json> gateway_rpc(std::shared_ptr<GatewayClient> client, std::string method, host::Json params);
+core::Task<core::Json> gateway_rpc(std::shared_ptr<GatewayClient> client, std::string method, core::Json params);
 
 // One request/response call: the response's payload (null when it has none). Fails with
 // "Gateway not connected", "Send failed: channel closed", "RPC timeout after {}s" or
 // "RPC channel closed". A time-out removes the call's pending entry.
-host::Task<host::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, std::string method, host::Json params,
+core::Task<core::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, std::string method, core::Json params,
                                         std::uint64_t timeout_secs);
 
 // Ends the connection from this side; answers "disconnected", also when there was none.
@@ -28,6 +28,6 @@ std::string disconnect_gateway(GatewayClient& client);
 std::string get_connection_state(const GatewayClient& client);
 
 // {"state": name, "lastError": null}
-host::Json get_gateway_diag(const GatewayClient& client);
+core::Json get_gateway_diag(const GatewayClient& client);
 
 }  // namespace gateway::connection

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/url_pattern.h"
+#include "core/url_pattern.h"
 
 namespace gateway::connection {
 namespace {
@@ -28,9 +28,9 @@ bool is_loopback_host(const std::string& host) {
 }
 
 std::variant<WsEndpoint, std::string> parse_gateway_url(const std::string& url) {
-  auto split = host::split_url(url);
+  auto split = core::split_url(url);
   if (auto* why = std::get_if<std::string>(&split)) return "invalid URL: " + *why;
-  const auto& parts = std::get<host::UrlParts>(split);
+  const auto& parts = std::get<core::UrlParts>(split);
   if (parts.scheme != "ws") return "unsupported URL scheme \"" + parts.scheme + "\": only ws:// is allowed";
   if (!parts.has_authority) return std::string("invalid URL: no host part in the URL");
 

@@ -8,7 +8,7 @@
 namespace gateway {
 namespace {
 
-using host::Json;
+using core::Json;
 
 // Sets obj[key] = value when absent; answers whether it did.
 bool add_missing(Json& obj, const char* key, Json value) {

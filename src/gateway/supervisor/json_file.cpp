@@ -43,8 +43,8 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-std::string pretty_json(const host::Json& value) {
-  return value.dump(2, ' ', false, host::Json::error_handler_t::replace);
+std::string pretty_json(const core::Json& value) {
+  return value.dump(2, ' ', false, core::Json::error_handler_t::replace);
 }
 
 fs::path temp_sibling(const fs::path& target) {
@@ -117,7 +117,7 @@ std::string replace_file(const fs::path& target, const std::string& bytes, int* 
   return {};
 }
 
-void atomic_write_json(const fs::path& target, const host::Json& value) {
+void atomic_write_json(const fs::path& target, const core::Json& value) {
   std::string bytes;
   try {
     bytes = pretty_json(value);

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "host/json.h"
+#include "core/json.h"
 
 namespace gateway {
 
 namespace fs = std::filesystem;
 
 // The on-disk form of a document (invalid UTF-8 inside strings becomes U+FFFD).
-std::string pretty_json(const host::Json& value);
+std::string pretty_json(const core::Json& value);
 
 // `<dir>/.<name>.tmp` for `<dir>/<name>`.
 fs::path temp_sibling(const fs::path& target);
@@ -31,6 +31,6 @@ FileText read_file_text(const fs::path& path);
 std::string replace_file(const fs::path& target, const std::string& bytes, int* os_error = nullptr);
 
 // Writes a JSON document with replace_file; every failure is logged, none is reported.
-void atomic_write_json(const fs::path& target, const host::Json& value);
+void atomic_write_json(const fs::path& target, const core::Json& value);
 
 }  // namespace gateway

@@ -19,27 +19,27 @@ bool is_valid_config_key(std::string_view key) {
   return true;
 }
 
-host::Json read_tidaro_config(const std::string& key) {
+core::Json read_tidaro_config(const std::string& key) {
   if (!is_valid_config_key(key)) {
     log()->warn("read_tidaro_config: invalid key '{}'", utf8_lossy(key));
-    return host::Json::object();
+    return core::Json::object();
   }
   const fs::path path = key_path(key);
   const FileText file = read_file_text(path);
-  if (file.state == FileText::State::Missing) return host::Json::object();
+  if (file.state == FileText::State::Missing) return core::Json::object();
   if (file.state == FileText::State::Unreadable) {
     log()->error("read_tidaro_config: failed to read {}: {}", path.string(), os_error_text(file.error));
-    return host::Json::object();
+    return core::Json::object();
   }
   try {
-    return host::Json::parse(file.text);
+    return core::Json::parse(file.text);
   } catch (const std::exception& e) {
     log()->warn("read_tidaro_config: failed to parse {}: {}", path.string(), e.what());
-    return host::Json::object();
+    return core::Json::object();
   }
 }
 
-std::string write_tidaro_config(const std::string& key, const host::Json& value) {
+std::string write_tidaro_config(const std::string& key, const core::Json& value) {
   if (!is_valid_config_key(key)) return "无效的配置键: " + utf8_lossy(key);
   if (int err = ensure_private_dir(tidaro_config_dir()); err != 0)
     return "创建配置目录失败: " + os_error_text(err);

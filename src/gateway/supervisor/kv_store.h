@@ -5,17 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "host/json.h"
+#include "core/json.h"
 
 namespace gateway {
 
 bool is_valid_config_key(std::string_view key);
 
 // The stored value; `{}` on every failure (logged, except a key never written). Blocking.
-host::Json read_tidaro_config(const std::string& key);
+core::Json read_tidaro_config(const std::string& key);
 
 // Stores the value; answers the empty text on success, else the error text for the page.
 // Blocking.
-std::string write_tidaro_config(const std::string& key, const host::Json& value);
+std::string write_tidaro_config(const std::string& key, const core::Json& value);
 
 }  // namespace gateway

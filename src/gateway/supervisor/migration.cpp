@@ -18,7 +18,7 @@
 namespace gateway {
 namespace {
 
-using host::Json;
+using core::Json;
 
 constexpr const char* kDropColumnScript =
     "const { DatabaseSync } = require('node:sqlite');\n"

@@ -2,7 +2,7 @@
 // One-time migration of an older OpenClaw home to the OpenClaw of the runtime directory.
 #include <filesystem>
 
-#include "host/json.h"
+#include "core/json.h"
 
 namespace gateway {
 
@@ -12,11 +12,11 @@ std::filesystem::path v81_marker_path();
 // The agent table rebuilt from the directories of `<OpenClaw home>/agents` ("main" always
 // present). Directories whose names fold to the same key keep one: the first, unless a later
 // one has an agent database and the first has none.
-host::Json rebuild_agent_table(const std::filesystem::path& openclaw_home);
+core::Json rebuild_agent_table(const std::filesystem::path& openclaw_home);
 
 // Merges the rebuilt table over the existing agents.entries: existing entries keep what they
 // hold and only missing members are filled; entries without a directory stay.
-host::Json merge_agent_entries(const host::Json& existing, const host::Json& table);
+core::Json merge_agent_entries(const core::Json& existing, const core::Json& table);
 
 // Unless the marker exists: cleans obsolete openclaw.json members and rebuilds the agent table,
 // imports session files, drops an obsolete database column, runs `doctor --fix`, and writes the

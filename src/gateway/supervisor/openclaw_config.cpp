@@ -12,24 +12,24 @@ std::mutex& openclaw_edit_lock() {
   return lock;
 }
 
-EditOutcome edit_openclaw_json(const std::function<bool(host::Json&)>& edit, IfMissing if_missing) {
+EditOutcome edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMissing if_missing) {
   using Status = EditOutcome::Status;
   const fs::path path = openclaw_config_path();
   std::lock_guard lock(openclaw_edit_lock());
 
   const FileText file = read_file_text(path);
-  host::Json doc;
+  core::Json doc;
   switch (file.state) {
     case FileText::State::Missing:
       if (if_missing == IfMissing::Skip) return {Status::Missing, {}};
       ensure_private_dir(path.parent_path());  // the home holds secrets: owner only
-      doc = host::Json::object();
+      doc = core::Json::object();
       break;
     case FileText::State::Unreadable:
       return {Status::Damaged, os_error_text(file.error)};
     case FileText::State::Ok:
       try {
-        doc = host::Json::parse(file.text);
+        doc = core::Json::parse(file.text);
       } catch (const std::exception& e) {
         return {Status::Damaged, e.what()};
       }
@@ -49,9 +49,9 @@ EditOutcome edit_openclaw_json(const std::function<bool(host::Json&)>& edit, IfM
 std::string read_openclaw_token() {
   const FileText file = read_file_text(openclaw_config_path());
   if (file.state != FileText::State::Ok) return {};
-  const auto doc = host::Json::parse(file.text, nullptr, false);
+  const auto doc = core::Json::parse(file.text, nullptr, false);
   if (doc.is_discarded()) return {};
-  const host::Json* node = &doc;
+  const core::Json* node = &doc;
   for (const char* key : {"gateway", "auth", "token"}) {
     if (!node->is_object()) return {};
     auto it = node->find(key);

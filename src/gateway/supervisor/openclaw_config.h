@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "host/json.h"
+#include "core/json.h"
 
 namespace gateway {
 
@@ -33,7 +33,7 @@ struct EditOutcome {
 // Runs one read-modify-write of openclaw.json. `edit` changes the tree in place and answers
 // whether it changed anything; the file is written only then. `edit` must not edit the file
 // itself (the lock is not re-entrant). Blocking (file I/O).
-EditOutcome edit_openclaw_json(const std::function<bool(host::Json&)>& edit,
+EditOutcome edit_openclaw_json(const std::function<bool(core::Json&)>& edit,
                                IfMissing if_missing = IfMissing::StartEmpty);
 
 // The text at gateway.auth.token, or the empty text.

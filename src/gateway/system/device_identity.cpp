@@ -43,7 +43,7 @@ bool is_placeholder_uuid(std::string_view uuid) {
 std::optional<std::string> stored_device_id(const fs::path& file) {
   const auto text = read_text(file);
   if (!text) return std::nullopt;
-  const host::Json doc = host::Json::parse(*text, nullptr, false);
+  const core::Json doc = core::Json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
   const auto it = doc.find("device_id");
   if (it == doc.end() || !it->is_string()) return std::nullopt;
@@ -106,9 +106,9 @@ void persist_device_id(const std::string& id) {
   // The data directory holds secrets too: it is created private, like every writer of it does.
   ensure_private_dir(dir);
 
-  host::Json doc = host::Json::object();
+  core::Json doc = core::Json::object();
   if (const auto text = read_text(file)) {
-    host::Json parsed = host::Json::parse(*text, nullptr, false);
+    core::Json parsed = core::Json::parse(*text, nullptr, false);
     if (!parsed.is_discarded() && parsed.is_object()) doc = std::move(parsed);
   }
   doc["device_id"] = id;
@@ -136,8 +136,8 @@ std::string device_name() {
   return kUnknownDevice;
 }
 
-host::Json cmd_get_machine_hash(const host::Invocation&) { return machine_hash(); }
+core::Json cmd_get_machine_hash(const core::Invocation&) { return machine_hash(); }
 
-host::Json cmd_get_device_name(const host::Invocation&) { return device_name(); }
+core::Json cmd_get_device_name(const core::Invocation&) { return device_name(); }
 
 }  // namespace gateway

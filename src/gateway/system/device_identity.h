@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "host/command.h"
-#include "host/json.h"
+#include "core/command.h"
+#include "core/json.h"
 
 namespace gateway {
 
@@ -54,7 +54,7 @@ void persist_device_id(const std::string& id);
 std::string device_name();
 
 // Command bodies (no arguments; neither fails).
-host::Json cmd_get_machine_hash(const host::Invocation& call);
-host::Json cmd_get_device_name(const host::Invocation& call);
+core::Json cmd_get_machine_hash(const core::Invocation& call);
+core::Json cmd_get_device_name(const core::Invocation& call);
 
 }  // namespace gateway

@@ -8,10 +8,10 @@
 #include <map>
 #include <mutex>
 
+#include "core/runtime.h"
 #include "host/log.h"
 #include "host/plugins/http_policy.h"
 #include "host/plugins/http_transfer.h"
-#include "host/runtime.h"
 
 namespace host {
 namespace {
@@ -39,8 +39,8 @@ std::string unbase64(const std::string& text) {
   return out;
 }
 
-Json header_json(const HeaderList& headers) {
-  Json out = Json::array();
+core::Json header_json(const HeaderList& headers) {
+  core::Json out = core::Json::array();
   for (const auto& [name, value] : headers) out.push_back({name, value});
   return out;
 }
@@ -55,11 +55,11 @@ class HttpPlugin final : public Plugin {
     table.add_sync(ops::kHttpFetch, [this](const OpCall& call) { return start(call); });
     table.add(ops::kHttpFetchSend, [this](OpCall call, OpReply reply) { send(call, std::move(reply)); });
     table.add_sync(ops::kHttpFetchReadBody, [this](const OpCall& call) { return read_body(call); });
-    table.add_sync(ops::kHttpFetchCancel, [this](const OpCall& call) -> Json {
+    table.add_sync(ops::kHttpFetchCancel, [this](const OpCall& call) -> core::Json {
       if (auto f = take(rid_of(call))) f->cancelled = true;
       return nullptr;
     });
-    table.add_sync(ops::kHttpFetchCancelBody, [this](const OpCall& call) -> Json {
+    table.add_sync(ops::kHttpFetchCancelBody, [this](const OpCall& call) -> core::Json {
       take(rid_of(call));
       return nullptr;
     });
@@ -68,14 +68,14 @@ class HttpPlugin final : public Plugin {
  private:
   static std::uint64_t rid_of(const OpCall& call) {
     auto it = call.args.find("rid");
-    if (it == call.args.end() || !it->is_number_unsigned()) throw CommandError(call.name + ": missing rid");
+    if (it == call.args.end() || !it->is_number_unsigned()) throw core::CommandError(call.name + ": missing rid");
     return it->get<std::uint64_t>();
   }
 
   std::shared_ptr<PendingFetch> find(std::uint64_t rid) {
     std::lock_guard lock(mutex_);
     auto it = pending_.find(rid);
-    if (it == pending_.end()) throw CommandError("unknown request id " + std::to_string(rid));
+    if (it == pending_.end()) throw core::CommandError("unknown request id " + std::to_string(rid));
     return it->second;
   }
 
@@ -88,20 +88,20 @@ class HttpPlugin final : public Plugin {
     return f;
   }
 
-  Json start(const OpCall& call) {
+  core::Json start(const OpCall& call) {
     auto f = std::make_shared<PendingFetch>();
     f->request.url = op_string_arg(call, "url");
     if (auto m = call.args.find("method"); m != call.args.end() && m->is_string()) f->request.method = *m;
     if (f->request.method.empty() || !header_text_ok(f->request.method) ||
         f->request.method.find(' ') != std::string::npos)
-      throw CommandError("invalid method");
+      throw core::CommandError("invalid method");
     if (auto h = call.args.find("headers"); h != call.args.end() && h->is_array()) {
       for (const auto& pair : *h) {
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-          throw CommandError("headers must be [name, value] pairs of strings");
+          throw core::CommandError("headers must be [name, value] pairs of strings");
         const std::string name = pair[0], value = pair[1];
         if (name.empty() || !header_text_ok(name) || !header_text_ok(value) || name.find(':') != std::string::npos)
-          throw CommandError("invalid header " + name);
+          throw core::CommandError("invalid header " + name);
         f->request.headers.emplace_back(name, value);
       }
     }
@@ -109,7 +109,7 @@ class HttpPlugin final : public Plugin {
     f->scopes = call.scopes;
     if (call.service_scope) f->scopes.push_back(*call.service_scope);
     // Refused before any traffic.
-    if (auto refusal = http_refusal(f->scopes, origin_, f->request.url); !refusal.empty()) throw CommandError(refusal);
+    if (auto refusal = http_refusal(f->scopes, origin_, f->request.url); !refusal.empty()) throw core::CommandError(refusal);
     std::lock_guard lock(mutex_);
     const std::uint64_t rid = next_rid_++;
     pending_.emplace(rid, std::move(f));
@@ -119,29 +119,29 @@ class HttpPlugin final : public Plugin {
   void send(const OpCall& call, OpReply reply) {
     const std::uint64_t rid = rid_of(call);
     auto f = find(rid);
-    if (f->sent) throw CommandError("request " + std::to_string(rid) + " already sent");
+    if (f->sent) throw core::CommandError("request " + std::to_string(rid) + " already sent");
     f->sent = true;
-    boost::asio::post(Runtime::get().blocking_pool(), [this, f, rid, reply = std::move(reply)] {
+    boost::asio::post(core::Runtime::get().blocking_pool(), [this, f, rid, reply = std::move(reply)] {
       try {
         auto check = [&](const std::string& url) { return http_refusal(f->scopes, origin_, url); };
         f->response = perform_http(f->request, check, f->cancelled);
         const auto& r = *f->response;
-        reply(Outcome::success({{"rid", rid},
+        reply(core::Outcome::success({{"rid", rid},
                                 {"status", r.status},
                                 {"statusText", r.status_text},
                                 {"url", r.url},
                                 {"headers", header_json(r.headers)}}));
       } catch (const std::exception& e) {
         take(rid);
-        reply(Outcome::failure(e.what()));
+        reply(core::Outcome::failure(e.what()));
       }
     });
   }
 
-  Json read_body(const OpCall& call) {
+  core::Json read_body(const OpCall& call) {
     const std::uint64_t rid = rid_of(call);
     auto f = find(rid);
-    if (!f->response) throw CommandError("request " + std::to_string(rid) + " has no response yet");
+    if (!f->response) throw core::CommandError("request " + std::to_string(rid) + " has no response yet");
     take(rid);
     return {{"body", base64(f->response->body)}};
   }

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "core/url_pattern.h"
 #include "host/grants.h"
-#include "host/url_pattern.h"
 
 namespace host {
 
 std::string http_refusal(const std::vector<GrantScope>& scopes, const std::string& service_origin,
                          const std::string& url) {
-  auto parts = parse_url(url);
+  auto parts = core::parse_url(url);
   if (!parts || !parts->has_authority || (parts->scheme != "http" && parts->scheme != "https"))
     return "url not allowed (only http and https): " + url;
   if (!scopes_admit(scopes, url)) return "url not allowed on the configured scope: " + url;
-  if (!same_origin(url, service_origin)) return "url not allowed (not the service origin): " + url;
+  if (!core::same_origin(url, service_origin)) return "url not allowed (not the service origin): " + url;
   return {};
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "host/curl_library.h"
+#include "core/curl_library.h"
 
 namespace host {
 namespace {
@@ -46,15 +46,15 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_library().easy_cleanup(c); }
-  void operator()(curl_slist* l) const { curl_library().slist_free_all(l); }
+  void operator()(CURL* c) const { core::curl_library().easy_cleanup(c); }
+  void operator()(curl_slist* l) const { core::curl_library().slist_free_all(l); }
 };
 
 }  // namespace
 
 HttpResponseData perform_http(HttpRequestData request, const std::function<std::string(const std::string&)>& allowed,
                               const std::atomic<bool>& cancelled) {
-  const CurlLibrary& lib = curl_library();
+  const core::CurlLibrary& lib = core::curl_library();
   for (int hop = 0;; ++hop) {
     if (auto refusal = allowed(request.url); !refusal.empty()) throw std::runtime_error(refusal);
     std::unique_ptr<CURL, CurlDeleter> curl(lib.easy_init());

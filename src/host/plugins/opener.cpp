@@ -4,10 +4,10 @@
 
 #include <boost/asio/post.hpp>
 
+#include "core/runtime.h"
 #include "host/desktop_open.h"
 #include "host/grants.h"
 #include "host/log.h"
-#include "host/runtime.h"
 
 namespace host {
 namespace {
@@ -18,10 +18,10 @@ std::vector<GrantScope> all_scopes(const OpCall& call) {
   return scopes;
 }
 
-Json open_url(const OpCall& call) {
+core::Json open_url(const OpCall& call) {
   const std::string& url = op_string_arg(call, "url");
-  if (!scopes_admit(all_scopes(call), url)) throw CommandError("not allowed to open " + url);
-  if (auto err = open_with_default_handler(url); !err.empty()) throw CommandError(err);
+  if (!scopes_admit(all_scopes(call), url)) throw core::CommandError("not allowed to open " + url);
+  if (auto err = open_with_default_handler(url); !err.empty()) throw core::CommandError(err);
   return nullptr;
 }
 
@@ -53,7 +53,7 @@ void reveal(std::string path, OpReply reply) {
   }
   g_free(uri);
   g_object_unref(file);
-  reply(failure.empty() ? Outcome::success(nullptr) : Outcome::failure(failure));
+  reply(failure.empty() ? core::Outcome::success(nullptr) : core::Outcome::failure(failure));
 }
 
 class OpenerPlugin final : public Plugin {
@@ -63,9 +63,9 @@ class OpenerPlugin final : public Plugin {
     table.add_sync(ops::kOpenerOpenUrl, open_url);
     table.add(ops::kOpenerRevealItemInDir, [](OpCall call, OpReply reply) {
       std::string path = op_string_arg(call, "path");
-      if (!g_path_is_absolute(path.c_str())) throw CommandError("path must be absolute: " + path);
-      if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) throw CommandError("no such file: " + path);
-      boost::asio::post(Runtime::get().blocking_pool(),
+      if (!g_path_is_absolute(path.c_str())) throw core::CommandError("path must be absolute: " + path);
+      if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) throw core::CommandError("no such file: " + path);
+      boost::asio::post(core::Runtime::get().blocking_pool(),
                         [path = std::move(path), reply = std::move(reply)] { reveal(path, reply); });
     });
   }

@@ -171,7 +171,7 @@ TEST(ReplySlot, OutcomesTable) {
     asio::io_context io;
     auto [tx, rx] = gc::make_reply_slot();
     std::optional<gc::ReplySender> sender(std::move(tx));
-    if (c.act == Act::SendBefore) sender->send(host::Json{{"n", 1}});
+    if (c.act == Act::SendBefore) sender->send(core::Json{{"n", 1}});
     if (c.act == Act::DropBefore) sender.reset();
     std::optional<gc::Reply> reply;
     asio::co_spawn(
@@ -180,13 +180,13 @@ TEST(ReplySlot, OutcomesTable) {
         },
         asio::detached);
     io.poll();
-    if (c.act == Act::SendAfterWaitStarts) sender->send(host::Json{{"n", 1}});
+    if (c.act == Act::SendAfterWaitStarts) sender->send(core::Json{{"n", 1}});
     if (c.act == Act::DropSender) sender.reset();
     io.run();
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->status, c.expected);
     if (c.expected == gc::ReplyStatus::Value) {
-      EXPECT_EQ(reply->value, (host::Json{{"n", 1}}));
+      EXPECT_EQ(reply->value, (core::Json{{"n", 1}}));
     }
   }
 }

@@ -8,9 +8,9 @@
 #include <future>
 #include <thread>
 
+#include "core/command.h"
 #include "gateway/connection/chat.h"
 #include "gateway/connection/gateway_client.h"
-#include "host/command.h"
 
 namespace gc = gateway::connection;
 namespace asio = boost::asio;
@@ -70,7 +70,7 @@ std::string chat(const std::string& base, const std::string& agent, const std::s
   ep.read_token = [token] { return token; };
   try {
     return "reply: " + gc::chat_with_agent(agent, "你好", ep);
-  } catch (const host::CommandError& e) {
+  } catch (const core::CommandError& e) {
     return e.what();
   }
 }
@@ -132,13 +132,13 @@ TEST(LocalChannels, AnswerNotConnectedWithoutACommandChannel) {
     try {
       gc::get_channels(client);
       ADD_FAILURE() << "get_channels answered";
-    } catch (const host::CommandError& e) {
+    } catch (const core::CommandError& e) {
       EXPECT_STREQ(e.what(), "not connected");
     }
     try {
       gc::send_message(client, "c", "hello");
       ADD_FAILURE() << "send_message answered";
-    } catch (const host::CommandError& e) {
+    } catch (const core::CommandError& e) {
       EXPECT_STREQ(e.what(), "not connected");
     }
   }

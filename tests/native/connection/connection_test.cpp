@@ -13,18 +13,18 @@ using namespace connection_test;
 
 namespace {
 
-host::Task<host::Json> rpc_wait(std::shared_ptr<gc::GatewayClient> client, std::string method, std::uint64_t secs) {
-  co_return co_await gc::gateway_rpc_wait(std::move(client), std::move(method), host::Json::object(), secs);
+core::Task<core::Json> rpc_wait(std::shared_ptr<gc::GatewayClient> client, std::string method, std::uint64_t secs) {
+  co_return co_await gc::gateway_rpc_wait(std::move(client), std::move(method), core::Json::object(), secs);
 }
 
-Result<host::Json> rpc(std::shared_ptr<gc::GatewayClient> client, std::string method, host::Json params) {
-  return run<host::Json>([=] { return gc::gateway_rpc(client, method, params); });
+Result<core::Json> rpc(std::shared_ptr<gc::GatewayClient> client, std::string method, core::Json params) {
+  return run<core::Json>([=] { return gc::gateway_rpc(client, method, params); });
 }
 
 // Sends `count` requests carrying their sequence number, one after the other.
-host::Task<std::string> send_numbered(std::shared_ptr<gc::GatewayClient> client, int count, std::string pad) {
+core::Task<std::string> send_numbered(std::shared_ptr<gc::GatewayClient> client, int count, std::string pad) {
   for (int i = 0; i < count; ++i) {
-    host::Json params{{"seq", i}, {"pad", pad}};
+    core::Json params{{"seq", i}, {"pad", pad}};
     auto r = co_await gc::gateway_rpc(client, "bulk", std::move(params));
     if (r["sent"] != true) co_return "not sent: " + std::to_string(i);
   }
@@ -54,11 +54,11 @@ TEST(Connection, ConcurrentCallsAnsweredOutOfOrderReachTheirOwnCallers) {
     read_until_closed(peer);
   });
   Connected c(gw);
-  auto& io = host::Runtime::get().io();
+  auto& io = core::Runtime::get().io();
   auto a = boost::asio::co_spawn(io, rpc_wait(c.client, "a.first", 30), boost::asio::use_future);
   auto b = boost::asio::co_spawn(io, rpc_wait(c.client, "b.second", 30), boost::asio::use_future);
-  EXPECT_EQ(a.get(), (host::Json{{"method", "a.first"}}));
-  EXPECT_EQ(b.get(), (host::Json{{"method", "b.second"}}));
+  EXPECT_EQ(a.get(), (core::Json{{"method", "a.first"}}));
+  EXPECT_EQ(b.get(), (core::Json{{"method", "b.second"}}));
   // Responses are forwarded to the page as well.
   EXPECT_TRUE(c.events.wait_until([](const std::vector<Event>& ev) {
     int responses = 0;
@@ -75,7 +75,7 @@ TEST(Connection, ResponseWithoutPayloadWakesItsCallerWithNull) {
     read_until_closed(peer);
   });
   Connected c(gw);
-  auto r = run<host::Json>([client = c.client] { return rpc_wait(client, "x", 30); });
+  auto r = run<core::Json>([client = c.client] { return rpc_wait(client, "x", 30); });
   ASSERT_EQ(error_of(r), "<no error>");
   EXPECT_TRUE(r.value->is_null());
   gc::disconnect_gateway(*c.client);
@@ -95,7 +95,7 @@ TEST(Connection, TimeOutRemovesThePendingEntryAndTheLateAnswerIsOnlyForwarded) {
     read_until_closed(peer);
   });
   Connected c(gw);
-  auto r = run<host::Json>([client = c.client] { return rpc_wait(client, "slow", 1); });
+  auto r = run<core::Json>([client = c.client] { return rpc_wait(client, "slow", 1); });
   EXPECT_EQ(error_of(r), "RPC timeout after 1s");
   const std::string id = request_id.get_future().get();
   EXPECT_FALSE(c.client->is_pending(id));
@@ -109,7 +109,7 @@ TEST(Connection, TimeOutRemovesThePendingEntryAndTheLateAnswerIsOnlyForwarded) {
 }
 
 TEST(Connection, GatewayRpcQueuesTheFrameWithoutWaiting) {
-  std::promise<host::Json> received;
+  std::promise<core::Json> received;
   TestGateway gw([&](Peer& peer) {
     if (!accept_handshake(peer)) return;
     if (auto req = peer.read_json()) received.set_value(*req);
@@ -120,7 +120,7 @@ TEST(Connection, GatewayRpcQueuesTheFrameWithoutWaiting) {
   ASSERT_EQ(error_of(r), "<no error>");
   EXPECT_EQ((*r.value)["sent"], true);
   const auto frame = received.get_future().get();
-  EXPECT_EQ(frame, (host::Json{{"type", "req"}, {"id", (*r.value)["id"]}, {"method", "chat.send"}, {"params", nullptr}}));
+  EXPECT_EQ(frame, (core::Json{{"type", "req"}, {"id", (*r.value)["id"]}, {"method", "chat.send"}, {"params", nullptr}}));
   gc::disconnect_gateway(*c.client);
 }
 
@@ -139,7 +139,7 @@ TEST(Connection, ConnectedComesBeforeEventsAndNonJsonTextIsDropped) {
   EXPECT_EQ(all[0].name, "gateway:connected");
   EXPECT_EQ(all[1].name, "gateway:event");
   EXPECT_EQ(all[1].payload["event"], "session.message");
-  EXPECT_EQ(all[2].payload, (host::Json{{"type", "event"}, {"event", "foo"}}));
+  EXPECT_EQ(all[2].payload, (core::Json{{"type", "event"}, {"event", "foo"}}));
   gc::disconnect_gateway(*c.client);
 }
 
@@ -171,8 +171,8 @@ TEST(Connection, EndingsTable) {
       EXPECT_FALSE(ended[0].payload.get<std::string>().empty());
     }
     // The slot keeps the finished channel's sender until the next connect.
-    EXPECT_EQ(error_of(rpc(conn.client, "x", host::Json::object())), "channel closed");
-    EXPECT_EQ(error_of(run<host::Json>([client = conn.client] { return rpc_wait(client, "x", 30); })),
+    EXPECT_EQ(error_of(rpc(conn.client, "x", core::Json::object())), "channel closed");
+    EXPECT_EQ(error_of(run<core::Json>([client = conn.client] { return rpc_wait(client, "x", 30); })),
               "Send failed: channel closed");
   }
 }
@@ -189,8 +189,8 @@ TEST(Connection, DisconnectClosesTheSocketQuietlyAndTwiceIsFine) {
   EXPECT_EQ(gc::disconnect_gateway(*c.client), "disconnected");
   closed.get_future().wait();
   EXPECT_EQ(gc::get_connection_state(*c.client), "Disconnected");
-  EXPECT_EQ(error_of(rpc(c.client, "x", host::Json::object())), "not connected");
-  EXPECT_EQ(error_of(run<host::Json>([client = c.client] { return rpc_wait(client, "x", 30); })),
+  EXPECT_EQ(error_of(rpc(c.client, "x", core::Json::object())), "not connected");
+  EXPECT_EQ(error_of(run<core::Json>([client = c.client] { return rpc_wait(client, "x", 30); })),
             "Gateway not connected");
   const auto all = c.events.all();
   ASSERT_EQ(all.size(), 1u);
@@ -224,7 +224,7 @@ TEST(Connection, StalledGatewayMakesSendersWaitAndLosesNothing) {
   auto sender = c.client->outgoing_sender();
   ASSERT_TRUE(sender.has_value());
 
-  auto all_sent = boost::asio::co_spawn(host::Runtime::get().io(), send_numbered(c.client, kFrames, pad),
+  auto all_sent = boost::asio::co_spawn(core::Runtime::get().io(), send_numbered(c.client, kFrames, pad),
                                         boost::asio::use_future);
 
   EXPECT_TRUE(eventually([&] { return sender->room() == 0; })) << "the queue never filled up";

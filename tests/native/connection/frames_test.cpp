@@ -20,13 +20,13 @@ TEST(Frames, RequestTextIsTheCompactFrameByteForByte) {
     const char* name;
     std::string id;
     std::string method;
-    host::Json params;
+    core::Json params;
   };
   const Case cases[] = {
       {"plain", "0f8e2c1a-1b2c-4d3e-8f90-123456789abc", "chat.send", {{"text", "hi"}, {"agentId", "main"}}},
       {"null params", "id-1", "agents.list", nullptr},
-      {"empty object", "id-2", "health", host::Json::object()},
-      {"array and scalars", "id-3", "x", host::Json::array({1, 2.5, true, "s"})},
+      {"empty object", "id-2", "health", core::Json::object()},
+      {"array and scalars", "id-3", "x", core::Json::array({1, 2.5, true, "s"})},
       {"quote and backslash in the method", "id-4", "a\"b\\c", "p"},
       {"control characters", "id\t5", "line\nbreak\x01", {{"k", "v\x1f"}}},
       {"non-ASCII", "id-6", "方法.名", {{"文本", "汐朵"}}},
@@ -52,15 +52,15 @@ TEST(Frames, RequestIdsAreFreshVersion4Uuids) {
 
 TEST(Frames, ConnectParamsCarryTheTokenEvenWhenEmpty) {
   const auto p = gc::connect_params("", "zh-CN");
-  EXPECT_EQ(p["auth"], (host::Json{{"token", ""}}));
+  EXPECT_EQ(p["auth"], (core::Json{{"token", ""}}));
   EXPECT_EQ(p["minProtocol"], 3);
   EXPECT_EQ(p["maxProtocol"], 4);
-  EXPECT_EQ(p["client"], (host::Json{{"id", "gateway-client"}, {"version", "1.0.0"}, {"platform", "linux"}, {"mode", "backend"}}));
+  EXPECT_EQ(p["client"], (core::Json{{"id", "gateway-client"}, {"version", "1.0.0"}, {"platform", "linux"}, {"mode", "backend"}}));
   EXPECT_EQ(p["role"], "operator");
-  EXPECT_EQ(p["scopes"], (host::Json{"operator.read", "operator.write", "operator.admin"}));
-  EXPECT_EQ(p["caps"], host::Json::array());
-  EXPECT_EQ(p["commands"], host::Json::array());
-  EXPECT_EQ(p["permissions"], host::Json::object());
+  EXPECT_EQ(p["scopes"], (core::Json{"operator.read", "operator.write", "operator.admin"}));
+  EXPECT_EQ(p["caps"], core::Json::array());
+  EXPECT_EQ(p["commands"], core::Json::array());
+  EXPECT_EQ(p["permissions"], core::Json::object());
   EXPECT_EQ(p["locale"], "zh-CN");
   EXPECT_EQ(p["userAgent"], "tidaro-desktop/1.0.0");
 }
@@ -175,7 +175,7 @@ TEST(GatewayClient, StateNamesAndDiagnostics) {
   for (auto [state, name] : cases) {
     client.set_state(state);
     EXPECT_EQ(gc::get_connection_state(client), name);
-    EXPECT_EQ(gc::get_gateway_diag(client), (host::Json{{"state", name}, {"lastError", nullptr}}));
+    EXPECT_EQ(gc::get_gateway_diag(client), (core::Json{{"state", name}, {"lastError", nullptr}}));
   }
 }
 

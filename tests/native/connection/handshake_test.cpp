@@ -12,7 +12,7 @@ using namespace connection_test;
 
 namespace {
 
-host::Json retryable_hello(int retry_after_ms) {
+core::Json retryable_hello(int retry_after_ms) {
   return {{"type", "res"},
           {"id", "x"},
           {"ok", false},
@@ -20,7 +20,7 @@ host::Json retryable_hello(int retry_after_ms) {
 }
 
 // A script that answers the connect request with `hello` (and then waits for the client).
-Script answer_with(host::Json hello) {
+Script answer_with(core::Json hello) {
   return [hello](Peer& peer) {
     if (!take_connect_request(peer)) return;
     peer.send_json(hello);
@@ -45,7 +45,7 @@ TEST(Handshake, FailuresEndInErrorWithOneMatchingEvent) {
       {"ok as text", answer_with({{"type", "res"}, {"ok", "true"}}), "Authentication failed: unknown"},
       {"event before the hello", answer_with({{"type", "event"}, {"event", "tick"}, {"payload", {}}}),
        "Authentication failed: unknown"},
-      {"hello is a JSON array", answer_with(host::Json::array({1, 2})), "Authentication failed: unknown"},
+      {"hello is a JSON array", answer_with(core::Json::array({1, 2})), "Authentication failed: unknown"},
       {"silent", [](Peer& peer) { read_until_closed(peer); }, "Challenge timeout"},
       {"close frame before the challenge", [](Peer& peer) { peer.close(); }, "No challenge received"},
       {"TCP dropped before the challenge", [](Peer& peer) { peer.drop(); }, "No challenge received"},
@@ -137,7 +137,7 @@ TEST(Handshake, SuccessEmitsConnectedOnceWithTheRequestedScopes) {
   const auto all = events.all();
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].name, "gateway:connected");
-  EXPECT_EQ(all[0].payload, (host::Json{{"scopes", {"operator.read", "operator.write", "operator.admin"}}}));
+  EXPECT_EQ(all[0].payload, (core::Json{{"scopes", {"operator.read", "operator.write", "operator.admin"}}}));
   gc::disconnect_gateway(*client);
 }
 
@@ -193,7 +193,7 @@ TEST(Handshake, RetryableOnEveryAttemptGivesUpAfterThirty) {
 
 TEST(Handshake, SettingsTokenIsTrimmedAndBlankTokensChangeNothing) {
   std::mutex m;
-  std::vector<host::Json> tokens;
+  std::vector<core::Json> tokens;
   TestGateway gw([&](Peer& peer) {
     auto req = take_connect_request(peer);
     if (!req) return;
@@ -211,7 +211,7 @@ TEST(Handshake, SettingsTokenIsTrimmedAndBlankTokensChangeNothing) {
   ASSERT_EQ(error_of(connect(client, gw.url(), events, gw.port(), "   ")), "<no error>");
   gc::disconnect_gateway(*client);
   std::lock_guard lock(m);
-  EXPECT_EQ(tokens, (std::vector<host::Json>{"tok-1", "tok-1"}));
+  EXPECT_EQ(tokens, (std::vector<core::Json>{"tok-1", "tok-1"}));
 }
 
 TEST(Handshake, AlreadyConnectedStoresSettingsWithoutEvents) {
@@ -242,7 +242,7 @@ TEST(Handshake, ConcurrentConnectsAreSerialised) {
     args.startup_wait_secs = 0;
     auto emit = events.emitter();
     auto hooks = test_hooks(gw.port());
-    return boost::asio::co_spawn(host::Runtime::get().io(), gc::connect_gateway(client, args, emit, hooks),
+    return boost::asio::co_spawn(core::Runtime::get().io(), gc::connect_gateway(client, args, emit, hooks),
                                  boost::asio::use_future);
   };
   auto a = start();

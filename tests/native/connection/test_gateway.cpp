@@ -42,10 +42,10 @@ std::optional<std::string> Peer::read() {
   return beast::buffers_to_string(buffer.data());
 }
 
-std::optional<host::Json> Peer::read_json() {
+std::optional<core::Json> Peer::read_json() {
   auto text = read();
   if (!text) return std::nullopt;
-  return host::Json::parse(*text, nullptr, false);
+  return core::Json::parse(*text, nullptr, false);
 }
 
 void Peer::close() {
@@ -101,12 +101,12 @@ TestGateway::~TestGateway() {
   for (auto& t : peers) t.join();
 }
 
-std::optional<host::Json> take_connect_request(Peer& peer) {
+std::optional<core::Json> take_connect_request(Peer& peer) {
   peer.send_json({{"type", "event"}, {"event", "connect.challenge"}, {"payload", {{"nonce", "n-1"}}}});
   return peer.read_json();
 }
 
-std::optional<host::Json> accept_handshake(Peer& peer) {
+std::optional<core::Json> accept_handshake(Peer& peer) {
   auto req = take_connect_request(peer);
   if (!req) return std::nullopt;
   peer.send_json({{"type", "res"}, {"id", (*req)["id"]}, {"ok", true}, {"payload", {{"protocol", 3}}}});

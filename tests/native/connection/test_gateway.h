@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/json.h"
+#include "core/json.h"
 
 namespace connection_test {
 
@@ -28,11 +28,11 @@ class Peer {
   explicit Peer(boost::asio::ip::tcp::socket socket);
   bool accept();  // the WebSocket upgrade
   void send_text(const std::string& text);
-  void send_json(const host::Json& frame) { send_text(frame.dump()); }
+  void send_json(const core::Json& frame) { send_text(frame.dump()); }
   void send_binary(const std::string& bytes);
   // The next data message's text; nothing once the client closed or the connection failed.
   std::optional<std::string> read();
-  std::optional<host::Json> read_json();
+  std::optional<core::Json> read_json();
   void close();  // a close frame, then wait for the client's answer
   void drop();   // end the TCP connection without a close frame
   unsigned number = 0;  // 1 for the first WebSocket connection the gateway accepted
@@ -65,8 +65,8 @@ class TestGateway {
 };
 
 // The usual start of a script: challenge, then the connect request (nothing on failure).
-std::optional<host::Json> take_connect_request(Peer& peer);
+std::optional<core::Json> take_connect_request(Peer& peer);
 // take_connect_request, then an ok hello.
-std::optional<host::Json> accept_handshake(Peer& peer);
+std::optional<core::Json> accept_handshake(Peer& peer);
 
 }  // namespace connection_test

@@ -13,14 +13,14 @@
 #include <optional>
 #include <vector>
 
+#include "core/command.h"
+#include "core/json.h"
+#include "core/runtime.h"
 #include "gateway/connection/emitter.h"
-#include "host/command.h"
-#include "host/json.h"
-#include "host/runtime.h"
 
 namespace connection_test {
 
-// The task's value, or the text of the host::CommandError it failed with.
+// The task's value, or the text of the core::CommandError it failed with.
 template <typename T>
 struct Result {
   std::optional<T> value;
@@ -28,11 +28,11 @@ struct Result {
 };
 
 template <typename T>
-Result<T> run(std::function<host::Task<T>()> make) {
-  auto fut = boost::asio::co_spawn(host::Runtime::get().io(), std::move(make), boost::asio::use_future);
+Result<T> run(std::function<core::Task<T>()> make) {
+  auto fut = boost::asio::co_spawn(core::Runtime::get().io(), std::move(make), boost::asio::use_future);
   try {
     return {fut.get(), {}};
-  } catch (const host::CommandError& e) {
+  } catch (const core::CommandError& e) {
     return {std::nullopt, e.what()};
   }
 }
@@ -44,14 +44,14 @@ std::string error_of(const Result<T>& r) {
 
 struct Event {
   std::string name;
-  host::Json payload;
+  core::Json payload;
 };
 
 // Thread-safe record of emitted events.
 class EventLog {
  public:
   gateway::connection::Emitter emitter() {
-    return [this](const std::string& name, const host::Json& payload) {
+    return [this](const std::string& name, const core::Json& payload) {
       std::lock_guard lock(m_);
       events_.push_back({name, payload});
       cv_.notify_all();

@@ -7,20 +7,20 @@ namespace host {
 namespace {
 
 TEST(BridgeMessage, Parses) {
-  auto call = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"invoke","cmd":"x","args":{"a":1}})")));
+  auto call = std::get<BridgeCall>(parse_bridge_message(core::Json::parse(R"({"kind":"invoke","cmd":"x","args":{"a":1}})")));
   EXPECT_EQ(call.kind, BridgeCall::Kind::Invoke);
   EXPECT_EQ(call.name, "x");
-  EXPECT_EQ(call.args, Json::parse(R"({"a":1})"));
+  EXPECT_EQ(call.args, core::Json::parse(R"({"a":1})"));
   EXPECT_EQ(call.key, "");
-  auto keyed = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"invoke","cmd":"x","key":"k1"})")));
+  auto keyed = std::get<BridgeCall>(parse_bridge_message(core::Json::parse(R"({"kind":"invoke","cmd":"x","key":"k1"})")));
   EXPECT_EQ(keyed.key, "k1");
 
-  auto op = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"op","op":"window.minimize"})")));
+  auto op = std::get<BridgeCall>(parse_bridge_message(core::Json::parse(R"({"kind":"op","op":"window.minimize"})")));
   EXPECT_EQ(op.kind, BridgeCall::Kind::Op);
-  EXPECT_EQ(op.args, Json::object());
+  EXPECT_EQ(op.args, core::Json::object());
   // Arguments that are no object still reach the command table, which reports the missing keys.
-  auto odd = std::get<BridgeCall>(parse_bridge_message(Json::parse(R"({"kind":"invoke","cmd":"x","args":[1]})")));
-  EXPECT_EQ(odd.args, Json::parse("[1]"));
+  auto odd = std::get<BridgeCall>(parse_bridge_message(core::Json::parse(R"({"kind":"invoke","cmd":"x","args":[1]})")));
+  EXPECT_EQ(odd.args, core::Json::parse("[1]"));
 }
 
 // The page library's texts are read without a JSON document for the envelope; whatever a text is,
@@ -53,7 +53,7 @@ TEST(BridgeMessage, TextReadsAsItsJsonDocument) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     const auto fast = read_bridge_text(text);
-    const auto general = parse_bridge_message(Json::parse(text, nullptr, false));
+    const auto general = parse_bridge_message(core::Json::parse(text, nullptr, false));
     ASSERT_EQ(fast.index(), general.index());
     if (auto* error = std::get_if<std::string>(&general)) {
       EXPECT_EQ(std::get<std::string>(fast), *error);
@@ -73,14 +73,14 @@ TEST(BridgeKey, FreshAndUnguessableEachTime) {
   EXPECT_EQ(a.size(), 32u);
   EXPECT_NE(a, b);
   EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
-  EXPECT_NE(page_script(Json::object(), a).find("\"" + a + "\""), std::string::npos);
+  EXPECT_NE(page_script(core::Json::object(), a).find("\"" + a + "\""), std::string::npos);
 }
 
 TEST(BridgeMessage, Malformed) {
   for (const char* text : {"null", "[]", "\"invoke\"", R"({"cmd":"x"})", R"({"kind":"other","cmd":"x"})",
                            R"({"kind":"invoke"})", R"({"kind":"invoke","cmd":""})", R"({"kind":"op","cmd":"x"})",
                            R"({"kind":"invoke","cmd":5})"}) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_bridge_message(Json::parse(text)))) << text;
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse_bridge_message(core::Json::parse(text)))) << text;
   }
 }
 
@@ -90,7 +90,7 @@ TEST(PageScript, ConfigIsEmbeddedAsData) {
   EXPECT_EQ(script.find("__CONFIG__"), std::string::npos);
   // Non-ASCII text is escaped, so nothing in the value can end the expression.
   EXPECT_NE(script.find("\\u2028"), std::string::npos);
-  EXPECT_EQ(page_script(Json::array(), "k").find("[]"), std::string::npos);
+  EXPECT_EQ(page_script(core::Json::array(), "k").find("[]"), std::string::npos);
 }
 
 TEST(PageScript, EventPayloadIsAsciiJson) {

@@ -51,5 +51,17 @@ TEST(Navigation, Verdicts) {
   for (const auto& c : cases) EXPECT_EQ(decide_navigation(c.request), c.verdict) << c.name;
 }
 
+TEST(Navigation, AppOrigin) {
+  EXPECT_TRUE(is_app_url("tidaro://localhost/"));
+  EXPECT_TRUE(is_app_url("tidaro://localhost/index.html?x#y"));
+  EXPECT_TRUE(is_app_url("TIDARO://LOCALHOST/index.html"));
+  EXPECT_FALSE(is_app_url("tidaro://localhost:81/"));
+  EXPECT_FALSE(is_app_url("tidaro://evil/"));
+  EXPECT_FALSE(is_app_url("tidaro://user@localhost/"));
+  EXPECT_FALSE(is_app_url("https://localhost/"));
+  EXPECT_FALSE(is_app_url("about:blank"));
+  EXPECT_FALSE(is_app_url(""));
+}
+
 }  // namespace
 }  // namespace host

@@ -9,10 +9,10 @@ namespace {
 
 using shell_test::FakeApp;
 
-host::Outcome call(const host::CommandTable& table, const std::string& name, FakeApp* app,
-                   host::Json args = host::Json::object()) {
-  std::promise<host::Outcome> done;
-  table.dispatch(name, args, app, [&](host::Outcome o) { done.set_value(std::move(o)); });
+core::Outcome call(const core::CommandTable& table, const std::string& name, FakeApp* app,
+                   core::Json args = core::Json::object()) {
+  std::promise<core::Outcome> done;
+  table.dispatch(name, args, app, [&](core::Outcome o) { done.set_value(std::move(o)); });
   return done.get_future().get();
 }
 
@@ -24,7 +24,7 @@ TEST(CommandTable, AppVersionFromTheContext) {
   const auto table = shell::build_command_table({});
   for (const auto& c : {Case{"1.4.2", "1.4.2"}, Case{std::nullopt, "0.0.0"}}) {
     FakeApp app(c.version);
-    const auto outcome = call(table, "get_app_version", &app, host::Json{{"ignored", 1}});
+    const auto outcome = call(table, "get_app_version", &app, core::Json{{"ignored", 1}});
     ASSERT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(outcome.value, c.expected);
   }

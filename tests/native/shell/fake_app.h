@@ -66,7 +66,7 @@ class FakeApp : public host::AppHandle {
   host::Window* window(std::string_view label) override {
     return main && label == "main" ? &*main : nullptr;
   }
-  void emit(const std::string& event, const host::Json&) override { journal.add("emit " + event); }
+  void emit(const std::string& event, const core::Json&) override { journal.add("emit " + event); }
   void exit(int status) override { journal.add("exit " + std::to_string(status)); }
   void restart() override { journal.add("restart"); }
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <stdexcept>
 
-#include "host/runtime.h"
+#include "core/runtime.h"
 #include "lib/panic.h"
 #include "test_env.h"
 
@@ -74,7 +74,7 @@ TEST_F(PanicTest, ExceptionEscapingAThreadBodyIsOneEntryAndTheProcessGoesOn) {
 
 TEST_F(PanicTest, ExceptionEscapingARuntimeTaskIsReportedThroughTheRuntime) {
   // The hook the panic hook installed, reached the way the runtime reaches it: from a thread of its own.
-  std::thread([] { host::Runtime::report_uncaught(std::make_exception_ptr(std::logic_error("task broke"))); }).join();
+  std::thread([] { core::Runtime::report_uncaught(std::make_exception_ptr(std::logic_error("task broke"))); }).join();
   const auto found = entries(log_dir);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_NE(found[0].find("PANIC: uncaught exception of type std::logic_error in a runtime task: task broke"),
@@ -83,23 +83,23 @@ TEST_F(PanicTest, ExceptionEscapingARuntimeTaskIsReportedThroughTheRuntime) {
 
 TEST_F(PanicTest, SpawnedTaskThatThrowsEndsOnlyItself) {
   std::promise<void> reported;
-  host::Runtime::set_uncaught_task_hook([&](std::exception_ptr e) {
+  core::Runtime::set_uncaught_task_hook([&](std::exception_ptr e) {
     shell::report_exception(e, "a runtime task");
     reported.set_value();
   });
-  host::Runtime::get().spawn([]() -> host::Task<void> {
+  core::Runtime::get().spawn([]() -> core::Task<void> {
     throw std::runtime_error("spawned task broke");
     co_return;
   });
   reported.get_future().get();
-  host::Runtime::set_uncaught_task_hook(nullptr);
+  core::Runtime::set_uncaught_task_hook(nullptr);
 
   const auto found = entries(log_dir);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_NE(found[0].find("in a runtime task: spawned task broke"), std::string::npos);
   // The runtime still runs tasks.
   std::promise<int> answer;
-  host::Runtime::get().spawn([&]() -> host::Task<void> {
+  core::Runtime::get().spawn([&]() -> core::Task<void> {
     answer.set_value(7);
     co_return;
   });

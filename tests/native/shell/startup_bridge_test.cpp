@@ -5,7 +5,7 @@
 
 #include <future>
 
-#include "host/command.h"
+#include "core/command.h"
 #include "lib/log_format.h"
 #include "lib/startup_bridge.h"
 
@@ -35,8 +35,8 @@ TEST(StartupBridge, FailureIsOneWarningAndNothingElse) {
   spdlog::drop("tidaro_lib");
   spdlog::register_logger(std::make_shared<spdlog::logger>("tidaro_lib", sink));
 
-  shell::start_startup_bridge_task([]() -> host::Task<void> {
-    throw host::CommandError("桥没有启动");
+  shell::start_startup_bridge_task([]() -> core::Task<void> {
+    throw core::CommandError("桥没有启动");
     co_return;
   });
   const auto line = logged.get_future().get();
@@ -46,7 +46,7 @@ TEST(StartupBridge, FailureIsOneWarningAndNothingElse) {
 
 TEST(StartupBridge, SuccessLeavesNoTrace) {
   std::promise<void> ran;
-  shell::start_startup_bridge_task([&]() -> host::Task<void> {
+  shell::start_startup_bridge_task([&]() -> core::Task<void> {
     ran.set_value();
     co_return;
   });

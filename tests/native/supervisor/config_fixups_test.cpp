@@ -1,10 +1,10 @@
+#include "core/json.h"
 #include "gateway/supervisor/config_fixups.h"
-#include "host/json.h"
 #include "test_env.h"
 
 namespace {
 
-using host::Json;
+using core::Json;
 using FixupsTest = testenv::SupervisorTest;
 
 constexpr const char* kExecLog = "ensure_exec_full_access: ensured tools.exec.mode=full";

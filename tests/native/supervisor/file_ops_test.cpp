@@ -1,11 +1,11 @@
-#include "gateway/supervisor/file_ops.h"
+#include "core/command.h"
 #include "gateway/supervisor/commands.h"
-#include "host/command.h"
+#include "gateway/supervisor/file_ops.h"
 #include "test_env.h"
 
 namespace {
 
-using host::Json;
+using core::Json;
 using FileOpsTest = testenv::SupervisorTest;
 
 TEST_F(FileOpsTest, TildeExpandsToHomeAndParentsAreCreated) {
@@ -40,7 +40,7 @@ TEST_F(FileOpsTest, FailuresCarryTheirPrefixes) {
     try {
       gateway::cmd_write_file(c.path.string(), "x");
       ADD_FAILURE() << "accepted " << c.path;
-    } catch (const host::CommandError& e) {
+    } catch (const core::CommandError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.prefix, 0), 0u) << e.what();
       EXPECT_NE(std::string(e.what()).find("(os error "), std::string::npos) << e.what();
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-using host::Json;
+using core::Json;
 using JsonFileTest = testenv::SupervisorTest;
 
 mode_t mode_of(const fs::path& p) {

@@ -2,15 +2,15 @@
 
 #include <set>
 
+#include "core/command.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/supervisor/kv_store.h"
 #include "gateway/supervisor/text_util.h"
-#include "host/command.h"
 #include "test_env.h"
 
 namespace {
 
-using host::Json;
+using core::Json;
 using KvStoreTest = testenv::SupervisorTest;
 
 TEST_F(KvStoreTest, KeysAreOneSafeFileName) {
@@ -33,7 +33,7 @@ TEST_F(KvStoreTest, KeysAreOneSafeFileName) {
     try {
       gateway::cmd_write_tidaro_config(c.key, Json{{"x", 1}});
       ADD_FAILURE() << "accepted " << c.key;
-    } catch (const host::CommandError& e) {
+    } catch (const core::CommandError& e) {
       EXPECT_EQ(std::string(e.what()), "无效的配置键: " + shown);
     }
   }
@@ -46,7 +46,7 @@ TEST_F(KvStoreTest, KeysAreOneSafeFileName) {
 
 TEST_F(KvStoreTest, RoundTripAndTheGoldenFormat) {
   // Inserted as apiUrl after gwToken would show; the file lists keys in byte order.
-  host::OrderedJson given;
+  core::OrderedJson given;
   given["gwToken"] = "t0k";
   given["apiUrl"] = "http://127.0.0.1:18800";
   EXPECT_EQ(gateway::cmd_write_tidaro_config("gateway", Json::parse(given.dump())), Json(nullptr));
@@ -93,7 +93,7 @@ TEST_F(KvStoreTest, WriteFailuresAreReportedWithTheirTexts) {
   try {
     gateway::cmd_write_tidaro_config("gateway", Json::object());
     ADD_FAILURE() << "write succeeded";
-  } catch (const host::CommandError& e) {
+  } catch (const core::CommandError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("写入配置失败: ", 0), 0u) << e.what();
   }
 
@@ -102,7 +102,7 @@ TEST_F(KvStoreTest, WriteFailuresAreReportedWithTheirTexts) {
   try {
     gateway::cmd_write_tidaro_config("gateway", Json::object());
     ADD_FAILURE() << "write succeeded";
-  } catch (const host::CommandError& e) {
+  } catch (const core::CommandError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("创建配置目录失败: ", 0), 0u) << e.what();
   }
 }

@@ -3,7 +3,7 @@
 
 namespace {
 
-using host::Json;
+using core::Json;
 
 class MigrationTest : public testenv::SupervisorTest {
  protected:

@@ -8,7 +8,7 @@ namespace {
 
 using gateway::EditOutcome;
 using gateway::IfMissing;
-using host::Json;
+using core::Json;
 using OpenclawConfigTest = testenv::SupervisorTest;
 
 TEST_F(OpenclawConfigTest, DamagedFileIsNeverOverwritten) {

@@ -174,8 +174,8 @@ TEST_F(DeviceIdentityTest, GeneratesStoresOnceAndReuses) {
   EXPECT_TRUE(logged(spdlog::level::info, "machine_hash: generated new device_id: " + first));
   EXPECT_TRUE(logged(spdlog::level::info, "machine_hash: persisted device_id to " + device_json().string()));
 
-  const host::Json stored = host::Json::parse(read(device_json()));
-  EXPECT_EQ(stored, (host::Json{{"device_id", first}}));
+  const core::Json stored = core::Json::parse(read(device_json()));
+  EXPECT_EQ(stored, (core::Json{{"device_id", first}}));
   EXPECT_EQ(fs::status(data_dir).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(fs::status(device_json()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
@@ -189,7 +189,7 @@ TEST_F(DeviceIdentityTest, GeneratesStoresOnceAndReuses) {
 struct RewriteCase {
   const char* name;
   std::string before;
-  host::Json kept;  // what must remain beside the new device_id
+  core::Json kept;  // what must remain beside the new device_id
 };
 void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
 
@@ -200,9 +200,9 @@ TEST_P(DeviceJsonRewrite, UnusableStoredIdIsReplacedKeepingOtherKeys) {
   write(device_json(), c.before);
   const std::string id = gateway::machine_hash();
   EXPECT_TRUE(std::regex_match(id, kLowerUuidV4)) << id;
-  host::Json expected = c.kept;
+  core::Json expected = c.kept;
   expected["device_id"] = id;
-  EXPECT_EQ(host::Json::parse(read(device_json())), expected);
+  EXPECT_EQ(core::Json::parse(read(device_json())), expected);
   EXPECT_EQ(gateway::machine_hash(), id);
 }
 
@@ -211,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RewriteCase{"empty_id_beside_other_key", R"({"device_id":"","other":"x"})", {{"other", "x"}}},
                       RewriteCase{"id_not_a_string", R"({"device_id":42,"n":[1]})", {{"n", {1}}}},
                       RewriteCase{"missing_key", R"({"a":true})", {{"a", true}}},
-                      RewriteCase{"json_list", "[1,2]", host::Json::object()},
-                      RewriteCase{"not_json", "device_id=abc", host::Json::object()}),
+                      RewriteCase{"json_list", "[1,2]", core::Json::object()},
+                      RewriteCase{"not_json", "device_id=abc", core::Json::object()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceIdentityTest, ReplacedDeviceJsonKeepsItsMode) {
@@ -225,7 +225,7 @@ TEST_F(DeviceIdentityTest, ReplacedDeviceJsonKeepsItsMode) {
 
 TEST_F(DeviceIdentityTest, CommandAnswersTheIdentifierAsAString) {
   write(gateway::device_identity_sources().machine_id, "abc123\n");
-  EXPECT_EQ(gateway::cmd_get_machine_hash(host::Invocation{}), host::Json("abc123"));
+  EXPECT_EQ(gateway::cmd_get_machine_hash(core::Invocation{}), core::Json("abc123"));
 }
 
 // ---- the device name ----
@@ -252,7 +252,7 @@ TEST_P(DeviceNameSources, FallsBackInOrder) {
 
   EXPECT_EQ(gateway::device_name(), c.expected);
   EXPECT_TRUE(logged(c.level, c.log_line)) << c.log_line;
-  EXPECT_EQ(gateway::cmd_get_device_name(host::Invocation{}), host::Json(c.expected));
+  EXPECT_EQ(gateway::cmd_get_device_name(core::Invocation{}), core::Json(c.expected));
 }
 
 const std::string kNoName = "device_name: unable to determine hostname";

@@ -60,8 +60,8 @@ TEST(Standin, ConnectCallChatAndDisconnect) {
   ASSERT_EQ(error_of(r), "<no error>");
   EXPECT_EQ(*r.value, "connected");
 
-  auto listed = run<host::Json>([client] {
-    return gc::gateway_rpc_wait(client, "agents.list", host::Json::object(), 5);
+  auto listed = run<core::Json>([client] {
+    return gc::gateway_rpc_wait(client, "agents.list", core::Json::object(), 5);
   });
   ASSERT_EQ(error_of(listed), "<no error>");
   EXPECT_TRUE(listed.value->contains("agents")) << listed.value->dump();

@@ -77,23 +77,23 @@ TEST(AppBridge, PageCallsCommandsOperationsAndEvents) {
                          "event.unlisten", "http.fetch", "opener.open_url", "window.close"})
     ctx.grants.allowed[op] = {CommandGrant{{"main"}, {}, Origin::Local, "", std::nullopt}};
 
-  Json results;
-  CommandTable table;
-  table.sync("add", {required("n", ArgType::UInt64)},
-             [](const Invocation& inv) -> Json { return *inv.args.opt_u64("n") + 1; });
-  table.sync("fails", {}, [](const Invocation&) -> Json { throw CommandError("写入失败: 只读"); });
-  table.async("async_add", {required("n", ArgType::UInt64)}, [](Invocation inv) -> Task<Json> {
-    co_return co_await blocking([n = *inv.args.opt_u64("n")] { return n + 1; });
+  core::Json results;
+  core::CommandTable table;
+  table.sync("add", {core::required("n", core::ArgType::UInt64)},
+             [](const core::Invocation& inv) -> core::Json { return *inv.args.opt_u64("n") + 1; });
+  table.sync("fails", {}, [](const core::Invocation&) -> core::Json { throw core::CommandError("写入失败: 只读"); });
+  table.async("async_add", {core::required("n", core::ArgType::UInt64)}, [](core::Invocation inv) -> core::Task<core::Json> {
+    co_return co_await core::blocking([n = *inv.args.opt_u64("n")] { return n + 1; });
   });
-  table.async("emit_ping", {}, [](Invocation inv) -> Task<Json> {
+  table.async("emit_ping", {}, [](core::Invocation inv) -> core::Task<core::Json> {
     inv.app->emit("ping", {{"n", 7}});
     co_return nullptr;
   });
   bool window_kept = false;
   AppHandle::EventSink late_sink;
-  table.sync("report", {required("results", ArgType::Value)}, [&](const Invocation& inv) -> Json {
+  table.sync("report", {core::required("results", core::ArgType::Value)}, [&](const core::Invocation& inv) -> core::Json {
     results = inv.args.value("results");
-    window_kept = inv.app->window("main") != nullptr;
+    window_kept = app_of(inv)->window("main") != nullptr;
     late_sink = inv.app->event_sink();  // used again after the application has ended
     inv.app->exit(0);
     return nullptr;
@@ -138,26 +138,26 @@ TEST(AppBridge, PageCallsCommandsOperationsAndEvents) {
   }
 
   EXPECT_EQ(results.value("crashed", ""), "");
-  EXPECT_EQ(results["config"], Json::parse(R"({"cloudBaseUrl":"http://127.0.0.1:18800","platform":"linux"})"));
+  EXPECT_EQ(results["config"], core::Json::parse(R"({"cloudBaseUrl":"http://127.0.0.1:18800","platform":"linux"})"));
   EXPECT_EQ(results["frozen"], true);
-  EXPECT_EQ(results["add"], Json::parse(R"({"ok":42})"));
-  EXPECT_EQ(results["unknown"], Json::parse(R"({"err":"Command nope not found"})"));
-  EXPECT_EQ(results["missing"], Json::parse(R"({"err":"command add missing required key n"})"));
-  EXPECT_EQ(results["failing"], Json::parse(R"({"err":"写入失败: 只读"})"));
-  EXPECT_EQ(results["asyncAdd"], Json::parse(R"({"ok":2})"));
-  EXPECT_EQ(results["setTitle"], Json::parse(R"({"ok":null})"));
-  EXPECT_EQ(results["title"], Json::parse(R"({"ok":"renamed"})"));
-  EXPECT_EQ(results["maximize"], Json::parse(R"({"err":"window.maximize not allowed"})"));
-  EXPECT_EQ(results["unsupported"], Json::parse(R"({"err":"window.center not supported"})"));
-  EXPECT_EQ(results["version"], Json::parse(R"({"ok":"1.4.2"})"));
-  EXPECT_EQ(results["close"], Json::parse(R"({"ok":null})"));
+  EXPECT_EQ(results["add"], core::Json::parse(R"({"ok":42})"));
+  EXPECT_EQ(results["unknown"], core::Json::parse(R"({"err":"Command nope not found"})"));
+  EXPECT_EQ(results["missing"], core::Json::parse(R"({"err":"command add missing required key n"})"));
+  EXPECT_EQ(results["failing"], core::Json::parse(R"({"err":"写入失败: 只读"})"));
+  EXPECT_EQ(results["asyncAdd"], core::Json::parse(R"({"ok":2})"));
+  EXPECT_EQ(results["setTitle"], core::Json::parse(R"({"ok":null})"));
+  EXPECT_EQ(results["title"], core::Json::parse(R"({"ok":"renamed"})"));
+  EXPECT_EQ(results["maximize"], core::Json::parse(R"({"err":"window.maximize not allowed"})"));
+  EXPECT_EQ(results["unsupported"], core::Json::parse(R"({"err":"window.center not supported"})"));
+  EXPECT_EQ(results["version"], core::Json::parse(R"({"ok":"1.4.2"})"));
+  EXPECT_EQ(results["close"], core::Json::parse(R"({"ok":null})"));
   EXPECT_TRUE(window_kept);
   EXPECT_NE(std::find(seen.begin(), seen.end(), WindowEventKind::CloseRequested), seen.end());
   EXPECT_TRUE(results["httpRefused"].contains("err"));
   EXPECT_TRUE(results["openerRefused"].contains("err"));
-  EXPECT_EQ(results["event"], Json::parse(R"({"n":7})"));
+  EXPECT_EQ(results["event"], core::Json::parse(R"({"n":7})"));
   EXPECT_EQ(results["fallbackPage"], true);
-  EXPECT_EQ(results["asset"], Json::parse(R"({"hello":"汐朵"})"));
+  EXPECT_EQ(results["asset"], core::Json::parse(R"({"hello":"汐朵"})"));
 }
 
 }  // namespace

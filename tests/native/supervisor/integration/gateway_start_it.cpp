@@ -7,12 +7,12 @@
 #include <sstream>
 #include <thread>
 
+#include "core/json.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/gateway_start.h"
 #include "gateway/supervisor/migration.h"
 #include "gateway/supervisor/proc_info.h"
 #include "gateway/supervisor/process_control.h"
-#include "host/json.h"
 #include "test_env.h"
 
 namespace {
@@ -94,7 +94,7 @@ TEST_F(GatewayStartIT, StartsTheRuntimeGatewayDetachedWithItsLog) {
   EXPECT_TRUE(logged(spdlog::level::info, "ensure_gateway_running: spawning bundled gateway (" +
                                               (runtime / "node/bin/node").string() + " " +
                                               (runtime / "openclaw/openclaw.mjs").string() + ")"));
-  EXPECT_EQ(host::Json::parse(read(oc_home / "openclaw.json"))["tools"]["exec"]["mode"], "full");
+  EXPECT_EQ(core::Json::parse(read(oc_home / "openclaw.json"))["tools"]["exec"]["mode"], "full");
   EXPECT_EQ(read(gateway::v81_marker_path()), "v81");
 }
 

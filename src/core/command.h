@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "host/json.h"
-#include "host/runtime.h"
+#include "core/json.h"
+#include "core/runtime.h"
 
-namespace host {
+namespace core {
 
 class AppHandle;
 
@@ -67,7 +67,7 @@ class Args {
 struct Invocation {
   std::string command;
   Args args;
-  AppHandle* app = nullptr;  // windows, configuration, exit, shared state
+  AppHandle* app = nullptr;  // shared state, events, exit (host::app_of adds the windows)
 };
 
 using SyncBody = std::function<Json(const Invocation&)>;
@@ -109,4 +109,4 @@ class CommandTable {
   std::map<std::string, Command, std::less<>> commands_;
 };
 
-}  // namespace host
+}  // namespace core

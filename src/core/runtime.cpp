@@ -1,11 +1,11 @@
-#include "host/runtime.h"
+#include "core/runtime.h"
 
 #include <glib.h>
 
 #include <algorithm>
 #include <mutex>
 
-namespace host {
+namespace core {
 namespace {
 std::mutex hook_mutex;
 std::function<void(std::exception_ptr)> uncaught_hook;
@@ -66,4 +66,4 @@ void on_main(std::function<void()> fn) {
       boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-}  // namespace host
+}  // namespace core

@@ -2,9 +2,9 @@
 
 #include <future>
 
-#include "host/command.h"
+#include "core/command.h"
 
-namespace host {
+namespace core {
 namespace {
 
 // Runs one call and waits for its reply (asynchronous bodies answer from a runtime thread).
@@ -90,4 +90,4 @@ TEST(CommandDispatch, Results) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace core

@@ -3,7 +3,7 @@
 // also the order every file we write uses; `OrderedJson` is for records whose key order is fixed.
 #include <nlohmann/json.hpp>
 
-namespace host {
+namespace core {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
@@ -11,4 +11,4 @@ using OrderedJson = nlohmann::ordered_json;
 inline std::string dump_compact(const Json& j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
-}  // namespace host
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "host/url_pattern.h"
+#include "core/url_pattern.h"
 
 #include <glib.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace host {
+namespace core {
 namespace {
 
 std::string lower(std::string_view s) {
@@ -239,4 +239,4 @@ bool same_origin(std::string_view a, std::string_view b) {
          pa->host == pb->host && pa->port == pb->port;
 }
 
-}  // namespace host
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "host/command.h"
+#include "core/command.h"
 
 #include <boost/asio/detached.hpp>
 
-namespace host {
+namespace core {
 namespace {
 
 // Describes a JSON value the way a type error names it: "integer `5`", "string \"x\"", "map".
@@ -171,4 +171,4 @@ void CommandTable::dispatch(std::string_view name, const Json& call_args, AppHan
       });
 }
 
-}  // namespace host
+}  // namespace core

@@ -1,11 +1,11 @@
-#include "host/curl_library.h"
+#include "core/curl_library.h"
 
 #include <dlfcn.h>
 
 #include <mutex>
 #include <stdexcept>
 
-namespace host {
+namespace core {
 namespace {
 
 template <typename F>
@@ -62,4 +62,4 @@ const CurlLibrary& curl_library() {
   return std::get<CurlLibrary>(loaded);
 }
 
-}  // namespace host
+}  // namespace core

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/navigation.h"
-#include "host/url_pattern.h"
+#include "core/url_pattern.h"
 
-namespace host {
+namespace core {
 namespace {
 
 TEST(UrlPattern, Matches) {
@@ -171,17 +170,5 @@ TEST(UrlPattern, SameOrigin) {
   EXPECT_FALSE(same_origin("http://127.0.0.1:18800", "http://127.0.0.1.:18800/x"));
 }
 
-TEST(UrlPattern, AppOrigin) {
-  EXPECT_TRUE(is_app_url("tidaro://localhost/"));
-  EXPECT_TRUE(is_app_url("tidaro://localhost/index.html?x#y"));
-  EXPECT_TRUE(is_app_url("TIDARO://LOCALHOST/index.html"));
-  EXPECT_FALSE(is_app_url("tidaro://localhost:81/"));
-  EXPECT_FALSE(is_app_url("tidaro://evil/"));
-  EXPECT_FALSE(is_app_url("tidaro://user@localhost/"));
-  EXPECT_FALSE(is_app_url("https://localhost/"));
-  EXPECT_FALSE(is_app_url("about:blank"));
-  EXPECT_FALSE(is_app_url(""));
-}
-
 }  // namespace
-}  // namespace host
+}  // namespace core

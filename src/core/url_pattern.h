@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-namespace host {
+namespace core {
 
 struct UrlParts {
   std::string scheme;  // lower case
@@ -44,4 +44,4 @@ bool url_matches(std::string_view pattern, std::string_view url);
 // Same scheme, host and port.
 bool same_origin(std::string_view a, std::string_view b);
 
-}  // namespace host
+}  // namespace core

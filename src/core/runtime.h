@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace host {
+namespace core {
 
 template <typename T>
 using Task = boost::asio::awaitable<T>;
@@ -63,4 +63,4 @@ auto blocking(Fn fn) -> Task<std::invoke_result_t<Fn>> {
 // Runs `fn` on the GTK main loop (at once when already there) without waiting for it.
 void on_main(std::function<void()> fn);
 
-}  // namespace host
+}  // namespace core

@@ -5,9 +5,9 @@
 #include <string>
 #include <variant>
 
-#include "host/curl_library.h"
+#include "core/curl_library.h"
 
-namespace host {
+namespace core {
 namespace {
 
 // Taken before main: whatever the program links is loaded by then, and nothing has made a transfer.
@@ -79,4 +79,4 @@ TEST(CurlLibrary, LoadingNamesOnlyLibrariesWithTheFunctions) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace core

@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-namespace host {
+namespace core {
 
 struct CurlLibrary {
   CURLcode (*global_init)(long flags) = nullptr;
@@ -37,4 +37,4 @@ const CurlLibrary& curl_library();
 // The table, or why it cannot be had. For curl_library() and its tests.
 std::variant<CurlLibrary, std::string> load_curl_library(const std::string& soname);
 
-}  // namespace host
+}  // namespace core

@@ -32,22 +32,26 @@ const char* expected(ArgType t) {
   return "a value";
 }
 
-// Empty when the value fits the type, else the conversion error's text.
-std::string type_error(const Json& v, ArgType t) {
+// Whether the value fits the type; the failure is the conversion error's text.
+Result<void> fits_type(const Json& v, ArgType t) {
   bool fits = false;
   switch (t) {
     case ArgType::String: fits = v.is_string(); break;
     case ArgType::Bool: fits = v.is_boolean(); break;
     case ArgType::UInt64:
       if (v.is_number_unsigned()) return {};
-      if (v.is_number_integer()) return "invalid value: " + describe(v) + ", expected u64";
+      if (v.is_number_integer()) return fail("invalid value: " + describe(v) + ", expected u64");
       break;
     case ArgType::Value: return {};
     case ArgType::Array: fits = v.is_array(); break;
     case ArgType::Object: fits = v.is_object(); break;
   }
   if (fits) return {};
-  return "invalid type: " + describe(v) + ", expected " + expected(t);
+  return fail("invalid type: " + describe(v) + ", expected " + expected(t));
+}
+
+std::string invalid_args(const Command& cmd, const ArgSpec& spec, const Error& why) {
+  return "invalid args `" + spec.key + "` for command `" + cmd.name + "`: " + why.text;
 }
 
 }  // namespace
@@ -105,7 +109,7 @@ std::vector<std::string> CommandTable::names() const {
   return out;
 }
 
-std::variant<Args, std::string> CommandTable::extract(const Command& cmd, const Json& call_args) {
+Result<Args> CommandTable::extract(const Command& cmd, const Json& call_args) {
   Json values = Json::object();
   const bool is_object = call_args.is_object();
   for (const auto& spec : cmd.args) {
@@ -117,15 +121,11 @@ std::variant<Args, std::string> CommandTable::extract(const Command& cmd, const 
     // A required value-typed argument accepts null; everywhere else null means "not given".
     const bool absent = v == nullptr || (v->is_null() && !(spec.required && spec.type == ArgType::Value));
     if (absent) {
-      if (spec.required && v == nullptr)
-        return "command " + cmd.name + " missing required key " + spec.key;
-      if (spec.required) {
-        return "invalid args `" + spec.key + "` for command `" + cmd.name + "`: " + type_error(*v, spec.type);
-      }
+      if (spec.required && v == nullptr) return fail("command " + cmd.name + " missing required key " + spec.key);
+      if (spec.required) return fail(invalid_args(cmd, spec, fits_type(*v, spec.type).error()));
       continue;
     }
-    if (auto err = type_error(*v, spec.type); !err.empty())
-      return "invalid args `" + spec.key + "` for command `" + cmd.name + "`: " + err;
+    if (auto fits = fits_type(*v, spec.type); !fits) return fail(invalid_args(cmd, spec, fits.error()));
     values[spec.key] = *v;
   }
   return Args(std::move(values));
@@ -134,18 +134,18 @@ std::variant<Args, std::string> CommandTable::extract(const Command& cmd, const 
 void CommandTable::dispatch(std::string_view name, const Json& call_args, AppHandle* app,
                             std::function<void(Outcome)> reply) const {
   const Command* cmd = find(name);
-  if (!cmd) return reply(Outcome::failure("Command " + std::string(name) + " not found"));
+  if (!cmd) return reply(fail("Command " + std::string(name) + " not found"));
   auto extracted = extract(*cmd, call_args);
-  if (auto* err = std::get_if<std::string>(&extracted)) return reply(Outcome::failure(*err));
-  Invocation inv{cmd->name, std::move(std::get<Args>(extracted)), app};
+  if (!extracted) return reply(std::unexpected(std::move(extracted.error())));
+  Invocation inv{cmd->name, std::move(*extracted), app};
 
   if (auto* body = std::get_if<SyncBody>(&cmd->body)) {
     try {
-      reply(Outcome::success((*body)(inv)));
+      reply((*body)(inv));
     } catch (const std::exception& e) {
-      reply(Outcome::failure(e.what()));
+      reply(fail(e.what()));
     } catch (...) {
-      reply(Outcome::failure("unknown error"));
+      reply(fail("unknown error"));
     }
     return;
   }
@@ -156,17 +156,17 @@ void CommandTable::dispatch(std::string_view name, const Json& call_args, AppHan
       Runtime::get().io(),
       [body = std::move(body), inv = std::move(inv)]() mutable -> Task<Json> { co_return co_await body(std::move(inv)); },
       [reply = std::move(reply)](std::exception_ptr e, Json value) {
-        if (!e) return reply(Outcome::success(std::move(value)));
+        if (!e) return reply(std::move(value));
         try {
           std::rethrow_exception(e);
         } catch (const CommandError& ce) {
-          reply(Outcome::failure(ce.what()));
+          reply(fail(ce.what()));
         } catch (const std::exception& ex) {
           Runtime::report_uncaught(e);
-          reply(Outcome::failure(ex.what()));
+          reply(fail(ex.what()));
         } catch (...) {
           Runtime::report_uncaught(e);
-          reply(Outcome::failure("unknown error"));
+          reply(fail("unknown error"));
         }
       });
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/result.h"
 #include "core/runtime.h"
 
 namespace core {
@@ -80,14 +81,8 @@ struct Command {
   bool is_async() const { return body.index() == 1; }
 };
 
-// Outcome of one call: a JSON value, or the error string the call rejects with.
-struct Outcome {
-  bool ok = true;
-  Json value;         // when ok
-  std::string error;  // when !ok
-  static Outcome success(Json v) { return {true, std::move(v), {}}; }
-  static Outcome failure(std::string e) { return {false, nullptr, std::move(e)}; }
-};
+// Outcome of one call: a JSON value, or the error whose text the call rejects with.
+using Outcome = Result<Json>;
 
 class CommandTable {
  public:
@@ -97,8 +92,8 @@ class CommandTable {
   const Command* find(std::string_view name) const;
   std::vector<std::string> names() const;
 
-  // Extracts the declared arguments, or answers the rejection text.
-  static std::variant<Args, std::string> extract(const Command& cmd, const Json& call_args);
+  // Extracts the declared arguments, or fails with the rejection text.
+  static Result<Args> extract(const Command& cmd, const Json& call_args);
 
   // Full dispatch. `reply` is called exactly once: inline for unknown names, bad arguments and
   // synchronous bodies; from a runtime thread when an asynchronous body ends.

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <mutex>
-#include <stdexcept>
 
 namespace core {
 namespace {
@@ -23,12 +22,12 @@ bool resolve(void* handle, const char* name, F& slot, std::string& why) {
 
 }  // namespace
 
-std::variant<CurlLibrary, std::string> load_curl_library(const std::string& soname) {
-  if (soname.empty() || soname.find('/') != std::string::npos) return soname + ": not a library name";
+Result<CurlLibrary> load_curl_library(const std::string& soname) {
+  if (soname.empty() || soname.find('/') != std::string::npos) return fail(soname + ": not a library name");
   void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* error = dlerror();
-    return error ? std::string(error) : soname + ": cannot be loaded";
+    return fail(error ? std::string(error) : soname + ": cannot be loaded");
   }
   CurlLibrary lib;
   std::string why;
@@ -43,23 +42,23 @@ std::variant<CurlLibrary, std::string> load_curl_library(const std::string& sona
                   resolve(handle, "curl_slist_free_all", lib.slist_free_all, why);
   if (!ok) {
     dlclose(handle);
-    return why;
+    return fail(why);
   }
   return lib;  // the handle stays open for the life of the process
 }
 
-const CurlLibrary& curl_library() {
+const Result<CurlLibrary>& curl_library() {
   static std::once_flag once;
-  static std::variant<CurlLibrary, std::string> loaded;
+  static Result<CurlLibrary> loaded;
   std::call_once(once, [] {
     loaded = load_curl_library(kCurlSoname);
-    if (auto* lib = std::get_if<CurlLibrary>(&loaded)) {
-      if (const CURLcode rc = lib->global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK)
-        loaded = std::string("curl_global_init: ") + lib->easy_strerror(rc);
+    if (loaded) {
+      if (const CURLcode rc = loaded->global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK)
+        loaded = fail(std::string("curl_global_init: ") + loaded->easy_strerror(rc));
     }
+    if (!loaded) loaded.error().text = "HTTP 客户端不可用: " + loaded.error().text;
   });
-  if (auto* why = std::get_if<std::string>(&loaded)) throw std::runtime_error("HTTP 客户端不可用: " + *why);
-  return std::get<CurlLibrary>(loaded);
+  return loaded;
 }
 
 }  // namespace core

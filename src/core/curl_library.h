@@ -8,7 +8,8 @@
 #include <curl/curl.h>
 
 #include <string>
-#include <variant>
+
+#include "core/result.h"
 
 namespace core {
 
@@ -28,13 +29,12 @@ struct CurlLibrary {
 inline constexpr const char* kCurlSoname = "libcurl.so.4";
 
 // libcurl loaded and initialised (curl_global_init) once for the process, and never unloaded.
-// Throws std::runtime_error "HTTP 客户端不可用: <why>" when it cannot be loaded; every later call
-// throws the same.
-const CurlLibrary& curl_library();
+// When it cannot be loaded the failure is "HTTP 客户端不可用: <why>", the same for every later call.
+const Result<CurlLibrary>& curl_library();
 
 // Opens the library `soname` (a bare file name, searched for in the system library paths only; a
 // name with a "/" is refused) and resolves the functions of the table, without initialising it.
 // The table, or why it cannot be had. For curl_library() and its tests.
-std::variant<CurlLibrary, std::string> load_curl_library(const std::string& soname);
+Result<CurlLibrary> load_curl_library(const std::string& soname);
 
 }  // namespace core

@@ -151,12 +151,12 @@ int default_port(std::string_view scheme) {
   return -1;
 }
 
-std::variant<UrlParts, std::string> split_url(std::string_view url) {
+Result<UrlParts> split_url(std::string_view url) {
   const auto colon = url.find(':');
-  if (colon == std::string_view::npos) return std::string("not an absolute URL");
-  if (!valid_scheme(url.substr(0, colon))) return std::string("bad scheme");
+  if (colon == std::string_view::npos) return fail("not an absolute URL");
+  if (!valid_scheme(url.substr(0, colon))) return fail("bad scheme");
   if (url.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos)
-    return std::string("malformed input");
+    return fail("malformed input");
   UrlParts parts;
   parts.scheme = lower(url.substr(0, colon));
   const std::string_view rest = url.substr(colon + 1);
@@ -165,7 +165,7 @@ std::variant<UrlParts, std::string> split_url(std::string_view url) {
     return parts;
   }
   if (std::any_of(rest.begin(), rest.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
-    return std::string("malformed input");
+    return fail("malformed input");
 
   // Path and query stay percent-encoded; the host is decoded (and a non-ASCII name turned into its
   // ASCII form), so that one host has one spelling.
@@ -175,16 +175,16 @@ std::variant<UrlParts, std::string> split_url(std::string_view url) {
   if (!uri) {
     std::string why = why_invalid(error);
     g_clear_error(&error);
-    return why;
+    return fail(std::move(why));
   }
   const char* host = g_uri_get_host(uri.get());
-  if (!host || !*host) return std::string("no host part in the URL");
+  if (!host || !*host) return fail("no host part in the URL");
   parts.host = lower(host);
   if (parts.host.find(':') != std::string::npos) {  // an IPv6 literal; its zone id is not part of the host
     if (const auto zone = parts.host.find('%'); zone != std::string::npos) parts.host.erase(zone);
     parts.host = "[" + parts.host + "]";
   } else if (!host_name_ok(parts.host)) {
-    return std::string("bad host name");
+    return fail("bad host name");
   } else {
     parts.host = dotted_ipv4(parts.host);
   }
@@ -199,8 +199,8 @@ std::variant<UrlParts, std::string> split_url(std::string_view url) {
 
 std::optional<UrlParts> parse_url(std::string_view url) {
   auto parts = split_url(url);
-  if (auto* ok = std::get_if<UrlParts>(&parts)) return std::move(*ok);
-  return std::nullopt;
+  if (!parts) return std::nullopt;
+  return std::move(*parts);
 }
 
 bool url_matches(std::string_view pattern, std::string_view url) {

@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "core/result.h"
 
 namespace core {
 
@@ -28,7 +29,7 @@ struct UrlParts {
 // into its parts, or says why it is not one. An address with an authority needs a host; its path has
 // its dot segments removed ("/a/../b" is "/b") and is "/" at least. Addresses containing control
 // characters or spaces are refused.
-std::variant<UrlParts, std::string> split_url(std::string_view url);
+Result<UrlParts> split_url(std::string_view url);
 
 // Parses an absolute address; nullopt when it is not one.
 std::optional<UrlParts> parse_url(std::string_view url);

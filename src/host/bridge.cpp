@@ -70,15 +70,15 @@ class PendingReply {
   void answer(const core::Outcome& outcome) {
     if (answered_) return;
     answered_ = true;
-    if (!outcome.ok) {
-      webkit_script_message_reply_return_error_message(reply_, outcome.error.c_str());
+    if (!outcome) {
+      webkit_script_message_reply_return_error_message(reply_, outcome.error().text.c_str());
       return;
     }
     // A string holding NUL cannot pass as a C string: JSON keeps it whole.
-    const bool nul = outcome.value.is_string() &&
-                     outcome.value.get_ref<const std::string&>().find('\0') != std::string::npos;
-    JSCValue* value = nul ? jsc_value_new_from_json(context_, core::dump_compact(outcome.value).c_str())
-                          : script_value(context_, outcome.value);
+    const bool nul =
+        outcome->is_string() && outcome->get_ref<const std::string&>().find('\0') != std::string::npos;
+    JSCValue* value = nul ? jsc_value_new_from_json(context_, core::dump_compact(*outcome).c_str())
+                          : script_value(context_, *outcome);
     if (!value) {
       webkit_script_message_reply_return_error_message(reply_, "result is not valid JSON");
       return;
@@ -111,15 +111,15 @@ void run_operation(AppImpl& app, const std::string& label, BridgeCall call, cons
   const GrantDecision decision = check(app.context().grants, call.name, caller);
   if (!decision.allowed) {
     log()->warn("operation {} refused for window {} ({})", call.name, label, caller.page_url);
-    return reply(core::Outcome::failure(call.name + " not allowed"));
+    return reply(core::fail(call.name + " not allowed"));
   }
   const OpHandler* handler = app.operations().find(call.name);
-  if (!handler) return reply(core::Outcome::failure(call.name + " not supported"));
+  if (!handler) return reply(core::fail(call.name + " not supported"));
   OpCall op{&app, call.name, label, std::move(call.args), decision.scopes, decision.service_scope};
   try {
     (*handler)(std::move(op), reply);
   } catch (const std::exception& e) {
-    reply(core::Outcome::failure(e.what()));
+    reply(core::fail(e.what()));
   }
 }
 
@@ -129,19 +129,19 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto answer = reply_function(std::make_shared<PendingReply>(reply, jsc_value_get_context(value)));
 
   AppWindow* window = app.app_window(target->label);
-  if (!window) return (answer(core::Outcome::failure("window closed")), TRUE);
+  if (!window) return (answer(core::fail("window closed")), TRUE);
 
   // The page library posts a JSON text; an object posted directly is read through JSON.
   char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
   auto parsed = read_bridge_text(text ? text : "null");
   g_free(text);
-  if (auto* error = std::get_if<std::string>(&parsed)) return (answer(core::Outcome::failure(*error)), TRUE);
-  BridgeCall call = std::move(std::get<BridgeCall>(parsed));
+  if (!parsed) return (answer(std::unexpected(std::move(parsed.error()))), TRUE);
+  BridgeCall call = std::move(*parsed);
 
   Caller caller{target->label, target->label, false, window->page_url()};
   if (call.key != app.bridge_key()) {
     log()->warn("{} refused: not posted by the top frame of window {}", call.name, target->label);
-    answer(core::Outcome::failure(call.name + " not allowed"));
+    answer(core::fail(call.name + " not allowed"));
     return TRUE;
   }
   caller.local = is_local_page(caller.page_url);
@@ -153,7 +153,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   // Application commands: only the app's own page in window "main".
   if (!caller.local || target->label != "main") {
     log()->warn("command {} refused for window {} ({})", call.name, target->label, caller.page_url);
-    answer(core::Outcome::failure(call.name + " not allowed"));
+    answer(core::fail(call.name + " not allowed"));
     return TRUE;
   }
   app.commands().dispatch(call.name, call.args, &app, answer);

@@ -55,10 +55,10 @@ std::optional<BridgeCall> read_page_library_text(std::string_view text) {
 
 }  // namespace
 
-std::variant<BridgeCall, std::string> parse_bridge_message(core::Json message) {
-  if (!message.is_object()) return std::string("malformed call: expected an object");
+core::Result<BridgeCall> parse_bridge_message(core::Json message) {
+  if (!message.is_object()) return core::fail("malformed call: expected an object");
   auto kind = message.find("kind");
-  if (kind == message.end() || !kind->is_string()) return std::string("malformed call: missing kind");
+  if (kind == message.end() || !kind->is_string()) return core::fail("malformed call: missing kind");
   BridgeCall call;
   const char* name_key = nullptr;
   if (*kind == "invoke") {
@@ -68,18 +68,18 @@ std::variant<BridgeCall, std::string> parse_bridge_message(core::Json message) {
     call.kind = BridgeCall::Kind::Op;
     name_key = "op";
   } else {
-    return std::string("malformed call: unknown kind");
+    return core::fail("malformed call: unknown kind");
   }
   auto name = message.find(name_key);
   if (name == message.end() || !name->is_string() || name->get_ref<const std::string&>().empty())
-    return std::string("malformed call: missing ") + name_key;
+    return core::fail(std::string("malformed call: missing ") + name_key);
   call.name = name->get<std::string>();
   if (auto key = message.find("key"); key != message.end() && key->is_string()) call.key = key->get<std::string>();
   if (auto args = message.find("args"); args != message.end() && !args->is_null()) call.args = std::move(*args);
   return call;
 }
 
-std::variant<BridgeCall, std::string> read_bridge_text(std::string_view text) {
+core::Result<BridgeCall> read_bridge_text(std::string_view text) {
   if (auto call = read_page_library_text(text)) return std::move(*call);
   return parse_bridge_message(core::Json::parse(text, nullptr, false));
 }

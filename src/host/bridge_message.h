@@ -3,9 +3,9 @@
 // {kind:"op", op, args} for a framework operation.
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "core/json.h"
+#include "core/result.h"
 
 namespace host {
 
@@ -16,12 +16,12 @@ struct BridgeCall {
   std::string key;  // the top frame's call key, empty when absent
 };
 
-// The call, or the text the page's promise rejects with when the message is malformed. The
+// The call, or (failure) the text the page's promise rejects with when the message is malformed. The
 // arguments are moved out of `message`, not copied: they can be a whole file's content.
-std::variant<BridgeCall, std::string> parse_bridge_message(core::Json message);
+core::Result<BridgeCall> parse_bridge_message(core::Json message);
 
 // The same from the text the page posts (a JSON text of that object); text that is no JSON is
 // malformed like any other non-object.
-std::variant<BridgeCall, std::string> read_bridge_text(std::string_view text);
+core::Result<BridgeCall> read_bridge_text(std::string_view text);
 
 }  // namespace host

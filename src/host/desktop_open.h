@@ -2,9 +2,10 @@
 // Hands an address to the desktop's default handler for its scheme.
 #include <string>
 
+#include "core/result.h"
+
 namespace host {
 
-// Empty on success, else the reason.
-std::string open_with_default_handler(const std::string& url);
+core::Result<void> open_with_default_handler(const std::string& url);
 
 }  // namespace host

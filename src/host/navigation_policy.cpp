@@ -27,8 +27,8 @@ NavigationRequest describe(WebKitNavigationAction* action, bool new_window) {
 }
 
 void open_externally(const std::string& url) {
-  if (auto err = open_with_default_handler(url); !err.empty())
-    log()->warn("cannot open {} with the desktop's handler: {}", url, err);
+  if (auto opened = open_with_default_handler(url); !opened)
+    log()->warn("cannot open {} with the desktop's handler: {}", url, opened.error().text);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {

@@ -9,7 +9,7 @@ OperationTable& OperationTable::add(std::string name, OpHandler handler) {
 
 OperationTable& OperationTable::add_sync(std::string name, std::function<core::Json(const OpCall&)> body) {
   return add(std::move(name), [body = std::move(body)](OpCall call, OpReply reply) {
-    reply(core::Outcome::success(body(call)));
+    reply(body(call));
   });
 }
 

@@ -4,7 +4,8 @@
 #include <array>
 #include <cctype>
 #include <utility>
-#include <variant>
+
+#include "core/result.h"
 
 namespace shell {
 namespace {
@@ -21,18 +22,18 @@ bool valid_target(std::string_view t) {
   });
 }
 
-// One directive, or the reason it cannot be read.
-std::variant<LogDirective, std::string> parse_directive(std::string_view text) {
+// One directive; the failure says why it cannot be read.
+core::Result<LogDirective> parse_directive(std::string_view text) {
   const auto eq = text.find('=');
   if (eq == std::string_view::npos) {
     if (auto level = parse_level(text)) return LogDirective{"", *level};
-    return "not a level: `" + std::string(text) + "`";
+    return core::fail("not a level: `" + std::string(text) + "`");
   }
   const auto target = trim(text.substr(0, eq));
   const auto level_text = trim(text.substr(eq + 1));
-  if (!valid_target(target)) return "invalid target in `" + std::string(text) + "`";
+  if (!valid_target(target)) return core::fail("invalid target in `" + std::string(text) + "`");
   auto level = parse_level(level_text);
-  if (!level) return "invalid level in `" + std::string(text) + "`";
+  if (!level) return core::fail("invalid level in `" + std::string(text) + "`");
   return LogDirective{std::string(target), *level};
 }
 
@@ -82,11 +83,11 @@ LogFilter build_log_filter(std::optional<std::string_view> env_value) {
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
     if (item.empty()) continue;
     auto parsed = parse_directive(item);
-    if (auto* reason = std::get_if<std::string>(&parsed)) {
-      filter.rejected.push_back(std::move(*reason));
+    if (!parsed) {
+      filter.rejected.push_back(std::move(parsed.error().text));
       continue;
     }
-    auto& d = std::get<LogDirective>(parsed);
+    auto& d = *parsed;
     const bool fixed_target = std::any_of(fixed.begin(), fixed.end(), [&](const auto& f) { return f.target == d.target; });
     if (!fixed_target) filter.directives.push_back(std::move(d));
   }

@@ -31,8 +31,8 @@ void* run_job(void* arg) {
 
 }  // namespace
 
-std::variant<host::AppContext, StartupFailure> run_on_startup_thread(const std::function<host::AppContext()>& fn,
-                                                                       std::size_t stack_size) {
+core::Result<host::AppContext, StartupFailure> run_on_startup_thread(const std::function<host::AppContext()>& fn,
+                                                                     std::size_t stack_size) {
   Job job{&fn, std::nullopt, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -40,16 +40,16 @@ std::variant<host::AppContext, StartupFailure> run_on_startup_thread(const std::
   pthread_t thread{};
   if (rc == 0) rc = pthread_create(&thread, &attr, run_job, &job);
   pthread_attr_destroy(&attr);
-  if (rc != 0) return StartupFailure{true, std::strerror(rc)};
+  if (rc != 0) return std::unexpected(StartupFailure{true, std::strerror(rc)});
   pthread_join(thread, nullptr);
-  if (!job.result) return StartupFailure{false, job.error};
+  if (!job.result) return std::unexpected(StartupFailure{false, job.error});
   return std::move(*job.result);
 }
 
 host::AppContext build_context_or_exit(const std::function<host::AppContext()>& generate) {
   auto outcome = run_on_startup_thread(generate);
-  if (auto* context = std::get_if<host::AppContext>(&outcome)) return std::move(*context);
-  const auto& failure = std::get<StartupFailure>(outcome);
+  if (outcome) return std::move(*outcome);
+  const auto& failure = outcome.error();
   if (failure.thread_not_created) {
     std::fprintf(stderr, "failed to create a thread with an 8 MiB stack to build the application context: %s\n",
                  failure.message.c_str());

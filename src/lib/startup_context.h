@@ -5,22 +5,23 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 
+#include "core/result.h"
 #include "host/context.h"
 
 namespace shell {
 
 inline constexpr std::size_t kStartupStackSize = 8 * 1024 * 1024;
 
-// Runs `fn` on a new thread with `stack_size` bytes of stack and waits for it. Answers the
-// failure's text when the thread cannot be created or `fn` throws.
+// Why the context could not be had: the thread could not be created, or `fn` threw.
 struct StartupFailure {
   bool thread_not_created = false;
   std::string message;
 };
-std::variant<host::AppContext, StartupFailure> run_on_startup_thread(const std::function<host::AppContext()>& fn,
-                                                                       std::size_t stack_size = kStartupStackSize);
+
+// Runs `fn` on a new thread with `stack_size` bytes of stack and waits for it.
+core::Result<host::AppContext, StartupFailure> run_on_startup_thread(const std::function<host::AppContext()>& fn,
+                                                                     std::size_t stack_size = kStartupStackSize);
 
 // The context for `run`: on a failure writes one line to standard error and ends the process
 // (status 101, as for any failure at start-up).

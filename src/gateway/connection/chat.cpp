@@ -3,7 +3,6 @@
 #include <boost/beast/http/status.hpp>
 
 #include <memory>
-#include <stdexcept>
 
 #include "core/command.h"
 #include "core/curl_library.h"
@@ -14,10 +13,10 @@ namespace gateway::connection {
 namespace {
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { core::curl_library().easy_cleanup(c); }
+  void operator()(CURL* c) const { core::curl_library()->easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { core::curl_library().slist_free_all(l); }
+  void operator()(curl_slist* l) const { core::curl_library()->slist_free_all(l); }
 };
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
@@ -58,12 +57,9 @@ std::string chat_with_agent(const std::string& agent_id, const std::string& mess
   const std::string url = endpoint.base_url + "/v1/chat/completions";
   const std::string auth = "Authorization: Bearer " + token;
 
-  const core::CurlLibrary* lib = nullptr;
-  try {
-    lib = &core::curl_library();
-  } catch (const std::runtime_error& e) {
-    fail_connect(e.what());
-  }
+  const auto& loaded = core::curl_library();
+  if (!loaded) fail_connect(loaded.error().text);
+  const core::CurlLibrary* lib = &*loaded;
   std::unique_ptr<CURL, CurlDeleter> curl(lib->easy_init());
   if (!curl) fail_connect("cannot create an HTTP client");
   std::unique_ptr<curl_slist, SlistDeleter> headers(lib->slist_append(nullptr, auth.c_str()));
@@ -96,15 +92,13 @@ std::string chat_with_agent(const std::string& agent_id, const std::string& mess
     throw core::CommandError("Gateway 错误: " + status_line + " - " + answer);
   }
 
-  std::vector<std::string> contents;
-  try {
-    contents = parse_chat_reply(answer);
-  } catch (const ChatReplyError& e) {
-    log()->error("Failed to parse Gateway response: {}", e.what());
-    throw core::CommandError(std::string("解析响应失败: ") + e.what());
+  const auto contents = parse_chat_reply(answer);
+  if (!contents) {
+    log()->error("Failed to parse Gateway response: {}", contents.error().text);
+    throw core::CommandError("解析响应失败: " + contents.error().text);
   }
-  if (contents.empty()) throw core::CommandError("No response choices");
-  return contents.front();
+  if (contents->empty()) throw core::CommandError("No response choices");
+  return contents->front();
 }
 
 core::Json get_channels(const GatewayClient& client) {

@@ -45,16 +45,16 @@ std::string type_name(const Json& v) {
   }
 }
 
-const Json& field(const Json& obj, const char* name, const char* expected) {
-  if (!obj.is_object()) throw ChatReplyError("invalid type: " + type_name(obj) + ", expected " + expected);
+core::Result<const Json*> field(const Json& obj, const char* name, const char* expected) {
+  if (!obj.is_object()) return core::fail("invalid type: " + type_name(obj) + ", expected " + expected);
   auto it = obj.find(name);
-  if (it == obj.end()) throw ChatReplyError(std::string("missing field `") + name + "`");
-  return *it;
+  if (it == obj.end()) return core::fail(std::string("missing field `") + name + "`");
+  return &*it;
 }
 
 }  // namespace
 
-std::vector<std::string> parse_chat_reply(std::string_view body) {
+core::Result<std::vector<std::string>> parse_chat_reply(std::string_view body) {
   std::vector<Frame> stack;
   std::string duplicate;
   auto track = [&](int, Json::parse_event_t event, Json& parsed) -> bool {
@@ -99,18 +99,23 @@ std::vector<std::string> parse_chat_reply(std::string_view body) {
   try {
     answer = Json::parse(body.begin(), body.end(), track);
   } catch (const Json::exception& e) {
-    throw ChatReplyError(e.what());
+    return core::fail(e.what());
   }
-  if (!duplicate.empty()) throw ChatReplyError("duplicate field `" + duplicate + "`");
+  if (!duplicate.empty()) return core::fail("duplicate field `" + duplicate + "`");
 
-  const Json& choices = field(answer, "choices", "struct ChatResponse");
-  if (!choices.is_array()) throw ChatReplyError("invalid type: " + type_name(choices) + ", expected a sequence");
+  const auto choices = field(answer, "choices", "struct ChatResponse");
+  if (!choices) return std::unexpected(choices.error());
+  if (!(*choices)->is_array())
+    return core::fail("invalid type: " + type_name(**choices) + ", expected a sequence");
   std::vector<std::string> contents;
-  for (const Json& choice : choices) {
-    const Json& message = field(choice, "message", "struct Choice");
-    const Json& content = field(message, "content", "struct ResponseMessage");
-    if (!content.is_string()) throw ChatReplyError("invalid type: " + type_name(content) + ", expected a string");
-    contents.push_back(content.get<std::string>());
+  for (const Json& choice : **choices) {
+    const auto message = field(choice, "message", "struct Choice");
+    if (!message) return std::unexpected(message.error());
+    const auto content = field(**message, "content", "struct ResponseMessage");
+    if (!content) return std::unexpected(content.error());
+    if (!(*content)->is_string())
+      return core::fail("invalid type: " + type_name(**content) + ", expected a string");
+    contents.push_back((*content)->get<std::string>());
   }
   return contents;
 }

@@ -9,8 +9,6 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/error.hpp>
 
-#include <variant>
-
 #include "gateway/connection/frames.h"
 #include "gateway/connection/ws_url.h"
 #include "gateway/log.h"
@@ -61,9 +59,9 @@ core::Task<Attempt> handshake_attempt(HandshakeSettings settings, unsigned n, Ga
                                       HandshakeTimeouts timeouts) {
   log()->info("Connecting to Gateway: {} (attempt {})", settings.url, n);
   auto parsed = parse_gateway_url(settings.url);
-  if (auto* why = std::get_if<std::string>(&parsed)) throw AttemptError("WS connect: " + *why);
+  if (!parsed) throw AttemptError("WS connect: " + parsed.error().text);
 
-  WsStreamPtr ws = co_await open_socket(std::get<WsEndpoint>(parsed), timeouts.open);
+  WsStreamPtr ws = co_await open_socket(*parsed, timeouts.open);
   log()->info("WebSocket connected");
   client.set_state(ConnectionState::Connected);
 

@@ -27,18 +27,18 @@ bool is_loopback_host(const std::string& host) {
   return addr.is_loopback();
 }
 
-std::variant<WsEndpoint, std::string> parse_gateway_url(const std::string& url) {
+core::Result<WsEndpoint> parse_gateway_url(const std::string& url) {
   auto split = core::split_url(url);
-  if (auto* why = std::get_if<std::string>(&split)) return "invalid URL: " + *why;
-  const auto& parts = std::get<core::UrlParts>(split);
-  if (parts.scheme != "ws") return "unsupported URL scheme \"" + parts.scheme + "\": only ws:// is allowed";
-  if (!parts.has_authority) return std::string("invalid URL: no host part in the URL");
+  if (!split) return core::fail("invalid URL: " + split.error().text);
+  const auto& parts = *split;
+  if (parts.scheme != "ws") return core::fail("unsupported URL scheme \"" + parts.scheme + "\": only ws:// is allowed");
+  if (!parts.has_authority) return core::fail("invalid URL: no host part in the URL");
 
   WsEndpoint ep;
   ep.host = parts.host;
   if (ep.host.size() >= 2 && ep.host.front() == '[' && ep.host.back() == ']')
     ep.host = ep.host.substr(1, ep.host.size() - 2);
-  if (!is_loopback_host(ep.host)) return "host \"" + ep.host + "\" is not a loopback address";
+  if (!is_loopback_host(ep.host)) return core::fail("host \"" + ep.host + "\" is not a loopback address");
 
   ep.port = std::to_string(parts.port);
   ep.target = parts.query.empty() ? parts.path : parts.path + "?" + parts.query;

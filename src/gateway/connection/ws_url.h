@@ -2,7 +2,8 @@
 // The gateway URL: plain ws:// to a loopback address only (the gateway is a local program, and
 // the connect request carries its token).
 #include <string>
-#include <variant>
+
+#include "core/result.h"
 
 namespace gateway::connection {
 
@@ -14,7 +15,7 @@ struct WsEndpoint {
 };
 
 // The endpoint, or why the URL is refused.
-std::variant<WsEndpoint, std::string> parse_gateway_url(const std::string& url);
+core::Result<WsEndpoint> parse_gateway_url(const std::string& url);
 
 // A loopback address literal (127.0.0.0/8, ::1, IPv4-mapped loopback) or "localhost".
 bool is_loopback_host(const std::string& host);

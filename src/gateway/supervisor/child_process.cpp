@@ -108,7 +108,7 @@ bool wait_child(pid_t pid, int& status, Clock::time_point deadline) {
 
 }  // namespace
 
-bool RunResult::exited() const { return started && !timed_out && WIFEXITED(wait_status); }
+bool RunResult::exited() const { return !timed_out && WIFEXITED(wait_status); }
 
 int RunResult::exit_code() const { return exited() ? WEXITSTATUS(wait_status) : -1; }
 
@@ -119,12 +119,8 @@ std::string RunResult::status_text() const {
   return "unknown status";
 }
 
-RunResult run_command(const std::vector<std::string>& argv, const RunOptions& options) {
-  RunResult result;
-  if (argv.empty()) {
-    result.start_error = "empty command line";
-    return result;
-  }
+core::Result<RunResult> run_command(const std::vector<std::string>& argv, const RunOptions& options) {
+  if (argv.empty()) return core::fail("empty command line");
   CStrings args(argv);
   std::unique_ptr<CStrings> envp;
   if (!options.env.empty()) envp = std::make_unique<CStrings>(merged_environment(options.env));
@@ -132,15 +128,12 @@ RunResult run_command(const std::vector<std::string>& argv, const RunOptions& op
   // posix_spawn rather than fork: the child is started without copying this (large) process's
   // page tables, which matters on the start-up path. It leads its own process group.
   int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0) {
-    result.start_error = std::string("pipe: ") + std::strerror(errno);
-    return result;
-  }
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) return core::fail(std::string("pipe: ") + std::strerror(errno), errno);
   if (pipe2(err_pipe, O_CLOEXEC) != 0) {
-    result.start_error = std::string("pipe: ") + std::strerror(errno);
+    const int err = errno;
     close(out_pipe[0]);
     close(out_pipe[1]);
-    return result;
+    return core::fail(std::string("pipe: ") + std::strerror(err), err);
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -168,13 +161,12 @@ RunResult run_command(const std::vector<std::string>& argv, const RunOptions& op
   close(err_pipe[1]);
   int out_fd = out_pipe[0], err_fd = err_pipe[0];
   if (rc != 0) {
-    result.start_error = "failed to execute " + argv[0] + ": " + std::strerror(rc);
     close(out_fd);
     close(err_fd);
-    return result;
+    return core::fail("failed to execute " + argv[0] + ": " + std::strerror(rc), rc);
   }
-  result.started = true;
 
+  RunResult result;
   const auto deadline = Clock::now() + options.timeout;
   const bool drained = drain(out_fd, err_fd, result.out, result.err, deadline);
   if (!drained || !wait_child(pid, result.wait_status, deadline)) {
@@ -188,8 +180,8 @@ RunResult run_command(const std::vector<std::string>& argv, const RunOptions& op
   return result;
 }
 
-std::string spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options) {
-  if (argv.empty()) return "empty command line";
+core::Result<void> spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options) {
+  if (argv.empty()) return core::fail("empty command line");
   CStrings args(argv);
   GError* error = nullptr;
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it reaps
@@ -202,7 +194,7 @@ std::string spawn_detached(const std::vector<std::string>& argv, const DetachedO
                                         nullptr, nullptr, nullptr, &error)) {
     std::string why = error ? error->message : "spawn failed";
     g_clear_error(&error);
-    return why;
+    return core::fail(std::move(why));
   }
   return {};
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
+
 namespace gateway {
 
 // Time limits for the kinds of children we run.
@@ -27,9 +29,8 @@ struct RunOptions {
   std::optional<std::filesystem::path> cwd;
 };
 
+// How a child that was started ended.
 struct RunResult {
-  bool started = false;
-  std::string start_error;  // why the program could not be started
   bool timed_out = false;   // the group was killed at the deadline
   int wait_status = 0;      // raw status from waitpid
   std::string out;          // standard output, raw bytes
@@ -37,13 +38,17 @@ struct RunResult {
 
   bool exited() const;
   int exit_code() const;  // -1 unless exited()
-  bool success() const { return started && !timed_out && exited() && exit_code() == 0; }
+  bool success() const { return exited() && exit_code() == 0; }
   // "exit status: 1" or "signal: 9"
   std::string status_text() const;
 };
 
-// Runs argv (argv[0] looked up through PATH) to completion or time-out.
-RunResult run_command(const std::vector<std::string>& argv, const RunOptions& options = {});
+// Runs argv (argv[0] looked up through PATH) to completion or time-out; fails with why the
+// program could not be started.
+core::Result<RunResult> run_command(const std::vector<std::string>& argv, const RunOptions& options = {});
+
+// Whether the command ran and exited with status 0.
+inline bool succeeded(const core::Result<RunResult>& run) { return run && run->success(); }
 
 struct DetachedOptions {
   int stdout_fd = -1;  // -1: the null device
@@ -51,8 +56,8 @@ struct DetachedOptions {
 };
 
 // Starts argv in a session of its own (setsid) and leaves it running. The child is not ours to
-// wait for: an intermediate process is reaped at once, so no zombie is left behind. Answers the
-// empty text on success, else the reason it could not be started.
-std::string spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options);
+// wait for: an intermediate process is reaped at once, so no zombie is left behind. Fails with
+// the reason it could not be started.
+core::Result<void> spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options);
 
 }  // namespace gateway

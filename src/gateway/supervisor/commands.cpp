@@ -10,14 +10,14 @@ namespace gateway {
 core::Json cmd_read_tidaro_config(const std::string& key) { return read_tidaro_config(key); }
 
 core::Json cmd_write_tidaro_config(const std::string& key, const core::Json& value) {
-  if (auto error = write_tidaro_config(key, value); !error.empty()) throw core::CommandError(error);
+  if (auto written = write_tidaro_config(key, value); !written) throw core::CommandError(written.error().text);
   return nullptr;
 }
 
 core::Json cmd_write_file(const std::string& path, const std::string& content) {
-  auto r = write_file(path, content);
-  if (!r.error.empty()) throw core::CommandError(r.error);
-  return r.path;
+  auto written = write_file(path, content);
+  if (!written) throw core::CommandError(written.error().text);
+  return *written;
 }
 
 core::Json cmd_get_openclaw_token() {

@@ -99,15 +99,15 @@ void ensure_exec_full_access() {
           "defaults)");
   }
   const auto outcome = edit_openclaw_json(apply_exec_mode, IfMissing::StartEmpty);
-  if (outcome.status == EditOutcome::Status::Written)
+  if (outcome == Edit::Written)
     log()->info("ensure_exec_full_access: ensured tools.exec.mode=full");
 }
 
 void ensure_compaction_defaults() {
   const auto outcome = edit_openclaw_json(apply_compaction, IfMissing::Skip);
-  if (outcome.status == EditOutcome::Status::WriteFailed)
+  if (!outcome && outcome.error().kind == EditError::Kind::WriteFailed)
     log()->warn("ensure_compaction_defaults: 写回 openclaw.json 失败");
-  else if (outcome.status == EditOutcome::Status::Written)
+  else if (outcome == Edit::Written)
     log()->info("ensure_compaction_defaults: 已补齐 compaction 默认 + 统一 maxTokens={}", kModelMaxTokens);
 }
 

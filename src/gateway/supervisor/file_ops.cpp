@@ -9,19 +9,16 @@
 
 namespace gateway {
 
-WriteFileResult write_file(const std::string& path, const std::string& content) {
-  WriteFileResult r{path, {}};
+core::Result<std::string> write_file(const std::string& path, const std::string& content) {
+  std::string written = path;
   if (path.size() >= 2 && path.compare(0, 2, "~/") == 0) {
-    if (auto home = env_text("HOME")) r.path = *home + path.substr(1);
+    if (auto home = env_text("HOME")) written = *home + path.substr(1);
   }
-  const fs::path target(r.path);
+  const fs::path target(written);
   if (target.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-      r.error = "创建目录失败: " + os_error_text(ec.value());
-      return r;
-    }
+    if (ec) return core::fail("创建目录失败: " + os_error_text(ec.value()), ec.value());
   }
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   int err = fd < 0 ? errno : 0;
@@ -32,29 +29,31 @@ WriteFileResult write_file(const std::string& path, const std::string& content) 
     if (n > 0) done += static_cast<size_t>(n);
   }
   if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
-  if (err) r.error = "写入失败: " + os_error_text(err);
-  return r;
+  if (err) return core::fail("写入失败: " + os_error_text(err), err);
+  return written;
 }
 
-std::error_code copy_dir_recursive(const fs::path& source, const fs::path& destination) {
+core::Result<void> copy_dir_recursive(const fs::path& source, const fs::path& destination) {
+  auto failed = [](const std::error_code& ec) { return core::fail(os_error_text(ec.value()), ec.value()); };
   std::error_code ec;
   fs::create_directories(destination, ec);
-  if (ec) return ec;
+  if (ec) return failed(ec);
   fs::directory_iterator it(source, ec), end;
-  if (ec) return ec;
+  if (ec) return failed(ec);
   for (; it != end; it.increment(ec)) {
-    if (ec) return ec;
+    if (ec) return failed(ec);
     const auto status = it->symlink_status(ec);
-    if (ec) return ec;
+    if (ec) return failed(ec);
     const fs::path to = destination / it->path().filename();
     if (fs::is_regular_file(status)) {
       fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, ec);
+      if (ec) return failed(ec);
     } else if (fs::is_directory(status)) {
-      ec = copy_dir_recursive(it->path(), to);
+      if (auto copied = copy_dir_recursive(it->path(), to); !copied) return copied;
     }
-    if (ec) return ec;
   }
-  return ec;
+  if (ec) return failed(ec);
+  return {};
 }
 
 }  // namespace gateway

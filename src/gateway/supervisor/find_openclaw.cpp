@@ -26,16 +26,16 @@ Found ask_shell(const std::string& shell, bool login) {
   if (login) argv.push_back("-l");
   argv.insert(argv.end(), {"-c", "which openclaw 2>/dev/null || echo ''"});
   const auto r = run_command(argv, {.timeout = limits::lookup});
-  if (!r.started) return std::nullopt;
-  const std::string out = trim(utf8_lossy(r.out));
+  if (!r) return std::nullopt;
+  const std::string out = trim(utf8_lossy(r->out));
   if (out.empty() || !present(out)) return std::nullopt;
   return fs::path(out);
 }
 
 Found ask_which() {
   const auto r = run_command({"which", "openclaw"}, {.timeout = limits::lookup});
-  if (!r.started || !is_valid_utf8(r.out)) return std::nullopt;
-  std::string line = r.out.substr(0, r.out.find('\n'));
+  if (!r || !is_valid_utf8(r->out)) return std::nullopt;
+  std::string line = r->out.substr(0, r->out.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
   line = trim(line);
   if (line.empty() || !present(line)) return std::nullopt;

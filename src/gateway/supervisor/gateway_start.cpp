@@ -28,8 +28,8 @@ bool runtime_gateway_serving() {
   auto rt = bundled_runtime_dir();
   if (!rt) return true;
   const auto lsof = run_command({"lsof", "-ti:18789", "-sTCP:LISTEN"});
-  if (!lsof.started) return true;
-  std::istringstream words(lsof.out);
+  if (!lsof) return true;
+  std::istringstream words(lsof->out);
   for (std::string w; words >> w;) {
     auto pid = parse_pid(w);
     if (pid && is_runtime_gateway(*pid, *rt)) return true;
@@ -105,10 +105,10 @@ void ensure_gateway_running() {
   ensure_openclaw_v81_upgrade(*node, script);
 
   const int log_fd = open_gateway_log();
-  const auto failure =
+  const auto spawned =
       spawn_detached({node->string(), script.string(), "gateway", "run", "--allow-unconfigured"},
                      {.stdout_fd = log_fd, .stderr_fd = log_fd});
-  if (!failure.empty()) log()->warn("ensure_gateway_running: gateway spawn failed: {}", failure);
+  if (!spawned) log()->warn("ensure_gateway_running: gateway spawn failed: {}", spawned.error().text);
   if (log_fd >= 0) ::close(log_fd);
 }
 

@@ -51,39 +51,31 @@ fs::path temp_sibling(const fs::path& target) {
   return target.parent_path() / ("." + target.filename().string() + ".tmp");
 }
 
-FileText read_file_text(const fs::path& path) {
-  FileText r;
+core::Result<std::string> read_file_text(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    r.error = errno;
-    r.state = errno == ENOENT ? FileText::State::Missing : FileText::State::Unreadable;
-    return r;
-  }
+  if (fd < 0) return core::fail(os_error_text(errno), errno);
+  std::string text;
   char buf[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
-      r.text.append(buf, static_cast<size_t>(n));
+      text.append(buf, static_cast<size_t>(n));
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
-      r.error = errno;
-      r.state = FileText::State::Unreadable;
+      const int err = errno;
       ::close(fd);
-      return r;
+      return core::fail(os_error_text(err), err);
     }
   }
   ::close(fd);
-  r.state = FileText::State::Ok;
-  return r;
+  return text;
 }
 
-std::string replace_file(const fs::path& target, const std::string& bytes, int* os_error) {
+core::Result<void> replace_file(const fs::path& target, const std::string& bytes) {
   const std::string name = target.filename().string();
-  if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name)) {
-    if (os_error) *os_error = EINVAL;
-    return "atomic_write_json: 无效的 path " + quoted(target.string());
-  }
+  if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name))
+    return core::fail("atomic_write_json: 无效的 path " + quoted(target.string()), EINVAL);
   const fs::path tmp = temp_sibling(target);
   std::lock_guard lock(replace_mutex);
 
@@ -91,14 +83,10 @@ std::string replace_file(const fs::path& target, const std::string& bytes, int* 
   const bool existed = ::stat(target.c_str(), &st) == 0;
   const mode_t mode = existed ? (st.st_mode & 07777) : 0600;
 
-  auto fail = [&](int err, std::string text) {
-    if (os_error) *os_error = err;
-    return text;
-  };
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     const int err = errno;
-    return fail(err, fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), os_error_text(err)));
+    return core::fail(fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), os_error_text(err)), err);
   }
   int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
   if (!err) err = write_all(fd, bytes);
@@ -106,13 +94,14 @@ std::string replace_file(const fs::path& target, const std::string& bytes, int* 
   if (::close(fd) != 0 && !err) err = errno;
   if (err) {
     ::unlink(tmp.c_str());
-    return fail(err, fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), os_error_text(err)));
+    return core::fail(fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), os_error_text(err)), err);
   }
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     err = errno;
     ::unlink(tmp.c_str());
-    return fail(err, fmt::format("atomic_write_json: rename 失败 {} -> {}: {}", tmp.string(), target.string(),
-                                 os_error_text(err)));
+    return core::fail(fmt::format("atomic_write_json: rename 失败 {} -> {}: {}", tmp.string(), target.string(),
+                                  os_error_text(err)),
+                      err);
   }
   return {};
 }
@@ -125,8 +114,8 @@ void atomic_write_json(const fs::path& target, const core::Json& value) {
     log()->error("atomic_write_json: serialize 失败: {}", e.what());
     return;
   }
-  if (auto failure = replace_file(target, bytes); !failure.empty()) {
-    log()->error("{}", failure);
+  if (auto replaced = replace_file(target, bytes); !replaced) {
+    log()->error("{}", replaced.error().text);
     return;
   }
   log()->debug("atomic_write_json: 写入 {}", target.string());

@@ -25,34 +25,32 @@ core::Json read_tidaro_config(const std::string& key) {
     return core::Json::object();
   }
   const fs::path path = key_path(key);
-  const FileText file = read_file_text(path);
-  if (file.state == FileText::State::Missing) return core::Json::object();
-  if (file.state == FileText::State::Unreadable) {
-    log()->error("read_tidaro_config: failed to read {}: {}", path.string(), os_error_text(file.error));
+  const auto file = read_file_text(path);
+  if (!file && is_missing(file.error())) return core::Json::object();
+  if (!file) {
+    log()->error("read_tidaro_config: failed to read {}: {}", path.string(), file.error().text);
     return core::Json::object();
   }
   try {
-    return core::Json::parse(file.text);
+    return core::Json::parse(*file);
   } catch (const std::exception& e) {
     log()->warn("read_tidaro_config: failed to parse {}: {}", path.string(), e.what());
     return core::Json::object();
   }
 }
 
-std::string write_tidaro_config(const std::string& key, const core::Json& value) {
-  if (!is_valid_config_key(key)) return "无效的配置键: " + utf8_lossy(key);
-  if (int err = ensure_private_dir(tidaro_config_dir()); err != 0)
-    return "创建配置目录失败: " + os_error_text(err);
+core::Result<void> write_tidaro_config(const std::string& key, const core::Json& value) {
+  if (!is_valid_config_key(key)) return core::fail("无效的配置键: " + utf8_lossy(key));
+  if (auto dir = ensure_private_dir(tidaro_config_dir()); !dir) return core::fail("创建配置目录失败: " + dir.error().text);
   std::string bytes;
   try {
     bytes = pretty_json(value);
   } catch (const std::exception& e) {
-    return std::string("序列化配置失败: ") + e.what();
+    return core::fail(std::string("序列化配置失败: ") + e.what());
   }
   const fs::path path = key_path(key);
-  int err = 0;
-  if (auto failure = replace_file(path, bytes, &err); !failure.empty())
-    return "写入配置失败: " + os_error_text(err);
+  if (auto replaced = replace_file(path, bytes); !replaced)
+    return core::fail("写入配置失败: " + os_error_text(replaced.error().os_code));
   log()->info("write_tidaro_config: wrote {} ({} bytes)", path.string(), bytes.size());
   return {};
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/json.h"
+#include "core/result.h"
 
 namespace gateway {
 
@@ -14,8 +15,7 @@ bool is_valid_config_key(std::string_view key);
 // The stored value; `{}` on every failure (logged, except a key never written). Blocking.
 core::Json read_tidaro_config(const std::string& key);
 
-// Stores the value; answers the empty text on success, else the error text for the page.
-// Blocking.
-std::string write_tidaro_config(const std::string& key, const core::Json& value);
+// Stores the value; the failure's text is the error text for the page. Blocking.
+core::Result<void> write_tidaro_config(const std::string& key, const core::Json& value);
 
 }  // namespace gateway

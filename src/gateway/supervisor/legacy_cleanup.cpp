@@ -20,8 +20,8 @@ void remove_unit_file(const fs::path& unit) {
 
 void cleanup_legacy_gateway() {
   const auto root_run = run_command({"npm", "root", "-g"}, {.timeout = limits::npm});
-  if (!root_run.started) return;
-  const std::string root = trim(utf8_lossy(root_run.out));
+  if (!root_run) return;
+  const std::string root = trim(utf8_lossy(root_run->out));
   if (root.empty() || root == "undefined") return;
   const fs::path installed = fs::path(root) / "openclaw";
   std::error_code ec;

@@ -178,7 +178,7 @@ void ensure_openclaw_v81_upgrade(const fs::path& node, const fs::path& script) {
 
   const auto outcome =
       edit_openclaw_json([&](Json& doc) { return clean_config(doc, home); }, IfMissing::Skip);
-  if (outcome.status == EditOutcome::Status::Written)
+  if (outcome == Edit::Written)
     log()->info("ensure_openclaw_v81_upgrade: cleaned legacy openclaw.json fields");
 
   import_sessions(node, script, agents_dir);
@@ -186,16 +186,16 @@ void ensure_openclaw_v81_upgrade(const fs::path& node, const fs::path& script) {
 
   const auto fix =
       run_command({node.string(), script.string(), "doctor", "--fix"}, {.timeout = limits::openclaw});
-  if (!fix.started) {
-    log()->warn("ensure_openclaw_v81_upgrade: doctor --fix failed: {}", fix.start_error);
+  if (!fix) {
+    log()->warn("ensure_openclaw_v81_upgrade: doctor --fix failed: {}", fix.error().text);
     return;
   }
-  if (!fix.success()) {
-    log()->warn("ensure_openclaw_v81_upgrade: doctor --fix exit {}: {}", fix.status_text(), excerpt(fix.err));
+  if (!fix->success()) {
+    log()->warn("ensure_openclaw_v81_upgrade: doctor --fix exit {}: {}", fix->status_text(), excerpt(fix->err));
     return;
   }
   log()->info("ensure_openclaw_v81_upgrade: doctor --fix completed");
-  if (ensure_private_dir(marker.parent_path()) == 0) replace_file(marker, "v81");
+  if (ensure_private_dir(marker.parent_path())) replace_file(marker, "v81");
 }
 
 }  // namespace gateway

@@ -12,44 +12,40 @@ std::mutex& openclaw_edit_lock() {
   return lock;
 }
 
-EditOutcome edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMissing if_missing) {
-  using Status = EditOutcome::Status;
+EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMissing if_missing) {
+  using Kind = EditError::Kind;
   const fs::path path = openclaw_config_path();
   std::lock_guard lock(openclaw_edit_lock());
 
-  const FileText file = read_file_text(path);
+  const auto file = read_file_text(path);
   core::Json doc;
-  switch (file.state) {
-    case FileText::State::Missing:
-      if (if_missing == IfMissing::Skip) return {Status::Missing, {}};
-      ensure_private_dir(path.parent_path());  // the home holds secrets: owner only
-      doc = core::Json::object();
-      break;
-    case FileText::State::Unreadable:
-      return {Status::Damaged, os_error_text(file.error)};
-    case FileText::State::Ok:
-      try {
-        doc = core::Json::parse(file.text);
-      } catch (const std::exception& e) {
-        return {Status::Damaged, e.what()};
-      }
-      break;
+  if (!file && is_missing(file.error())) {
+    if (if_missing == IfMissing::Skip) return Edit::Missing;
+    ensure_private_dir(path.parent_path());  // the home holds secrets: owner only
+    doc = core::Json::object();
+  } else if (!file) {
+    return std::unexpected(EditError{Kind::Damaged, file.error().text});
+  } else {
+    try {
+      doc = core::Json::parse(*file);
+    } catch (const std::exception& e) {
+      return std::unexpected(EditError{Kind::Damaged, e.what()});
+    }
   }
-  if (!edit(doc)) return {Status::Unchanged, {}};
+  if (!edit(doc)) return Edit::Unchanged;
 
-  int err = 0;
-  if (auto failure = replace_file(path, pretty_json(doc), &err); !failure.empty()) {
-    log()->error("{}", failure);
-    return {Status::WriteFailed, os_error_text(err)};
+  if (auto replaced = replace_file(path, pretty_json(doc)); !replaced) {
+    log()->error("{}", replaced.error().text);
+    return std::unexpected(EditError{Kind::WriteFailed, os_error_text(replaced.error().os_code)});
   }
   log()->debug("atomic_write_json: 写入 {}", path.string());
-  return {Status::Written, {}};
+  return Edit::Written;
 }
 
 std::string read_openclaw_token() {
-  const FileText file = read_file_text(openclaw_config_path());
-  if (file.state != FileText::State::Ok) return {};
-  const auto doc = core::Json::parse(file.text, nullptr, false);
+  const auto file = read_file_text(openclaw_config_path());
+  if (!file) return {};
+  const auto doc = core::Json::parse(*file, nullptr, false);
   if (doc.is_discarded()) return {};
   const core::Json* node = &doc;
   for (const char* key : {"gateway", "auth", "token"}) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "core/result.h"
 
 namespace gateway {
 
@@ -18,23 +19,29 @@ enum class IfMissing {
   Skip,        // a missing file is left missing
 };
 
-struct EditOutcome {
-  enum class Status {
-    Written,      // the edit changed the tree and it was written
-    Unchanged,    // the edit reported no change; nothing written
-    Missing,      // no file and IfMissing::Skip
+// What an edit did.
+enum class Edit {
+  Written,    // the edit changed the tree and it was written
+  Unchanged,  // the edit reported no change; nothing written
+  Missing,    // no file and IfMissing::Skip
+};
+
+// Why an edit did not happen; callers tell the two kinds apart.
+struct EditError {
+  enum class Kind {
     Damaged,      // the file exists but cannot be read or does not parse; left untouched
     WriteFailed,  // the write failed; the previous file is intact
-  } status = Status::Unchanged;
-  std::string error;  // Damaged: why; WriteFailed: the OS error text
-  bool ok() const { return status == Status::Written || status == Status::Unchanged; }
+  } kind = Kind::Damaged;
+  std::string text;  // Damaged: why; WriteFailed: the OS error text
 };
+
+using EditResult = core::Result<Edit, EditError>;
 
 // Runs one read-modify-write of openclaw.json. `edit` changes the tree in place and answers
 // whether it changed anything; the file is written only then. `edit` must not edit the file
 // itself (the lock is not re-entrant). Blocking (file I/O).
-EditOutcome edit_openclaw_json(const std::function<bool(core::Json&)>& edit,
-                               IfMissing if_missing = IfMissing::StartEmpty);
+EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit,
+                              IfMissing if_missing = IfMissing::StartEmpty);
 
 // The text at gateway.auth.token, or the empty text.
 std::string read_openclaw_token();

@@ -71,16 +71,16 @@ std::optional<fs::path> bundled_openclaw_script() {
   return *rt / "openclaw" / "openclaw.mjs";
 }
 
-int ensure_private_dir(const fs::path& dir) {
+core::Result<void> ensure_private_dir(const fs::path& dir) {
   std::error_code ec;
-  if (fs::is_directory(dir, ec)) return 0;
+  if (fs::is_directory(dir, ec)) return {};
   if (dir.has_parent_path() && dir.parent_path() != dir) {
     fs::create_directories(dir.parent_path(), ec);
-    if (ec) return ec.value();
+    if (ec) return core::fail(os_error_text(ec.value()), ec.value());
   }
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-  if (!fs::is_directory(dir, ec)) return ENOTDIR;
-  return 0;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return core::fail(os_error_text(errno), errno);
+  if (!fs::is_directory(dir, ec)) return core::fail(os_error_text(ENOTDIR), ENOTDIR);
+  return {};
 }
 
 }  // namespace gateway

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/result.h"
+
 namespace gateway {
 
 namespace fs = std::filesystem;
@@ -30,8 +32,8 @@ std::optional<fs::path> bundled_node_binary();
 // `<runtime>/openclaw/openclaw.mjs` (not checked).
 std::optional<fs::path> bundled_openclaw_script();
 
-// Creates `dir` (0700) and its missing parents; an existing directory is left as it is.
-// Answers 0 or the errno of the failure.
-int ensure_private_dir(const fs::path& dir);
+// Creates `dir` (0700) and its missing parents; an existing directory is left as it is. The
+// failure carries the errno.
+core::Result<void> ensure_private_dir(const fs::path& dir);
 
 }  // namespace gateway

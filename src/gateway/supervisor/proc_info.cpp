@@ -29,25 +29,26 @@ std::optional<pid_t> parse_pid(std::string_view text) {
 
 bool process_is_alive(unsigned pid) {
   if (pid == 0) return false;
-  const FileText stat = read_file_text("/proc/" + std::to_string(pid) + "/stat");
-  if (stat.state != FileText::State::Ok) return false;
-  const auto close = stat.text.rfind(')');
+  const auto stat = read_file_text("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return false;
+  const auto close = stat->rfind(')');
   if (close == std::string::npos) return false;
-  const auto state = stat.text.find_first_not_of(" \t\n\r", close + 1);
+  const auto state = stat->find_first_not_of(" \t\n\r", close + 1);
   if (state == std::string::npos) return true;
-  const char c = stat.text[state];
+  const char c = (*stat)[state];
   return c != 'Z' && c != 'X' && c != 'x';
 }
 
 std::vector<std::string> process_cmdline(pid_t pid) {
   std::vector<std::string> args;
-  const FileText f = read_file_text(proc_path(pid, "cmdline"));
-  if (f.state != FileText::State::Ok) return args;
+  const auto f = read_file_text(proc_path(pid, "cmdline"));
+  if (!f) return args;
+  const std::string& text = *f;
   size_t start = 0;
-  while (start < f.text.size()) {
-    size_t nul = f.text.find('\0', start);
-    if (nul == std::string::npos) nul = f.text.size();
-    args.push_back(f.text.substr(start, nul - start));
+  while (start < text.size()) {
+    size_t nul = text.find('\0', start);
+    if (nul == std::string::npos) nul = text.size();
+    args.push_back(text.substr(start, nul - start));
     start = nul + 1;
   }
   return args;

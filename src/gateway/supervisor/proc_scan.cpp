@@ -12,9 +12,9 @@ namespace gateway {
 namespace {
 
 std::optional<std::string> proc_file(const std::filesystem::path& proc_root, pid_t pid, const char* leaf) {
-  FileText f = read_file_text(proc_root / std::to_string(pid) / leaf);
-  if (f.state != FileText::State::Ok) return std::nullopt;
-  return std::move(f.text);
+  auto f = read_file_text(proc_root / std::to_string(pid) / leaf);
+  if (!f) return std::nullopt;
+  return std::move(*f);
 }
 
 // The name without the line end the kernel adds.

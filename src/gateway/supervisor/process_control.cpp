@@ -40,8 +40,8 @@ void run_kill(const std::vector<std::string>& args) {
 std::vector<pid_t> confirmed_gateways(const char* pattern) {
   std::vector<pid_t> pids;
   const auto r = run_command({"pgrep", "-f", pattern});
-  if (!r.started) return pids;
-  for (const auto& line : lines(utf8_lossy(r.out))) {
+  if (!r) return pids;
+  for (const auto& line : lines(utf8_lossy(r->out))) {
     auto pid = parse_pid(trim(line));
     if (pid && may_signal(*pid) && cmdline_is_gateway(process_cmdline(*pid))) pids.push_back(*pid);
   }
@@ -61,8 +61,8 @@ std::vector<pid_t> signalable(const std::string& output) {
 void stop_gateway_process() {
   // 1. lsof: the listeners of the port.
   const auto lsof = run_command({"lsof", "-ti:18789", "-sTCP:LISTEN"});
-  if (lsof.success() && !trim(lsof.out).empty()) {
-    for (pid_t pid : signalable(lsof.out)) {
+  if (succeeded(lsof) && !trim(lsof->out).empty()) {
+    for (pid_t pid : signalable(lsof->out)) {
       run_kill({std::to_string(pid)});
       log()->info("stop_gateway_process: kill {}", pid);
     }
@@ -70,8 +70,8 @@ void stop_gateway_process() {
   }
   // 2. fuser: the processes using the port. It only lists them; we signal the ones we may.
   const auto fuser = run_command({"fuser", "18789/tcp"});
-  if (fuser.success()) {
-    for (pid_t pid : signalable(fuser.out)) run_kill({std::to_string(pid)});
+  if (succeeded(fuser)) {
+    for (pid_t pid : signalable(fuser->out)) run_kill({std::to_string(pid)});
     log()->info("stop_gateway_process: fuser -k 18789/tcp");
     return;
   }

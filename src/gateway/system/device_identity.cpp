@@ -22,9 +22,9 @@ DeviceIdentitySources& sources_slot() {
 
 // A whole file as UTF-8 text; missing, unreadable or invalid UTF-8 counts as absent.
 std::optional<std::string> read_text(const fs::path& path) {
-  FileText file = read_file_text(path);
-  if (file.state != FileText::State::Ok || !is_valid_utf8(file.text)) return std::nullopt;
-  return std::move(file.text);
+  auto file = read_file_text(path);
+  if (!file || !is_valid_utf8(*file)) return std::nullopt;
+  return std::move(*file);
 }
 
 // The file's text with surrounding white space removed; empty when absent.
@@ -125,9 +125,9 @@ std::string device_name() {
   }
   RunOptions options;
   options.timeout = src.hostname_timeout;
-  const RunResult run = run_command({src.hostname_program}, options);
-  if (run.success()) {
-    if (std::string name = trim(utf8_lossy(run.out)); !name.empty()) {
+  const auto run = run_command({src.hostname_program}, options);
+  if (succeeded(run)) {
+    if (std::string name = trim(utf8_lossy(run->out)); !name.empty()) {
       log()->info("device_name: from hostname cmd = {}", name);
       return name;
     }

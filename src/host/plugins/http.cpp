@@ -109,7 +109,8 @@ class HttpPlugin final : public Plugin {
     f->scopes = call.scopes;
     if (call.service_scope) f->scopes.push_back(*call.service_scope);
     // Refused before any traffic.
-    if (auto refusal = http_refusal(f->scopes, origin_, f->request.url); !refusal.empty()) throw core::CommandError(refusal);
+    if (auto allowed = http_allowed(f->scopes, origin_, f->request.url); !allowed)
+      throw core::CommandError(allowed.error().text);
     std::lock_guard lock(mutex_);
     const std::uint64_t rid = next_rid_++;
     pending_.emplace(rid, std::move(f));
@@ -122,19 +123,19 @@ class HttpPlugin final : public Plugin {
     if (f->sent) throw core::CommandError("request " + std::to_string(rid) + " already sent");
     f->sent = true;
     boost::asio::post(core::Runtime::get().blocking_pool(), [this, f, rid, reply = std::move(reply)] {
-      try {
-        auto check = [&](const std::string& url) { return http_refusal(f->scopes, origin_, url); };
-        f->response = perform_http(f->request, check, f->cancelled);
-        const auto& r = *f->response;
-        reply(core::Outcome::success({{"rid", rid},
-                                {"status", r.status},
-                                {"statusText", r.status_text},
-                                {"url", r.url},
-                                {"headers", header_json(r.headers)}}));
-      } catch (const std::exception& e) {
+      auto check = [&](const std::string& url) { return http_allowed(f->scopes, origin_, url); };
+      auto response = perform_http(f->request, check, f->cancelled);
+      if (!response) {
         take(rid);
-        reply(core::Outcome::failure(e.what()));
+        return reply(std::unexpected(std::move(response.error())));
       }
+      f->response = std::move(*response);
+      const auto& r = *f->response;
+      reply(core::Json{{"rid", rid},
+                       {"status", r.status},
+                       {"statusText", r.status_text},
+                       {"url", r.url},
+                       {"headers", header_json(r.headers)}});
     });
   }
 

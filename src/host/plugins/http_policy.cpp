@@ -7,13 +7,13 @@
 
 namespace host {
 
-std::string http_refusal(const std::vector<GrantScope>& scopes, const std::string& service_origin,
-                         const std::string& url) {
+core::Result<void> http_allowed(const std::vector<GrantScope>& scopes, const std::string& service_origin,
+                                const std::string& url) {
   auto parts = core::parse_url(url);
   if (!parts || !parts->has_authority || (parts->scheme != "http" && parts->scheme != "https"))
-    return "url not allowed (only http and https): " + url;
-  if (!scopes_admit(scopes, url)) return "url not allowed on the configured scope: " + url;
-  if (!core::same_origin(url, service_origin)) return "url not allowed (not the service origin): " + url;
+    return core::fail("url not allowed (only http and https): " + url);
+  if (!scopes_admit(scopes, url)) return core::fail("url not allowed on the configured scope: " + url);
+  if (!core::same_origin(url, service_origin)) return core::fail("url not allowed (not the service origin): " + url);
   return {};
 }
 

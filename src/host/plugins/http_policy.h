@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "host/context.h"
 
 namespace host {
 
-// Empty when the address may be fetched, else the reason (which names the address).
-std::string http_refusal(const std::vector<GrantScope>& scopes, const std::string& service_origin,
-                         const std::string& url);
+// Whether the address may be fetched; the failure's text names the address.
+core::Result<void> http_allowed(const std::vector<GrantScope>& scopes, const std::string& service_origin,
+                                const std::string& url);
 
 // Header names and values go on the wire as given: no line breaks or other control characters.
 bool header_text_ok(const std::string& text);

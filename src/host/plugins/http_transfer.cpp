@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 
 #include "core/curl_library.h"
 
@@ -46,19 +45,22 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { core::curl_library().easy_cleanup(c); }
-  void operator()(curl_slist* l) const { core::curl_library().slist_free_all(l); }
+  void operator()(CURL* c) const { core::curl_library()->easy_cleanup(c); }
+  void operator()(curl_slist* l) const { core::curl_library()->slist_free_all(l); }
 };
 
 }  // namespace
 
-HttpResponseData perform_http(HttpRequestData request, const std::function<std::string(const std::string&)>& allowed,
-                              const std::atomic<bool>& cancelled) {
-  const core::CurlLibrary& lib = core::curl_library();
+core::Result<HttpResponseData> perform_http(HttpRequestData request,
+                                            const std::function<core::Result<void>(const std::string&)>& allowed,
+                                            const std::atomic<bool>& cancelled) {
+  const auto& loaded = core::curl_library();
+  if (!loaded) return std::unexpected(loaded.error());
+  const core::CurlLibrary& lib = *loaded;
   for (int hop = 0;; ++hop) {
-    if (auto refusal = allowed(request.url); !refusal.empty()) throw std::runtime_error(refusal);
+    if (auto ok = allowed(request.url); !ok) return std::unexpected(std::move(ok.error()));
     std::unique_ptr<CURL, CurlDeleter> curl(lib.easy_init());
-    if (!curl) throw std::runtime_error("cannot start an HTTP request");
+    if (!curl) return core::fail("cannot start an HTTP request");
     HttpResponseData response;
     Exchange exchange{&response, &cancelled};
     std::unique_ptr<curl_slist, CurlDeleter> headers;
@@ -93,8 +95,8 @@ HttpResponseData perform_http(HttpRequestData request, const std::function<std::
     lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
     const CURLcode rc = lib.easy_perform(c);
-    if (rc == CURLE_ABORTED_BY_CALLBACK) throw std::runtime_error("request cancelled");
-    if (rc != CURLE_OK) throw std::runtime_error(std::string("request failed: ") + lib.easy_strerror(rc));
+    if (rc == CURLE_ABORTED_BY_CALLBACK) return core::fail("request cancelled");
+    if (rc != CURLE_OK) return core::fail(std::string("request failed: ") + lib.easy_strerror(rc));
     lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     response.url = request.url;
 
@@ -102,7 +104,7 @@ HttpResponseData perform_http(HttpRequestData request, const std::function<std::
     const bool redirect = response.status >= 300 && response.status < 400 &&
                           lib.easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location;
     if (!redirect) return response;
-    if (hop >= request.max_redirects) throw std::runtime_error("too many redirects");
+    if (hop >= request.max_redirects) return core::fail("too many redirects");
     request.url = location;
     if (response.status == 303 || ((response.status == 301 || response.status == 302) && request.method == "POST")) {
       request.method = "GET";

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
+
 namespace host {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -28,9 +30,10 @@ struct HttpResponseData {
   std::string body;
 };
 
-// Runs on the calling (blocking) thread. `allowed` answers the refusal text for an address, empty
-// when it may be fetched. Throws std::runtime_error with the reason when the exchange fails.
-HttpResponseData perform_http(HttpRequestData request, const std::function<std::string(const std::string&)>& allowed,
-                              const std::atomic<bool>& cancelled);
+// Runs on the calling (blocking) thread. `allowed` says whether an address may be fetched (its
+// failure's text is the refusal). The response, or why the exchange failed.
+core::Result<HttpResponseData> perform_http(HttpRequestData request,
+                                            const std::function<core::Result<void>(const std::string&)>& allowed,
+                                            const std::atomic<bool>& cancelled);
 
 }  // namespace host

@@ -21,7 +21,7 @@ std::vector<GrantScope> all_scopes(const OpCall& call) {
 core::Json open_url(const OpCall& call) {
   const std::string& url = op_string_arg(call, "url");
   if (!scopes_admit(all_scopes(call), url)) throw core::CommandError("not allowed to open " + url);
-  if (auto err = open_with_default_handler(url); !err.empty()) throw core::CommandError(err);
+  if (auto opened = open_with_default_handler(url); !opened) throw core::CommandError(opened.error().text);
   return nullptr;
 }
 
@@ -43,17 +43,17 @@ void reveal(std::string path, OpReply reply) {
     g_clear_error(&error);
     g_object_unref(bus);
   }
-  std::string failure;
+  core::Result<void> opened;
   if (!shown) {
     GFile* parent = g_file_get_parent(file);
     gchar* parent_uri = parent ? g_file_get_uri(parent) : g_strdup(uri);
-    failure = open_with_default_handler(parent_uri);
+    opened = open_with_default_handler(parent_uri);
     g_free(parent_uri);
     if (parent) g_object_unref(parent);
   }
   g_free(uri);
   g_object_unref(file);
-  reply(failure.empty() ? core::Outcome::success(nullptr) : core::Outcome::failure(failure));
+  reply(opened ? core::Outcome(nullptr) : std::unexpected(std::move(opened.error())));
 }
 
 class OpenerPlugin final : public Plugin {

@@ -28,21 +28,18 @@ TEST(ChatReply, ParseTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    if (c.error) {
-      try {
-        gc::parse_chat_reply(c.body);
-        ADD_FAILURE() << "parsed";
-      } catch (const gc::ChatReplyError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
-      }
-      continue;
-    }
     const auto contents = gc::parse_chat_reply(c.body);
-    if (!c.content) {
-      EXPECT_TRUE(contents.empty());
+    if (c.error) {
+      ASSERT_FALSE(contents) << "parsed";
+      EXPECT_EQ(contents.error().text.rfind(c.error, 0), 0u) << contents.error().text;
       continue;
     }
-    ASSERT_FALSE(contents.empty());
-    EXPECT_EQ(contents.front(), c.content);
+    ASSERT_TRUE(contents) << contents.error().text;
+    if (!c.content) {
+      EXPECT_TRUE(contents->empty());
+      continue;
+    }
+    ASSERT_FALSE(contents->empty());
+    EXPECT_EQ(contents->front(), c.content);
   }
 }

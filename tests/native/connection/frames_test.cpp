@@ -96,9 +96,9 @@ TEST(GatewayUrl, OnlyPlainWebSocketToLoopbackIsAccepted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     auto r = gc::parse_gateway_url(c.url);
-    ASSERT_EQ(std::holds_alternative<gc::WsEndpoint>(r), c.accepted);
+    ASSERT_EQ(r.has_value(), c.accepted);
     if (c.accepted) {
-      EXPECT_EQ(std::get<gc::WsEndpoint>(r).target, c.target);
+      EXPECT_EQ(r->target, c.target);
     }
   }
 }
@@ -121,8 +121,8 @@ TEST(GatewayUrl, EndpointOfAnAcceptedUrl) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     auto r = gc::parse_gateway_url(c.url);
-    ASSERT_TRUE(std::holds_alternative<gc::WsEndpoint>(r)) << std::get<std::string>(r);
-    const auto& ep = std::get<gc::WsEndpoint>(r);
+    ASSERT_TRUE(r) << r.error().text;
+    const auto& ep = *r;
     EXPECT_EQ(ep.host, c.host);
     EXPECT_EQ(ep.port, c.port);
     EXPECT_EQ(ep.target, c.target);
@@ -149,8 +149,8 @@ TEST(GatewayUrl, WhyAUrlIsRefused) {
   for (const auto& [url, why] : cases) {
     SCOPED_TRACE(url);
     auto r = gc::parse_gateway_url(url);
-    ASSERT_TRUE(std::holds_alternative<std::string>(r));
-    EXPECT_EQ(std::get<std::string>(r), why);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, why);
   }
 }
 

@@ -60,8 +60,8 @@ TEST(CommandDispatch, Rejections) {
   };
   for (const auto& c : cases) {
     const Outcome o = call(t, c.name, Json::parse(c.args));
-    EXPECT_FALSE(o.ok) << c.name << " " << c.args;
-    EXPECT_EQ(o.error, c.error);
+    EXPECT_FALSE(o.has_value()) << c.name << " " << c.args;
+    EXPECT_EQ(o.error().text, c.error);
   }
 }
 
@@ -84,8 +84,8 @@ TEST(CommandDispatch, Results) {
   };
   for (const auto& c : cases) {
     const Outcome o = call(t, c.name, Json::parse(c.args));
-    ASSERT_TRUE(o.ok) << c.name << ": " << o.error;
-    EXPECT_EQ(o.value, Json::parse(c.result)) << c.name << " " << c.args;
+    ASSERT_TRUE(o.has_value()) << c.name << ": " << o.error().text;
+    EXPECT_EQ(o.value(), Json::parse(c.result)) << c.name << " " << c.args;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <string>
-#include <variant>
 
 #include "core/curl_library.h"
 
@@ -19,16 +18,18 @@ const bool curl_loaded_before_main = [] {
 
 TEST(CurlLibrary, LoadedByTheFirstUseNotByTheProgram) {
   EXPECT_FALSE(curl_loaded_before_main);
-  const CurlLibrary& lib = curl_library();
+  ASSERT_TRUE(curl_library()) << curl_library().error().text;
+  const CurlLibrary& lib = *curl_library();
   void* handle = dlopen(kCurlSoname, RTLD_NOW | RTLD_NOLOAD);
   EXPECT_NE(handle, nullptr);
   if (handle) dlclose(handle);
-  EXPECT_EQ(&curl_library(), &lib);
+  EXPECT_EQ(&*curl_library(), &lib);
   EXPECT_STREQ(lib.easy_strerror(CURLE_OK), "No error");
 }
 
 TEST(CurlLibrary, TransfersWorkThroughTheTable) {
-  const CurlLibrary& lib = curl_library();
+  ASSERT_TRUE(curl_library());
+  const CurlLibrary& lib = *curl_library();
   CURL* c = lib.easy_init();
   ASSERT_NE(c, nullptr);
   // Setting an option through the variadic pointer and reading an answer back through getinfo.
@@ -61,9 +62,9 @@ TEST(CurlLibrary, LoadingNamesOnlyLibrariesWithTheFunctions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.soname);
     auto loaded = load_curl_library(c.soname);
-    ASSERT_EQ(std::holds_alternative<CurlLibrary>(loaded), c.loads);
+    ASSERT_EQ(loaded.has_value(), c.loads);
     if (c.loads) {
-      const auto& lib = std::get<CurlLibrary>(loaded);
+      const auto& lib = *loaded;
       for (const void* f :
            {reinterpret_cast<const void*>(lib.global_init), reinterpret_cast<const void*>(lib.easy_init),
             reinterpret_cast<const void*>(lib.easy_setopt), reinterpret_cast<const void*>(lib.easy_perform),
@@ -72,8 +73,7 @@ TEST(CurlLibrary, LoadingNamesOnlyLibrariesWithTheFunctions) {
             reinterpret_cast<const void*>(lib.slist_free_all)})
         EXPECT_NE(f, nullptr);
     } else {
-      EXPECT_NE(std::get<std::string>(loaded).find(c.why_contains), std::string::npos)
-          << std::get<std::string>(loaded);
+      EXPECT_NE(loaded.error().text.find(c.why_contains), std::string::npos) << loaded.error().text;
     }
   }
 }

@@ -97,8 +97,8 @@ TEST(UrlPattern, SplitsAddresses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     auto split = split_url(c.url);
-    ASSERT_TRUE(std::holds_alternative<UrlParts>(split)) << std::get<std::string>(split);
-    const auto& p = std::get<UrlParts>(split);
+    ASSERT_TRUE(split) << split.error().text;
+    const auto& p = *split;
     EXPECT_EQ(p.scheme, c.scheme);
     EXPECT_EQ(p.host, c.host);
     EXPECT_EQ(p.has_authority, *c.host != '\0');
@@ -142,8 +142,8 @@ TEST(UrlPattern, RefusesAddressesWithReasons) {
   for (const auto& [url, why] : cases) {
     SCOPED_TRACE(url);
     auto split = split_url(url);
-    ASSERT_TRUE(std::holds_alternative<std::string>(split));
-    EXPECT_EQ(std::get<std::string>(split), why);
+    ASSERT_FALSE(split);
+    EXPECT_EQ(split.error().text, why);
     EXPECT_FALSE(parse_url(url));
   }
 }

@@ -7,19 +7,19 @@ namespace host {
 namespace {
 
 TEST(BridgeMessage, Parses) {
-  auto call = std::get<BridgeCall>(parse_bridge_message(core::Json::parse(R"({"kind":"invoke","cmd":"x","args":{"a":1}})")));
+  auto call = *parse_bridge_message(core::Json::parse(R"({"kind":"invoke","cmd":"x","args":{"a":1}})"));
   EXPECT_EQ(call.kind, BridgeCall::Kind::Invoke);
   EXPECT_EQ(call.name, "x");
   EXPECT_EQ(call.args, core::Json::parse(R"({"a":1})"));
   EXPECT_EQ(call.key, "");
-  auto keyed = std::get<BridgeCall>(parse_bridge_message(core::Json::parse(R"({"kind":"invoke","cmd":"x","key":"k1"})")));
+  auto keyed = *parse_bridge_message(core::Json::parse(R"({"kind":"invoke","cmd":"x","key":"k1"})"));
   EXPECT_EQ(keyed.key, "k1");
 
-  auto op = std::get<BridgeCall>(parse_bridge_message(core::Json::parse(R"({"kind":"op","op":"window.minimize"})")));
+  auto op = *parse_bridge_message(core::Json::parse(R"({"kind":"op","op":"window.minimize"})"));
   EXPECT_EQ(op.kind, BridgeCall::Kind::Op);
   EXPECT_EQ(op.args, core::Json::object());
   // Arguments that are no object still reach the command table, which reports the missing keys.
-  auto odd = std::get<BridgeCall>(parse_bridge_message(core::Json::parse(R"({"kind":"invoke","cmd":"x","args":[1]})")));
+  auto odd = *parse_bridge_message(core::Json::parse(R"({"kind":"invoke","cmd":"x","args":[1]})"));
   EXPECT_EQ(odd.args, core::Json::parse("[1]"));
 }
 
@@ -54,13 +54,13 @@ TEST(BridgeMessage, TextReadsAsItsJsonDocument) {
     SCOPED_TRACE(text);
     const auto fast = read_bridge_text(text);
     const auto general = parse_bridge_message(core::Json::parse(text, nullptr, false));
-    ASSERT_EQ(fast.index(), general.index());
-    if (auto* error = std::get_if<std::string>(&general)) {
-      EXPECT_EQ(std::get<std::string>(fast), *error);
+    ASSERT_EQ(fast.has_value(), general.has_value());
+    if (!general) {
+      EXPECT_EQ(fast.error().text, general.error().text);
       continue;
     }
-    const auto& a = std::get<BridgeCall>(fast);
-    const auto& b = std::get<BridgeCall>(general);
+    const auto& a = *fast;
+    const auto& b = *general;
     EXPECT_EQ(a.kind, b.kind);
     EXPECT_EQ(a.name, b.name);
     EXPECT_EQ(a.key, b.key);
@@ -80,7 +80,7 @@ TEST(BridgeMessage, Malformed) {
   for (const char* text : {"null", "[]", "\"invoke\"", R"({"cmd":"x"})", R"({"kind":"other","cmd":"x"})",
                            R"({"kind":"invoke"})", R"({"kind":"invoke","cmd":""})", R"({"kind":"op","cmd":"x"})",
                            R"({"kind":"invoke","cmd":5})"}) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_bridge_message(core::Json::parse(text)))) << text;
+    EXPECT_FALSE(parse_bridge_message(core::Json::parse(text))) << text;
   }
 }
 

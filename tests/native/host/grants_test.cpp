@@ -127,10 +127,10 @@ TEST(HttpPolicy, GrantedScopeAndServiceOrigin) {
       {"file:///etc/passwd", false},
       {"not a url", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(http_refusal(scopes, origin, c.url).empty(), c.allowed) << c.url;
+  for (const auto& c : cases) EXPECT_EQ(http_allowed(scopes, origin, c.url).has_value(), c.allowed) << c.url;
   // The scope allows the host, but the configured service now lives elsewhere.
-  EXPECT_FALSE(http_refusal(scopes, "https://moved.example.com", "https://cloud.example.com/x").empty());
-  EXPECT_NE(http_refusal(scopes, origin, "https://other.example.com/x").find("https://other.example.com/x"),
+  EXPECT_FALSE(http_allowed(scopes, "https://moved.example.com", "https://cloud.example.com/x"));
+  EXPECT_NE(http_allowed(scopes, origin, "https://other.example.com/x").error().text.find("https://other.example.com/x"),
             std::string::npos);
 }
 

@@ -25,8 +25,8 @@ TEST(CommandTable, AppVersionFromTheContext) {
   for (const auto& c : {Case{"1.4.2", "1.4.2"}, Case{std::nullopt, "0.0.0"}}) {
     FakeApp app(c.version);
     const auto outcome = call(table, "get_app_version", &app, core::Json{{"ignored", 1}});
-    ASSERT_TRUE(outcome.ok) << outcome.error;
-    EXPECT_EQ(outcome.value, c.expected);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().text;
+    EXPECT_EQ(outcome.value(), c.expected);
   }
 }
 
@@ -35,8 +35,8 @@ TEST(CommandTable, UnknownCommandsAreNotFound) {
   FakeApp app;
   for (const char* name : {"get_os_name", "clear_agent_sessions", "", "GET_APP_VERSION"}) {
     const auto outcome = call(table, name, &app);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error, std::string("Command ") + name + " not found");
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error().text, std::string("Command ") + name + " not found");
   }
 }
 
@@ -45,8 +45,8 @@ TEST(CommandTable, CloseWindowAsksMainToCloseAndAnswersNull) {
   FakeApp app;
   app.open_main();
   const auto outcome = call(table, "close_window", &app);
-  ASSERT_TRUE(outcome.ok) << outcome.error;
-  EXPECT_TRUE(outcome.value.is_null());
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().text;
+  EXPECT_TRUE(outcome.value().is_null());
   EXPECT_EQ(app.journal.entries(), std::vector<std::string>{"main.request_close"});
 }
 
@@ -54,8 +54,8 @@ TEST(CommandTable, CloseWindowWithoutAWindowStillAnswersNull) {
   const auto table = shell::build_command_table({});
   FakeApp app;
   const auto outcome = call(table, "close_window", &app);
-  ASSERT_TRUE(outcome.ok);
-  EXPECT_TRUE(outcome.value.is_null());
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_TRUE(outcome.value().is_null());
   EXPECT_TRUE(app.journal.entries().empty());
 }
 
@@ -65,8 +65,8 @@ TEST(CommandTable, QuitStopsTheGatewayThenExitsWithZero) {
   wiring.stop_gateway_process = [&] { app.journal.add("stop gateway"); };
   const auto table = shell::build_command_table(wiring);
   const auto outcome = call(table, "quit_app", &app);
-  ASSERT_TRUE(outcome.ok) << outcome.error;
-  EXPECT_TRUE(outcome.value.is_null());
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().text;
+  EXPECT_TRUE(outcome.value().is_null());
   EXPECT_EQ(app.journal.entries(), (std::vector<std::string>{"stop gateway", "exit 0"}));
 }
 

@@ -21,8 +21,8 @@ TEST(StartupContext, BuiltOnAThreadWithAnEightMebibyteStack) {
     context.identity.version = "1.4.2";
     return context;
   });
-  ASSERT_TRUE(std::holds_alternative<host::AppContext>(outcome));
-  EXPECT_EQ(std::get<host::AppContext>(outcome).identity.version, "1.4.2");
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->identity.version, "1.4.2");
   EXPECT_GE(stack, shell::kStartupStackSize);
   EXPECT_TRUE(other_thread);
 }
@@ -38,17 +38,17 @@ TEST(StartupContext, FailureOfTheGeneratorIsReported) {
   };
   for (const auto& c : cases) {
     auto outcome = shell::run_on_startup_thread(c.generate);
-    ASSERT_TRUE(std::holds_alternative<shell::StartupFailure>(outcome));
-    EXPECT_FALSE(std::get<shell::StartupFailure>(outcome).thread_not_created);
-    EXPECT_EQ(std::get<shell::StartupFailure>(outcome).message, c.message);
+    ASSERT_FALSE(outcome);
+    EXPECT_FALSE(outcome.error().thread_not_created);
+    EXPECT_EQ(outcome.error().message, c.message);
   }
 }
 
 TEST(StartupContext, ThreadThatCannotBeCreatedIsReported) {
   // A stack size below the minimum makes the thread attributes unusable.
   auto outcome = shell::run_on_startup_thread([] { return host::AppContext{}; }, 1);
-  ASSERT_TRUE(std::holds_alternative<shell::StartupFailure>(outcome));
-  EXPECT_TRUE(std::get<shell::StartupFailure>(outcome).thread_not_created);
+  ASSERT_FALSE(outcome);
+  EXPECT_TRUE(outcome.error().thread_not_created);
 }
 
 TEST(StartupContextDeathTest, FailedGenerationEndsTheProcessWithStatus101) {

@@ -13,25 +13,28 @@ using ChildProcessTest = testenv::SupervisorTest;
 
 TEST_F(ChildProcessTest, CapturesOutputErrorAndStatus) {
   const auto r = gateway::run_command({"/bin/sh", "-c", "printf out; printf err >&2; exit 3"});
-  EXPECT_TRUE(r.started);
-  EXPECT_EQ(r.out, "out");
-  EXPECT_EQ(r.err, "err");
-  EXPECT_EQ(r.exit_code(), 3);
-  EXPECT_FALSE(r.success());
-  EXPECT_EQ(r.status_text(), "exit status: 3");
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_EQ(r->out, "out");
+  EXPECT_EQ(r->err, "err");
+  EXPECT_EQ(r->exit_code(), 3);
+  EXPECT_FALSE(r->success());
+  EXPECT_FALSE(gateway::succeeded(r));
+  EXPECT_EQ(r->status_text(), "exit status: 3");
 }
 
 TEST_F(ChildProcessTest, ProgramThatCannotStartIsReported) {
   const auto r = gateway::run_command({"no-such-program-here"});
-  EXPECT_FALSE(r.started);
-  EXPECT_FALSE(r.start_error.empty());
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().text.find("no-such-program-here"), std::string::npos) << r.error().text;
+  EXPECT_FALSE(gateway::succeeded(r));
 }
 
 TEST_F(ChildProcessTest, EnvironmentIsLaidOverTheInheritedOne) {
   set_env("KEPT", "k");
   const auto r = gateway::run_command({"/bin/sh", "-c", "printf '%s-%s' \"$KEPT\" \"$ADDED\""},
                                       {.env = {{"ADDED", "a"}}});
-  EXPECT_EQ(r.out, "k-a");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->out, "k-a");
 }
 
 TEST_F(ChildProcessTest, StandardInputIsEmptyAndNoDescriptorLeaks) {
@@ -41,17 +44,18 @@ TEST_F(ChildProcessTest, StandardInputIsEmptyAndNoDescriptorLeaks) {
       {"/bin/sh", "-c",
        "if [ -e /proc/$$/fd/" + std::to_string(leaked) + " ]; then echo leaked; fi; /bin/cat"});
   close(leaked);
-  EXPECT_TRUE(r.success());
-  EXPECT_EQ(r.out, "");
+  ASSERT_TRUE(gateway::succeeded(r));
+  EXPECT_EQ(r->out, "");
 }
 
 TEST_F(ChildProcessTest, TimeOutEndsTheWholeProcessGroup) {
   const auto r = gateway::run_command({"/bin/sh", "-c", "/bin/sleep 1000 & echo $!; wait"},
                                       {.timeout = std::chrono::milliseconds(300)});
-  EXPECT_TRUE(r.timed_out);
-  EXPECT_FALSE(r.success());
-  const auto grandchild = gateway::parse_pid(r.out.substr(0, r.out.find('\n')));
-  ASSERT_TRUE(grandchild.has_value()) << r.out;
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->timed_out);
+  EXPECT_FALSE(r->success());
+  const auto grandchild = gateway::parse_pid(r->out.substr(0, r->out.find('\n')));
+  ASSERT_TRUE(grandchild.has_value()) << r->out;
   EXPECT_TRUE(testenv::eventually([&] { return !gateway::process_is_alive(*grandchild); }));
 }
 
@@ -60,13 +64,13 @@ TEST_F(ChildProcessTest, DetachedChildGetsItsOwnSessionAndIsNotOurs) {
   const fs::path out_file = root / "out.log";
   const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
-  const auto failure = gateway::spawn_detached(
+  const auto spawned = gateway::spawn_detached(
       {"/bin/sh", "-c",
        "echo $$ > " + pid_file.string() + ".tmp; /bin/mv " + pid_file.string() + ".tmp " + pid_file.string() +
            "; echo hello; echo oops >&2; exec /bin/sleep 1000"},
       {.stdout_fd = fd, .stderr_fd = fd});
   close(fd);
-  ASSERT_EQ(failure, "");
+  ASSERT_TRUE(spawned) << spawned.error().text;
   ASSERT_TRUE(testenv::eventually([&] { return fs::exists(pid_file); }));
   const std::string pid_text = read(pid_file);
   const auto pid = gateway::parse_pid(pid_text.substr(0, pid_text.find('\n')));

@@ -53,12 +53,14 @@ TEST_F(FileOpsTest, CopyDirRecursiveSkipsLinks) {
   write(src / "sub/b.txt", "b");
   fs::create_symlink(src / "a.txt", src / "link.txt");
   fs::create_directory_symlink(src / "sub", src / "linkdir");
-  ASSERT_FALSE(gateway::copy_dir_recursive(src, root / "dst"));
+  ASSERT_TRUE(gateway::copy_dir_recursive(src, root / "dst"));
   EXPECT_EQ(read(root / "dst/a.txt"), "a");
   EXPECT_EQ(read(root / "dst/sub/b.txt"), "b");
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / "dst/link.txt")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / "dst/linkdir")));
-  EXPECT_TRUE(gateway::copy_dir_recursive(root / "absent", root / "dst2"));
+  const auto absent = gateway::copy_dir_recursive(root / "absent", root / "dst2");
+  ASSERT_FALSE(absent);
+  EXPECT_EQ(absent.error().os_code, ENOENT);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 namespace {
 
-using gateway::EditOutcome;
+using gateway::Edit;
+using gateway::EditError;
 using gateway::IfMissing;
 using core::Json;
 using OpenclawConfigTest = testenv::SupervisorTest;
@@ -22,8 +23,9 @@ TEST_F(OpenclawConfigTest, DamagedFileIsNeverOverwritten) {
       doc["x"] = 1;
       return true;
     });
-    EXPECT_EQ(outcome.status, EditOutcome::Status::Damaged);
-    EXPECT_FALSE(outcome.error.empty());
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error().kind, EditError::Kind::Damaged);
+    EXPECT_FALSE(outcome.error().text.empty());
     EXPECT_FALSE(edited);
     EXPECT_EQ(read(cfg), damaged);
   }
@@ -32,7 +34,8 @@ TEST_F(OpenclawConfigTest, DamagedFileIsNeverOverwritten) {
 TEST_F(OpenclawConfigTest, UnreadableFileCountsAsDamaged) {
   fs::create_directories(oc_home / "openclaw.json");  // reading a directory fails
   const auto outcome = gateway::edit_openclaw_json([](Json&) { return true; });
-  EXPECT_EQ(outcome.status, EditOutcome::Status::Damaged);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, EditError::Kind::Damaged);
   EXPECT_TRUE(fs::is_directory(oc_home / "openclaw.json"));
 }
 
@@ -44,7 +47,7 @@ TEST_F(OpenclawConfigTest, MissingFileStartsEmptyOrIsSkipped) {
         return true;
       },
       IfMissing::Skip);
-  EXPECT_EQ(skipped.status, EditOutcome::Status::Missing);
+  EXPECT_EQ(skipped, Edit::Missing);
   EXPECT_FALSE(fs::exists(cfg));
 
   auto created = gateway::edit_openclaw_json([](Json& d) {
@@ -52,7 +55,7 @@ TEST_F(OpenclawConfigTest, MissingFileStartsEmptyOrIsSkipped) {
     d["k"] = 1;
     return true;
   });
-  EXPECT_EQ(created.status, EditOutcome::Status::Written);
+  EXPECT_EQ(created, Edit::Written);
   EXPECT_EQ(read(cfg), "{\n  \"k\": 1\n}");
   EXPECT_EQ(fs::status(oc_home).permissions() & fs::perms::all, fs::perms::owner_all);
 }
@@ -61,7 +64,7 @@ TEST_F(OpenclawConfigTest, UnchangedEditDoesNotRewrite) {
   const fs::path cfg = oc_home / "openclaw.json";
   write(cfg, "{\"b\":1,\"a\":2}");  // not in our format: a rewrite would show
   auto outcome = gateway::edit_openclaw_json([](Json&) { return false; });
-  EXPECT_EQ(outcome.status, EditOutcome::Status::Unchanged);
+  EXPECT_EQ(outcome, Edit::Unchanged);
   EXPECT_EQ(read(cfg), "{\"b\":1,\"a\":2}");
 }
 
@@ -73,8 +76,9 @@ TEST_F(OpenclawConfigTest, WriteFailureIsReported) {
     d["k"] = 1;
     return true;
   });
-  EXPECT_EQ(outcome.status, EditOutcome::Status::WriteFailed);
-  EXPECT_FALSE(outcome.error.empty());
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, EditError::Kind::WriteFailed);
+  EXPECT_FALSE(outcome.error().text.empty());
   EXPECT_EQ(read(oc_home / "openclaw.json"), "{}");
 }
 

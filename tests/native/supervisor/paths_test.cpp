@@ -96,10 +96,12 @@ TEST_F(PathsTest, NodeProgramMustBeARegularFile) {
 
 TEST_F(PathsTest, PrivateDirectoryIsCreatedOwnerOnly) {
   const fs::path dir = root / "a/b/private";
-  ASSERT_EQ(gateway::ensure_private_dir(dir), 0);
+  ASSERT_TRUE(gateway::ensure_private_dir(dir));
   EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
   write(root / "file", "x");
-  EXPECT_NE(gateway::ensure_private_dir(root / "file"), 0);
+  const auto over_a_file = gateway::ensure_private_dir(root / "file");
+  ASSERT_FALSE(over_a_file);
+  EXPECT_NE(over_a_file.error().os_code, 0);
 }
 
 }  // namespace

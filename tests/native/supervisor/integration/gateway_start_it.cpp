@@ -68,7 +68,8 @@ class GatewayStartIT : public testenv::SupervisorTest {
 
   std::optional<pid_t> listener() {
     const auto r = gateway::run_command({"lsof", "-ti:18789", "-sTCP:LISTEN"});
-    std::istringstream in(r.out);
+    if (!r) return std::nullopt;
+    std::istringstream in(r->out);
     std::string word;
     if (in >> word) return gateway::parse_pid(word);
     return std::nullopt;

@@ -426,7 +426,9 @@ export class Gateway {
         body: tryJson(body),
       });
       const hc = (this.control.get().http ?? {})[url.pathname] ?? {};
+      if (hc.hang) return undefined; // never answered; stop() ends the connection
       if (Number(hc.delayMs) > 0) await sleep(Number(hc.delayMs));
+      if (hc.drop) return req.socket.destroy();
       if (hc.status) {
         const b = hc.body ?? { error: { message: `status ${hc.status}` } };
         res.writeHead(hc.status, { 'content-type': typeof b === 'string' ? 'text/plain; charset=utf-8' : 'application/json' });

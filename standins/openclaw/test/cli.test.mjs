@@ -146,6 +146,19 @@ describe('command lines', () => {
     assert.equal((await runCli(['agents', 'add', 'slow1'], env)).code, 0);
   });
 
+  test('the control file can end a command line by a signal and give it output that is not UTF-8', T, async () => {
+    const file = path.join(h.base, 'control.json');
+    const env = { ...h.env, OPENCLAW_STANDIN_CONTROL: file };
+    const bytes = Buffer.concat([Buffer.from('[{"id":"a","name":"'), Buffer.from([0xff, 0xfe]), Buffer.from('"}]\n')]);
+    fs.writeFileSync(file, JSON.stringify({ cli: { 'mcp set': { signal: 'SIGKILL', stderr: 'half done\n' }, 'agents list': { stdoutBase64: bytes.toString('base64') } } }));
+    const set = await runCli(['mcp', 'set', 'tidaro-chrome', '{"command":"node"}'], env);
+    assert.deepEqual([set.code, set.signal, set.stderr], [null, 'SIGKILL', 'half done\n']);
+    assert.ok(readConfig(h.home).mcp.servers['tidaro-chrome'], 'the action ran before the signal');
+    const list = await runCli(['agents', 'list', '--json'], env);
+    assert.equal(list.code, 0);
+    assert.deepEqual(list.stdoutBytes, bytes);
+  });
+
   test('unknown commands fail', T, async () => {
     assert.equal((await runCli(['frobnicate'], h.env)).code, 1);
     assert.equal((await runCli(['agents', 'explode'], h.env)).code, 1);

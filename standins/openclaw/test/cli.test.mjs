@@ -35,7 +35,8 @@ describe('command lines', () => {
     assert.equal(fs.readFileSync(path.join(ws, 'IDENTITY.md'), 'utf8'), '# IDENTITY.md - 销售\n\n- **Name:** 销售\n');
     assert.ok(fs.existsSync(path.join(ws, 'SOUL.md')));
     const cfg = readConfig(h.home);
-    assert.deepEqual(cfg.agents.entries['sales-01'], { agentDir: ad, name: 'sales-01', workspace: ws });
+    // The display name comes from the identity written before the command.
+    assert.deepEqual(cfg.agents.entries['sales-01'], { agentDir: ad, name: '销售', workspace: ws });
     assert.equal(cfg.gateway.auth.token, 't');
     assert.equal(fs.statSync(path.join(h.home, 'openclaw.json')).mode & 0o777, modeBefore, 'a replaced file keeps its mode');
 

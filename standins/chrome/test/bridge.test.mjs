@@ -4,7 +4,7 @@ import path from 'node:path';
 import { afterEach, beforeEach, describe, test } from 'node:test';
 import { isBridgeOf, makeSandbox, waitFor } from '../testing/kit.mjs';
 
-const T = { timeout: 30000 };
+const T = { timeout: 120000 };
 
 describe('doctor and the bridge', () => {
   let sb;

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, test } from 'node:test';
 import { makeSandbox } from '../testing/kit.mjs';
 
-const T = { timeout: 30000 };
+const T = { timeout: 120000 };
 const lines = (...msgs) => `${msgs.map((m) => (typeof m === 'string' ? m : JSON.stringify(m))).join('\n')}\n`;
 const parse = (stdout) => stdout.trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
 

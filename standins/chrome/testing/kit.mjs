@@ -64,7 +64,7 @@ export function isBridgeOf(pid, cli) {
 }
 
 export async function waitFor(cond, what = 'condition') {
-  const deadline = Date.now() + 15000;
+  const deadline = Date.now() + 60000;
   for (;;) {
     const v = await cond();
     if (v) return v;

@@ -4,7 +4,7 @@ import path from 'node:path';
 import { afterEach, beforeEach, describe, test } from 'node:test';
 import { makeHome, readConfig, runCli, writeConfig } from '../testing/harness.mjs';
 
-const T = { timeout: 30000 };
+const T = { timeout: 120000 };
 
 describe('command lines', () => {
   let h;

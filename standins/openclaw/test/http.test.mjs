@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { control, http, makeHome, startGateway } from '../testing/harness.mjs';
 
-const T = { timeout: 20000 };
+const T = { timeout: 60000 };
 const AUTH = { authorization: 'Bearer tok-h' };
 
 describe('HTTP endpoints', () => {

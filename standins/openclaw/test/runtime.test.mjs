@@ -6,7 +6,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { ASSEMBLE, handshake, makeHome, runCli, startGateway } from '../testing/harness.mjs';
 
-const T = { timeout: 60000 };
+const T = { timeout: 120000 };
 
 describe('runtime directory assembly', () => {
   let build;

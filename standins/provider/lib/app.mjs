@@ -50,6 +50,8 @@ export function createProvider({ log = () => {} } = {}) {
       if (!res.headersSent) send(res, 500, { error: { message: e.message } });
     });
   });
+  // Idle keep-alive connections are closed by clients only (no race with a client reusing one).
+  server.keepAliveTimeout = 0;
 
   function record(entry) {
     requests.push(entry);

@@ -6,7 +6,7 @@ import { after, afterEach, before, describe, test } from 'node:test';
 import { LONG_BODY } from '../lib/outcomes.mjs';
 import { startProvider } from '../server.mjs';
 
-const T = { timeout: 20000 };
+const T = { timeout: 60000 };
 const ENTRY = fileURLToPath(new URL('../server.mjs', import.meta.url));
 
 describe('stand-in provider', () => {

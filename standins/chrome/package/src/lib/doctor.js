@@ -8,7 +8,7 @@ import { spawn } from 'node:child_process';
 import { control, note, sleep } from './control.js';
 import { CLI_PATH, PACKAGE_DIR, bridgeFile, isOwnBridge, packageVersion, readBridgeFile } from './paths.js';
 
-const READY_TIMEOUT_MS = 10000;
+const READY_TIMEOUT_MS = 30000;
 
 function alive(pid) {
   try {

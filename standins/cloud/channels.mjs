@@ -1,7 +1,7 @@
 // Categories and channels of a community, channel members (community
 // channels and group chats), read positions and unread counts.
 
-import { badRequest, forbidden, notFound } from './http.mjs';
+import { badRequest, forbidden, notFound, requiredText } from './http.mjs';
 import { removeConversation } from './conversations.mjs';
 import {
   CHANNEL_ADMIN, COMMUNITY_ADMIN, OBSERVER, OWNER, botMemberRecord, canManageLower, channelOr404, communityOr404,
@@ -23,8 +23,7 @@ export default function register(r) {
   r.add('POST', '/api/categories', ({ store, hub, user, body }) => {
     const c = communityOr404(store, String(body.community_id ?? ''));
     requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('分类名称不能为空');
+    const name = requiredText(body.name, '分类名称不能为空');
     const cat = store.createCategory(c.id, name);
     notifyCommunity(store, hub, c.id);
     return { success: true, data: { ...cat, type: 'category', channels: [] } };
@@ -34,8 +33,7 @@ export default function register(r) {
     const cat = store.categories.get(params.id);
     if (!cat) throw notFound('分类不存在');
     requireLevel(store, cat.community_id, user.id, COMMUNITY_ADMIN);
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('分类名称不能为空');
+    const name = requiredText(body.name, '分类名称不能为空');
     cat.name = name;
     return { success: true, data: cat };
   });
@@ -60,8 +58,7 @@ export default function register(r) {
   r.add('POST', '/api/channels', ({ store, hub, user, body }) => {
     const c = communityOr404(store, String(body.community_id ?? ''));
     requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('频道名称不能为空');
+    const name = requiredText(body.name, '频道名称不能为空');
     if (body.category_id && store.categories.get(body.category_id)?.community_id !== c.id) throw notFound('分类不存在');
     const ch = store.createChannel(c.id, { name, category_id: body.category_id || null, type: body.type });
     notifyCommunity(store, hub, c.id);
@@ -74,9 +71,7 @@ export default function register(r) {
     const own = requireLevel(store, ch.community_id, user.id, CHANNEL_ADMIN);
     if (body.category_id !== undefined && (body.category_id || null) !== ch.category_id && own < COMMUNITY_ADMIN) throw forbidden('权限不足');
     if (body.name !== undefined) {
-      const name = String(body.name).trim();
-      if (!name) throw badRequest('频道名称不能为空');
-      ch.name = name;
+      ch.name = requiredText(body.name, '频道名称不能为空');
     }
     if (typeof body.description === 'string') ch.description = body.description;
     if (typeof body.allow_bot_at_members === 'boolean') ch.allow_bot_at_members = body.allow_bot_at_members;

@@ -2,7 +2,7 @@
 // groups and the bots of a community. Categories and channels: channels.mjs.
 
 import { randomUUID } from 'node:crypto';
-import { badRequest, forbidden, notFound } from './http.mjs';
+import { badRequest, forbidden, notFound, requiredText } from './http.mjs';
 import {
   CHANNEL_ADMIN, COMMUNITY_ADMIN, botMemberRecord, communityOr404, levelOf, memberRecord, notifyCommunity, requireLevel,
 } from './membership.mjs';
@@ -34,8 +34,7 @@ export default function register(r) {
   });
 
   r.add('POST', '/api/communities', ({ store, user, body }) => {
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('社区名称不能为空');
+    const name = requiredText(body.name, '社区名称不能为空');
     if (name.length > 50) throw badRequest('社区名称不能超过50个字符');
     const c = store.createCommunity({ name, avatar: typeof body.avatar === 'string' ? body.avatar : '', owner_id: user.id });
     const cat = store.createCategory(c.id, '文字频道');
@@ -55,9 +54,7 @@ export default function register(r) {
     const c = communityOr404(store, params.id);
     requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
     if (body.name !== undefined) {
-      const name = String(body.name).trim();
-      if (!name) throw badRequest('社区名称不能为空');
-      c.name = name;
+      c.name = requiredText(body.name, '社区名称不能为空');
     }
     if (typeof body.avatar === 'string') c.avatar = body.avatar;
     if (typeof body.description === 'string') c.description = body.description;
@@ -215,8 +212,7 @@ export default function register(r) {
   r.add('POST', '/api/communities/:id/identity-groups', ({ store, user, params, body }) => {
     const c = communityOr404(store, params.id);
     requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('身份组名称不能为空');
+    const name = requiredText(body.name, '身份组名称不能为空');
     const g = { id: randomUUID(), community_id: c.id, name, color: String(body.color || '#99AAB5'), sort_order: groupsOf(store, c.id).length };
     store.identityGroups.set(g.id, g);
     return { success: true, data: groupRecord(store, g) };
@@ -239,9 +235,7 @@ export default function register(r) {
     const g = store.identityGroups.get(params.groupId);
     if (!g || g.community_id !== c.id) throw notFound('身份组不存在');
     if (body.name !== undefined) {
-      const name = String(body.name).trim();
-      if (!name) throw badRequest('身份组名称不能为空');
-      g.name = name;
+      g.name = requiredText(body.name, '身份组名称不能为空');
     }
     if (typeof body.color === 'string') g.color = body.color;
     return { success: true, data: groupRecord(store, g) };

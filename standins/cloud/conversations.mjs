@@ -1,10 +1,22 @@
 // Direct messages and group chats: creating them, their lists, members,
 // leaving, dissolving, read positions.
 
-import { badRequest, forbidden, notFound } from './http.mjs';
+import { badRequest, forbidden, notFound, requiredText } from './http.mjs';
+
+/** What the DM and group lists show of a conversation's state for one user. */
+function summary(store, conv, userId) {
+  const last = store.lastMessage(conv.id);
+  return {
+    last_message: last?.content ?? null,
+    last_message_at: last?.timestamp ?? null,
+    unread_count: store.unreadCount(userId, conv.id),
+    creator_id: conv.creator_id,
+    member_count: conv.members.size,
+    created_at: conv.created_at,
+  };
+}
 
 function dmRecord(store, conv, userId) {
-  const last = store.lastMessage(conv.id);
   const others = [...conv.members.keys()].filter((m) => m !== userId);
   const peer = conv.members.size === 2 ? others[0] : null;
   const info = peer ? store.senderInfo(peer) : null;
@@ -16,28 +28,20 @@ function dmRecord(store, conv, userId) {
     display_name: conv.name || info?.name || '',
     display_avatar: conv.avatar || info?.avatar || '',
     name: conv.name,
-    last_message: last?.content ?? null,
-    last_message_at: last?.timestamp ?? null,
-    unread_count: store.unreadCount(userId, conv.id),
-    creator_id: conv.creator_id,
-    member_count: conv.members.size,
-    created_at: conv.created_at,
+    ...summary(store, conv, userId),
   };
 }
 
 function groupRecord(store, conv, userId) {
-  const last = store.lastMessage(conv.id);
-  return {
-    id: conv.id,
-    name: conv.name,
-    avatar: conv.avatar,
-    last_message: last?.content ?? null,
-    last_message_at: last?.timestamp ?? null,
-    unread_count: store.unreadCount(userId, conv.id),
-    creator_id: conv.creator_id,
-    member_count: conv.members.size,
-    created_at: conv.created_at,
-  };
+  return { id: conv.id, name: conv.name, avatar: conv.avatar, ...summary(store, conv, userId) };
+}
+
+/** The user's DMs or groups, the latest conversation first. */
+function listOf(store, userId, kind, record) {
+  return [...store.conversations.values()]
+    .filter((c) => c.kind === kind && c.members.has(userId))
+    .map((c) => record(store, c, userId))
+    .sort((a, b) => (b.last_message_at ?? 0) - (a.last_message_at ?? 0));
 }
 
 function convOr404(store, id, kind) {
@@ -85,11 +89,7 @@ export default function register(r) {
   // ---- DMs ----
 
   r.add('GET', '/api/dm/list', ({ store, user }) => {
-    const data = [...store.conversations.values()]
-      .filter((c) => c.kind === 'dm' && c.members.has(user.id))
-      .map((c) => dmRecord(store, c, user.id))
-      .sort((a, b) => (b.last_message_at ?? 0) - (a.last_message_at ?? 0));
-    return { data };
+    return { data: listOf(store, user.id, 'dm', dmRecord) };
   });
 
   r.add('POST', '/api/dm', ({ store, hub, user, body }) => {
@@ -177,18 +177,13 @@ export default function register(r) {
   // ---- groups ----
 
   r.add('GET', '/api/groups', ({ store, user }) => {
-    const data = [...store.conversations.values()]
-      .filter((c) => c.kind === 'group' && c.members.has(user.id))
-      .map((c) => groupRecord(store, c, user.id))
-      .sort((a, b) => (b.last_message_at ?? 0) - (a.last_message_at ?? 0));
-    return { data };
+    return { data: listOf(store, user.id, 'group', groupRecord) };
   });
 
   r.add('PUT', '/api/groups/:id', ({ store, hub, user, params, body }) => {
     const conv = convOr404(store, params.id, 'group');
     if (!conv.members.has(user.id)) throw forbidden('你不在该群聊中');
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('群聊名称不能为空');
+    const name = requiredText(body.name, '群聊名称不能为空');
     conv.name = name;
     hub.deliver(store.recipientsOf(conv.id), { type: 'new_group', group_id: conv.id, renamed: true });
     return { success: true, data: groupRecord(store, conv, user.id) };

@@ -15,6 +15,13 @@ export const badRequest = (msg) => new HttpError(400, msg);
 export const forbidden = (msg = '无权操作其他用户的数据') => new HttpError(403, msg);
 export const notFound = (msg = '资源不存在') => new HttpError(404, msg);
 
+/** A text field that must not be blank, trimmed; otherwise a 400 with `message`. */
+export function requiredText(value, message) {
+  const text = value === undefined || value === null ? '' : String(value).trim();
+  if (!text) throw badRequest(message);
+  return text;
+}
+
 const JSON_LIMIT = 1024 * 1024;
 export const UPLOAD_LIMIT = 10 * 1024 * 1024;
 

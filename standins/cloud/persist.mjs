@@ -269,7 +269,14 @@ export class DataDir {
     }
   }
 
+  /** Writes new uploads; removes the files of uploads the store no longer holds (after a control reset). */
   writeUploads() {
+    const current = new Set([...this.store.uploads.keys()].map(blobName).filter(Boolean));
+    for (const name of [...this.written]) {
+      if (current.has(name)) continue;
+      fs.rmSync(path.join(this.uploadDir, name), { force: true });
+      this.written.delete(name);
+    }
     const pending = [...this.store.uploads].filter(([p]) => blobName(p) && !this.written.has(blobName(p)));
     if (pending.length === 0) return;
     makePrivateDir(this.uploadDir);

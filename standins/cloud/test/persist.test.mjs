@@ -98,6 +98,10 @@ test('changes are written within the save delay, owner-only, in a tightened fold
     assert.equal(mode(path.join(dir, 'uploads')), 0o700);
     for (const blob of fs.readdirSync(path.join(dir, 'uploads'))) assert.equal(mode(path.join(dir, 'uploads', blob)), 0o600);
     assert.deepEqual(fs.readdirSync(dir).filter((f) => f.endsWith('.tmp')), []);
+    // A control reset forgets the uploads, and their files go with them.
+    await t.control('POST', 'reset');
+    await waitFor(() => fs.readdirSync(path.join(dir, 'uploads')).length === 0, { what: 'the upload files removed' });
+    assert.ok(!fs.readFileSync(file, 'utf8').includes(PHONE));
   } finally {
     await t.close();
   }

@@ -8,6 +8,7 @@ import {
 import { Store } from './store.mjs';
 import { Hub, attachSocket } from './socket.mjs';
 import { controlRouter } from './control.mjs';
+import { releaseControl, serveRelease } from './releases.mjs';
 import { serveStatic } from './catalog.mjs';
 import auth from './auth.mjs';
 import users from './users.mjs';
@@ -64,7 +65,7 @@ export function createApp({ logger = () => {} } = {}) {
   const store = new Store();
   const hub = new Hub(store);
   const router = new Router().use(auth).use(users).use(communities).use(channels).use(messages).use(conversations).use(social).use(bots).use(catalog);
-  const control = controlRouter();
+  const control = controlRouter().use(releaseControl);
 
   async function handleControl(req, res, url) {
     // Only local test code: loopback peers, never a web page (no Origin).
@@ -100,6 +101,7 @@ export function createApp({ logger = () => {} } = {}) {
       return origin === APP_ORIGIN ? send(res, 204, undefined, cors) : send(res, 403, { message: 'origin not allowed' });
     }
 
+    if (await serveRelease(store, req, res, pathname)) return undefined;
     if (req.method === 'GET' || req.method === 'HEAD') {
       const file = serveStatic(store, pathname);
       if (file) return send(res, file.status, file.body, { ...cors, ...file.headers });

@@ -1,8 +1,16 @@
 #include "lib/command_table.h"
 
+#include <cstdlib>
+
 #include "gateway/connection/commands.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/system/device_identity.h"
+#include "gateway/system/http_passthrough.h"
+#include "gateway/system/platform.h"
+#include "gateway/system/repair_scripts.h"
+#include "gateway/system/update_check.h"
+#include "gateway/system/update_install.h"
+#include "lib/cloud_url.h"
 #include "lib/app_version.h"
 #include "lib/window_commands.h"
 
@@ -48,6 +56,22 @@ core::CommandTable build_command_table(const Wiring& wiring) {
   // Device identity.
   t.sync("get_device_name", {}, gateway::cmd_get_device_name);
   t.sync("get_machine_hash", {}, gateway::cmd_get_machine_hash);
+
+  // Platform, updates, repair scripts and the HTTP pass-through.
+  t.sync("get_platform", {}, gateway::cmd_get_platform);
+  t.async("check_update", {}, [](core::Invocation c) {
+    return gateway::cmd_check_update(get_app_version(c).get<std::string>());
+  });
+  t.async("install_update",
+          {required("downloadUrl", ArgType::String), required("password", ArgType::String),
+           required("packageType", ArgType::String)},
+          gateway::install_update_command(wiring.stop_gateway_process));
+  t.sync("get_support_status", {}, gateway::cmd_get_support_status);
+  t.sync("run_support_fix", {required("action", ArgType::String)}, gateway::cmd_run_support_fix);
+  {
+    const std::string cloud = cloud_base_url(std::getenv("TIDARO_API"));
+    t.async("tidaro_fetch", {required("req", ArgType::Value)}, gateway::tidaro_fetch_command(url_origin(cloud).value_or(cloud)));
+  }
 
   // Each further part adds its rows here, one line per command, calling its body in
   // src/gateway/<part>.

@@ -30,6 +30,18 @@ TEST(CommandTable, AppVersionFromTheContext) {
   }
 }
 
+// Every command the table holds today, pinned, so that none can go missing unnoticed.
+TEST(CommandTable, PinnedCommandNames) {
+  const std::vector<std::string> expected = {
+      "chat_with_agent", "check_update", "close_window", "connect_gateway", "disconnect_gateway",
+      "gateway_rpc", "get_app_version", "get_channels", "get_connection_state", "get_device_name",
+      "get_gateway_diag", "get_machine_hash", "get_openclaw_token", "get_platform", "get_support_status",
+      "install_update", "quit_app", "read_tidaro_config", "run_support_fix", "send_message", "tidaro_fetch",
+      "write_file", "write_tidaro_config",
+  };
+  EXPECT_EQ(shell::build_command_table({}).names(), expected);
+}
+
 TEST(CommandTable, UnknownCommandsAreNotFound) {
   const auto table = shell::build_command_table({});
   FakeApp app;

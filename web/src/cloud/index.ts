@@ -14,6 +14,22 @@ export {
 } from './config';
 export type { GatewaySettings } from './config';
 export { generateMessageId } from './messageId';
+export {
+  BOT_ID_LENGTH,
+  DM_ID_MARK,
+  GROUP_ID_MARK,
+  LOGISTICS_ACCOUNT_ID,
+  SYSTEM_SENDER_ID,
+  USER_ID_LENGTH,
+  dmBotIdPrefix,
+  hasBotIdLength,
+  hasUserIdLength,
+  isBotId,
+  isDmId,
+  isGroupId,
+  isLogisticsAccount,
+  isSystemSender,
+} from './ids';
 export { cloudFetch, hostFetch } from './transport';
 export { toDmEntry, toGroupEntry, toServerMessage, toWireMention, fromWireMention } from './normalize';
 export type { ChannelMemberIds } from './api/channels';

@@ -2,6 +2,7 @@
 // agent and posts the agent's reply into the DM as the bot. Also carries the agent's questions to
 // the person (secret questions through the secret dialog), hands logistics queries to the cloud's
 // logistics account and routes its results back, and resets stuck conversations.
+import { hasBotIdLength, isLogisticsAccount, LOGISTICS_ACCOUNT_ID } from '../cloud';
 import type { AgentBinding, BotAccount, CloudRecord } from '../cloud/types';
 import type { AppStore } from '../store/storeTypes';
 import { checkBinding } from './binding';
@@ -10,7 +11,6 @@ import {
   isLogisticsQuery,
   isRunFailure,
   logisticsResultId,
-  LOGISTICS_ACCOUNT_ID,
   LOGISTICS_RESULT_PREFIX,
   normalizeUploadUrl,
   NO_REPLY,
@@ -28,7 +28,7 @@ import {
   type QuestionRecord,
   type SessionMessagePayload,
 } from './gatewayBridge';
-import type { OutgoingMessage } from './serverSync';
+import type { OutgoingMessage } from './wireMessages';
 import { dmConversation } from './sessionKey';
 
 export interface DMBridge {
@@ -217,7 +217,7 @@ export class DMHandler {
         return;
       }
 
-      let botId = suggestedBotId && suggestedBotId.length === 9 ? suggestedBotId : '';
+      let botId = suggestedBotId && hasBotIdLength(suggestedBotId) ? suggestedBotId : '';
       let members: CloudRecord[] | null = null;
       if (!botId) {
         members = await this.deps.cloud.getDmChannelMembers(channelId);
@@ -231,7 +231,7 @@ export class DMHandler {
       let botCount = members
         ? members.filter((m) => m.member_type === 'bot').length
         : await this.countDmBots(channelId);
-      if (botCount === 0 && botId.length === 9) botCount = 1;
+      if (botCount === 0 && hasBotIdLength(botId)) botCount = 1;
       if (botCount > 1) {
         console.log('[DMHandler] Multi-bot channel, skipping auto-send. Delegating to mention path.');
         return;
@@ -260,7 +260,7 @@ export class DMHandler {
       // A logistics result counts only from the logistics account, in the conversation opened for it.
       const resultId = logisticsResultId(content);
       const request = resultId ? this.logisticsRequests.get(resultId) : undefined;
-      if (resultId && request && senderId === LOGISTICS_ACCOUNT_ID && request.dmId === channelId) {
+      if (resultId && request && isLogisticsAccount(senderId) && request.dmId === channelId) {
         target = request.originChannel;
         message = `${LOGISTICS_RESULT_PREFIX}\n${content}`;
         this.logisticsRequests.delete(resultId);

@@ -7,7 +7,7 @@ import type { MentionSpan } from '../store/types';
 import { checkBinding } from './binding';
 import { parseContinueTrailer } from './continueTrailer';
 import { GatewayBridge, type ChatRequest, type ChatResult, type SessionMessagePayload } from './gatewayBridge';
-import type { OutgoingMessage } from './serverSync';
+import { memberIdsOf, type OutgoingMessage } from './wireMessages';
 import { groupConversation } from './sessionKey';
 
 export interface RelayBridge {
@@ -253,7 +253,7 @@ export class GroupHandler {
         console.log('[GroupHandler] Bot mentioned local bots:', targets);
         let memberIds: string[] | undefined;
         try {
-          memberIds = (await this.deps.cloud.getChannelMembers(channelId)).map((m) => String(m.member_id ?? m.user_id));
+          memberIds = memberIdsOf(await this.deps.cloud.getChannelMembers(channelId));
         } catch {
           memberIds = undefined;
         }

@@ -2,6 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetAppStore, useAppStore } from '../store/appStore';
 import { resetDeviceIdentity } from './deviceIdentity';
+import { RecentIds } from './recentIds';
 import { ServerSync } from './serverSync';
 import { FakeSocket, fakeNative, flush } from './testing';
 import { BotPresence, BOT_PRESENCE_INTERVAL_MS, useBotPresence, type PresenceCloud } from './useBotPresence';
@@ -53,13 +54,10 @@ describe('useServerSync', () => {
     const sync = new ServerSync({
       url: 'ws://x/ws',
       createSocket: (url) => new FakeSocket(url),
-      store: useAppStore,
-      cloud: {} as never,
-      localBots: { ids: () => [], has: () => false, refresh: async () => {} },
-      dm: () => ({}) as never,
-      group: () => ({}) as never,
-      mp: () => ({}) as never,
       now: () => Date.now(),
+      sentIds: new RecentIds(() => Date.now()),
+      onMessage: async () => {},
+      onOpen: () => {},
     });
     const { result } = renderHook(() => useServerSync(sync));
     expect(FakeSocket.instances).toHaveLength(0);

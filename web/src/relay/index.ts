@@ -16,6 +16,7 @@ export { getMachineHash, getDeviceName, getOS } from './deviceIdentity';
 export { getCachedLocalBotIds, setCachedLocalBotIds } from '../store/localBotIds';
 export {
   serverSync,
+  serverDispatch,
   dmHandler,
   groupHandler,
   mpHandler,
@@ -38,7 +39,7 @@ export {
   handleMpMessage,
   sendMpReply,
 } from './instances';
-export type { OutgoingMessage, MpMessageRecord } from './serverSync';
+export type { OutgoingMessage, MpMessageRecord } from './wireMessages';
 export { useServerSync, type SyncMessageInput } from './useServerSync';
 export { useHeartbeat } from './useHeartbeat';
 export { useBotPresence, botPresence } from './useBotPresence';

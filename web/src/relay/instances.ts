@@ -10,8 +10,10 @@ import { gatewayBridge } from './gatewayBridge';
 import { GroupHandler } from './groupHandler';
 import { LocalBotList } from './localBots';
 import { MpHandler } from './mpHandler';
-import { ServerSync, type OutgoingMessage, type SocketLike } from './serverSync';
-import { socketUrlFor } from './wireMessages';
+import type { ServerDispatch } from './serverDispatch';
+import type { ServerSync, SocketLike } from './serverSync';
+import { socketUrlFor, type OutgoingMessage } from './wireMessages';
+import { wireServerSync } from './wireServerSync';
 
 const now = () => Date.now();
 
@@ -57,7 +59,7 @@ export const mpHandler: MpHandler = new MpHandler({
   now,
 });
 
-export const serverSync: ServerSync = new ServerSync({
+const cloudSocket = wireServerSync({
   url: socketUrlFor(cloudBaseUrl),
   createSocket: (url) => new WebSocket(url) as unknown as SocketLike,
   store: useAppStore,
@@ -69,6 +71,9 @@ export const serverSync: ServerSync = new ServerSync({
   now,
 });
 
+export const serverSync: ServerSync = cloudSocket.sync;
+export const serverDispatch: ServerDispatch = cloudSocket.dispatch;
+
 // ---- the module-level operations other areas call ----
 
 export const singletonSendWsMessage = (message: OutgoingMessage): void => serverSync.send(message);
@@ -76,10 +81,10 @@ export const connectServerSync = (userId: string, machineHash: string): void => 
 export const disconnectServerSync = (): void => serverSync.disconnect();
 export const registerServerSync = (userId: string, machineHash: string): void =>
   serverSync.register(userId, machineHash);
-export const refreshCommunityStructure = (): Promise<void> => serverSync.refreshCommunityStructure();
-export const isDmChannel = (channelId: string): boolean => serverSync.isDmChannel(channelId);
-export const dmBotIdOf = (channelId: string): string | null => serverSync.dmBotIdOf(channelId);
-export const markReadThrottled = (channelId: string): boolean => serverSync.markReadThrottled(channelId);
+export const refreshCommunityStructure = (): Promise<void> => serverDispatch.refreshCommunityStructure();
+export const isDmChannel = (channelId: string): boolean => serverDispatch.chat.isDmChannel(channelId);
+export const dmBotIdOf = (channelId: string): string | null => serverDispatch.chat.dmBotIdOf(channelId);
+export const markReadThrottled = (channelId: string): boolean => serverDispatch.chat.markReadThrottled(channelId);
 
 export const refreshLocalBotIds = (userId: string): Promise<void> => localBotList.refresh(userId);
 export const setLocalBotIds = (ids: readonly string[]): Promise<void> => localBotList.set(ids);

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AgentBinding } from '../cloud/types';
 import { MP_REPLY_TIMEOUT_MS, MpHandler } from './mpHandler';
-import type { MpMessageRecord } from './serverSync';
+import type { MpMessageRecord } from './wireMessages';
 import { fakeRelayBridge, flush } from './testing';
 
 const HASH = 'machine-A';

@@ -4,7 +4,7 @@
 import type { AgentBinding } from '../cloud/types';
 import { checkBinding } from './binding';
 import { GatewayBridge, type ChatRequest, type ChatResult, type SessionMessagePayload } from './gatewayBridge';
-import type { MpMessageRecord, OutgoingMessage } from './serverSync';
+import type { MpMessageRecord, OutgoingMessage } from './wireMessages';
 import { mpConversation } from './sessionKey';
 
 export interface MpHandlerDeps {

@@ -4,6 +4,7 @@
 import { useCallback, useEffect } from 'react';
 import { cloudClient } from '../cloud/client';
 import { cloudBaseUrl } from '../cloud/config';
+import { isBotId } from '../cloud';
 import type { AgentBinding, DeviceBots } from '../cloud/types';
 import { listen, type UnlistenFn } from '../native';
 import { useAppStore } from '../store/appStore';
@@ -28,8 +29,6 @@ export interface BotPresenceDeps {
   sendBeacon: (url: string, body: string) => void;
   cloudBaseUrl: string;
 }
-
-const NINE_DIGITS = /^\d{9}$/;
 
 function saysOnline(value: unknown): boolean {
   if (value === 'online') return true;
@@ -93,8 +92,8 @@ export class BotPresence {
       // no bots of the user's devices this time
     }
     const s = this.state;
-    for (const dm of s.dmChannels) if (NINE_DIGITS.test(dm.friendId)) ids.add(dm.friendId);
-    for (const m of s.members) if (m.memberType === 'bot' || NINE_DIGITS.test(m.id)) ids.add(m.id);
+    for (const dm of s.dmChannels) if (isBotId(dm.friendId)) ids.add(dm.friendId);
+    for (const m of s.members) if (m.memberType === 'bot' || isBotId(m.id)) ids.add(m.id);
     if (ids.size === 0) return;
     const list = [...ids];
     const answer = await this.deps.cloud.batchGetOnlineStatus([], list);

@@ -4,7 +4,8 @@ import { cloudClient } from '../cloud';
 import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
 import { resetAppStore, useAppStore } from '../store';
 import App from './App';
-import { provideAppServices, resetAppServices, type UpdateCheck } from './appServices';
+import type { AppServices, UpdateCheck } from './appServices';
+import { AppServicesProvider } from './AppServicesProvider';
 
 vi.mock('./slots', () => ({
   Sidebar: () => <div data-testid="sidebar" />,
@@ -40,6 +41,8 @@ let fake: FakeBridge;
 let log: ReturnType<typeof vi.spyOn>;
 let warn: ReturnType<typeof vi.spyOn>;
 let connect: Mock<(options?: Record<string, unknown>) => Promise<void>>;
+/** What the application root gets from its provider in the next mount. */
+let services: Partial<AppServices>;
 
 function bridge(commands: Commands) {
   fake = installFakeBridge({
@@ -65,7 +68,11 @@ async function settle(ms = 0) {
 }
 
 async function mount() {
-  render(<App />);
+  render(
+    <AppServicesProvider services={services}>
+      <App />
+    </AppServicesProvider>,
+  );
   await settle();
 }
 
@@ -80,14 +87,11 @@ beforeEach(() => {
   vi.spyOn(cloudClient, 'getNotifications').mockResolvedValue([]);
   vi.spyOn(cloudClient, 'getUserXP').mockResolvedValue({ exp: 0 });
   connect = vi.fn(async (_options?: Record<string, unknown>) => {});
-  provideAppServices({
-    gatewayBridge: { getState: () => 'disconnected', onStateChange: () => () => {}, connect },
-  });
+  services = { gateway: { getState: () => 'disconnected', onStateChange: () => () => {}, connect } };
 });
 
 afterEach(() => {
   fake?.uninstall();
-  resetAppServices();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
@@ -225,7 +229,7 @@ describe('cloud session', () => {
     bridge({});
     const socketConnect = vi.fn();
     const refreshLocalBotIds = vi.fn(async () => {});
-    provideAppServices({ useServerSync: () => ({ isConnected: false, connect: socketConnect }), refreshLocalBotIds });
+    Object.assign(services, { useServerSync: () => ({ isConnected: false, connect: socketConnect }), refreshLocalBotIds });
     login();
     await mount();
     expect(socketConnect).toHaveBeenCalled();
@@ -280,7 +284,7 @@ describe('main layout', () => {
 
   it('opens the update dialog when an update is found, until it is closed', async () => {
     const info = { has_update: true, latest_version: '1.5.0' } as UpdateCheck;
-    provideAppServices({ useUpdateChecker: () => ({ updateInfo: info, platform: 'linux', checking: false, error: null, check: () => {} }) });
+    services.useUpdateChecker = () => ({ updateInfo: info, platform: 'linux', checking: false, error: null, check: () => {} });
     login();
     await mount();
     expect(screen.getByTestId('update-dialog')).toBeTruthy();

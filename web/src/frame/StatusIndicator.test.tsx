@@ -1,32 +1,37 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render as rtlRender, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
 import { resetAppStore, useAppStore } from '../store';
-import { provideAppServices, resetAppServices } from './appServices';
+import type { ReactNode } from 'react';
+import type { GatewayState } from '../relay';
+import type { GatewayConnection } from './appServices';
+import { AppServicesProvider } from './AppServicesProvider';
 import { StatusIndicator } from './StatusIndicator';
 import { ToastHost } from './ToastHost';
 
 let fake: FakeBridge | undefined;
-let emitState: (state: string) => void;
+let emitState: (state: GatewayState) => void;
+let connection: GatewayConnection;
 
-function gateway(initial: string) {
+function gateway(initial: GatewayState) {
   let state = initial;
-  const listeners = new Set<(s: string) => void>();
+  const listeners = new Set<(s: GatewayState) => void>();
   emitState = (s) => {
     state = s;
     listeners.forEach((l) => l(s));
   };
-  provideAppServices({
-    gatewayBridge: {
-      getState: () => state,
-      onStateChange: (l) => {
-        listeners.add(l);
-        return () => listeners.delete(l);
-      },
-      connect: async () => {},
+  connection = {
+    getState: () => state,
+    onStateChange: (l) => {
+      listeners.add(l);
+      return () => listeners.delete(l);
     },
-  });
+    connect: async () => {},
+  };
 }
+
+/** Renders with the test's gateway connection in the provider. */
+const render = (ui: ReactNode) => rtlRender(<AppServicesProvider services={{ gateway: connection }}>{ui}</AppServicesProvider>);
 
 const flush = () => act(async () => {});
 
@@ -34,7 +39,6 @@ beforeEach(() => resetAppStore());
 afterEach(() => {
   fake?.uninstall();
   fake = undefined;
-  resetAppServices();
   vi.restoreAllMocks();
 });
 
@@ -45,7 +49,7 @@ describe('StatusIndicator gateway part', () => {
     ['authenticating', '连接中...', 'status-dot--pending'],
     ['disconnected', 'GW离线', 'status-dot--offline'],
     ['error', 'GW离线', 'status-dot--offline'],
-  ])('%s', async (state, label, dot) => {
+  ] as [GatewayState, string, string][])('%s', async (state, label, dot) => {
     fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: null }) } });
     gateway(state);
     render(<StatusIndicator />);
@@ -59,7 +63,7 @@ describe('StatusIndicator gateway part', () => {
     ['"无" means none', 'error', '无', null],
     ['an empty text means none', 'disconnected', '', null],
     ['no error', 'disconnected', null, null],
-  ])('%s', async (_name, state, lastError, shown) => {
+  ] as [string, GatewayState, string | null, string | null][])('%s', async (_name, state, lastError, shown) => {
     fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) } });
     gateway(state);
     render(<StatusIndicator />);

@@ -5,7 +5,12 @@ import { getGatewayToken, GATEWAY_WS_URL } from '../cloud/config';
 import { invoke, listen, type UnlistenFn } from '../native';
 import { agentSessionKey } from './sessionKey';
 
-export type GatewayState = 'disconnected' | 'connecting' | 'authenticated' | 'error';
+/**
+ * The gateway connection's state, the one type for it on the page. The bridge moves between
+ * "disconnected", "connecting", "authenticated" and "error"; "authenticating" is the native side's
+ * step between the two, which the status indicator shows as pending should it ever be reported.
+ */
+export type GatewayState = 'disconnected' | 'connecting' | 'authenticating' | 'authenticated' | 'error';
 
 export interface GatewayConfig {
   url: string;

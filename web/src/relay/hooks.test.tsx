@@ -5,7 +5,8 @@ import { resetDeviceIdentity } from './deviceIdentity';
 import { RecentIds } from './recentIds';
 import { ServerSync } from './serverSync';
 import { FakeSocket, fakeNative, flush } from './testing';
-import { BotPresence, BOT_PRESENCE_INTERVAL_MS, useBotPresence, type PresenceCloud } from './useBotPresence';
+import { BotPresence, BOT_PRESENCE_INTERVAL_MS, type PresenceCloud } from './botPresence';
+import { useBotPresence } from './useBotPresence';
 import { HEARTBEAT_INTERVAL_MS, useHeartbeat } from './useHeartbeat';
 import { useServerSync } from './useServerSync';
 

@@ -14,13 +14,10 @@ export { parseContinueTrailer, CONTINUE_TRAILER } from './continueTrailer';
 export { parseMentionedIds, parseMentions, socketUrlFor } from './wireMessages';
 export { getMachineHash, getDeviceName, getOS } from './deviceIdentity';
 export { getCachedLocalBotIds, setCachedLocalBotIds } from '../store/localBotIds';
+export { createRelay, type Relay, type RelayDeps, type RelayCloud } from './createRelay';
 export {
-  serverSync,
-  serverDispatch,
-  dmHandler,
-  groupHandler,
-  mpHandler,
-  localBotList,
+  sharedRelay,
+  startRelay,
   singletonSendWsMessage,
   connectServerSync,
   disconnectServerSync,
@@ -42,5 +39,6 @@ export {
 export type { OutgoingMessage, MpMessageRecord } from './wireMessages';
 export { useServerSync, type SyncMessageInput } from './useServerSync';
 export { useHeartbeat } from './useHeartbeat';
-export { useBotPresence, botPresence } from './useBotPresence';
+export { useBotPresence } from './useBotPresence';
+export { BotPresence } from './botPresence';
 export { SecretInputModal, type Notify, type NoticeType } from './SecretInputModal';

@@ -1,6 +1,6 @@
 // The one request path to the cloud REST API: headers, bearer token, time-out,
 // error texts and the reaction to an expired session (HTTP 401).
-import { cloudBaseUrl } from './config';
+import { cloudBaseUrl } from './serviceUrls';
 import type { CloudRequestInit } from './requestInit';
 import { cloudFetch } from './transport';
 

@@ -1,5 +1,5 @@
 // Turns the cloud's answers into the shapes the screens rely on.
-import type { ConversationEntry, MentionSpan, ServerMessage, WireMention } from '../store/types';
+import type { ConversationEntry, MentionSpan, ServerMessage, WireMention } from '../store';
 import type { CloudRecord, WireMessage } from './types';
 
 export const isRecord = (v: unknown): v is CloudRecord =>

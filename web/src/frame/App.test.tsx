@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { cloudClient } from '../cloud';
-import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../native/testing';
 import { resetAppStore, useAppStore } from '../store';
 import App from './App';
 import type { AppServices, UpdateCheck } from './appServices';
@@ -37,7 +37,7 @@ type Commands = Record<string, Handler | undefined>;
 const never = (): Promise<never> => new Promise<never>(() => {});
 const later = <T,>(ms: number, value: T) => new Promise<T>((resolve) => setTimeout(() => resolve(value), ms));
 
-let fake: FakeBridge;
+let fake: FakeNativeApi;
 let log: ReturnType<typeof vi.spyOn>;
 let warn: ReturnType<typeof vi.spyOn>;
 let connect: Mock<(options?: Record<string, unknown>) => Promise<void>>;
@@ -45,7 +45,7 @@ let connect: Mock<(options?: Record<string, unknown>) => Promise<void>>;
 let services: Partial<AppServices>;
 
 function bridge(commands: Commands) {
-  fake = installFakeBridge({
+  fake = installFakeNativeApi({
     commands: {
       get_openclaw_token: () => '(未检测到)',
       has_ai_provider: () => false,

@@ -2,7 +2,7 @@
 // cloud socket with its dispatch, and bot presence. The run's one relay comes from ./instances;
 // a test builds its own from fakes.
 import type { UnlistenFn } from '../native';
-import type { AppStore } from '../store/storeTypes';
+import type { AppStore } from '../store';
 import { DMHandler, type DMHandlerDeps } from './dmHandler';
 import type { GatewayBridge } from './gatewayBridge';
 import { GroupHandler, type GroupHandlerDeps } from './groupHandler';

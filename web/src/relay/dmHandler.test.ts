@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
-import type { AgentBinding } from '../cloud/types';
-import { resetAppStore, useAppStore } from '../store/appStore';
+import type { AgentBinding } from '../cloud';
+import { resetAppStore, useAppStore } from '../store';
 import { DMHandler, THINKING_TIMEOUT_MS } from './dmHandler';
 import {
   formatQuestions,

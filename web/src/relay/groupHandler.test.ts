@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AgentBinding } from '../cloud/types';
-import { resetAppStore, useAppStore } from '../store/appStore';
+import type { AgentBinding } from '../cloud';
+import { resetAppStore, useAppStore } from '../store';
 import { GroupHandler, metadataBlock } from './groupHandler';
 import { fakeRelayBridge, flush } from './testing';
 

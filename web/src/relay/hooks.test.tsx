@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetAppStore, useAppStore } from '../store/appStore';
-import { resetDeviceIdentity } from './deviceIdentity';
+import { resetAppStore, useAppStore } from '../store';
+import { resetDeviceIdentity } from '../device';
 import { RecentIds } from './recentIds';
 import { ServerSync } from './serverSync';
 import { FakeSocket, fakeNative, flush } from './testing';

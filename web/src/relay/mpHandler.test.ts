@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AgentBinding } from '../cloud/types';
+import type { AgentBinding } from '../cloud';
 import { MP_REPLY_TIMEOUT_MS, MpHandler } from './mpHandler';
 import type { MpMessageRecord } from './wireMessages';
 import { fakeRelayBridge, flush } from './testing';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetAppStore, useAppStore } from '../store/appStore';
+import { resetAppStore, useAppStore } from '../store';
 import type { ServerDispatch } from './serverDispatch';
 import type { ServerSync } from './serverSync';
 import { FakeSocket, flush } from './testing';

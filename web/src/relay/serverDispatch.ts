@@ -1,9 +1,9 @@
 // What the cloud socket's incoming messages do: chat messages go to ./inboundChat; the other types
 // refresh communities, conversations and the local bot list, edit stored messages, or go to the
 // official-account relay.
-import type { CloudRecord } from '../cloud/types';
-import type { AppStore } from '../store/storeTypes';
-import type { ConversationEntry } from '../store/types';
+import type { CloudRecord } from '../cloud';
+import type { AppStore } from '../store';
+import type { ConversationEntry } from '../store';
 import { toCommunity } from './communityStructure';
 import { InboundChat } from './inboundChat';
 import type { RecentIds } from './recentIds';

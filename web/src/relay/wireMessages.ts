@@ -1,7 +1,7 @@
 // The cloud socket's wire: the messages the application sends, the official-account record it
 // receives, and the parsing helpers of incoming chat messages.
-import type { CloudRecord } from '../cloud/types';
-import type { MentionSpan } from '../store/types';
+import type { CloudRecord } from '../cloud';
+import type { MentionSpan } from '../store';
 
 /** A message to the cloud: "register", "ping", "sync_message" or "mp_reply", keys in snake_case. */
 export type OutgoingMessage = { type: string; [key: string]: unknown };

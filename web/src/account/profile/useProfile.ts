@@ -1,10 +1,10 @@
 // The profile page's work: loading the profile, the avatar choice, status and saving.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { cloudClient } from '../../cloud';
-import { showToast } from '../../frame/toast';
+import { showToast } from '../../frame';
 import { useAppStore, type UserStatus } from '../../store';
 import { cloudAvatarPath } from '../avatarPath';
-import { errorText } from '../errorText';
+import { errorText } from '../../shared';
 
 export const STATUS_CHOICES: { value: UserStatus; label: string }[] = [
   { value: 'online', label: '在线' },

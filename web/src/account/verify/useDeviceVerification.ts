@@ -1,7 +1,7 @@
 // The new-device verification: sending codes, the six code boxes, submitting and reading failures.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { cloudClient, type AuthResult, type TwoFactorChallenge } from '../../cloud';
-import { errorText } from '../errorText';
+import { errorText } from '../../shared';
 import { useCountdown } from '../useCountdown';
 import { readVerifyFailure } from './verifyErrors';
 

@@ -3,6 +3,7 @@
 import type { MentionSpan, ServerUser, WireMention } from '../store';
 
 /** A JSON object whose further keys are the service's own. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- the service's own keys, passed on unchanged
 export type CloudRecord = Record<string, any>;
 
 export interface AuthResult {

@@ -10,14 +10,14 @@ vi.mock('../cloud', async (importOriginal) => (await import('./testing')).withTe
 const alice = { token: 'tok-a', user: { id: 'A00001', username: 'alice' } };
 const bob = { token: 'tok-b', user: { id: 'B00002', username: 'bob' } };
 
-let bridge: FakeNativeApi;
+let native: FakeNativeApi;
 let written: unknown[];
 
 beforeEach(() => {
   resetCloud();
   resetAppStore();
   written = [];
-  bridge = installFakeNativeApi({
+  native = installFakeNativeApi({
     commands: {
       write_tidaro_config: (args) => {
         written.push(args);
@@ -30,7 +30,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  bridge.uninstall();
+  native.uninstall();
   vi.restoreAllMocks();
 });
 

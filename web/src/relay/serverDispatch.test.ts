@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetAppStore, useAppStore } from '../store';
 import type { ServerDispatch } from './serverDispatch';
 import type { ServerSync } from './serverSync';
-import { FakeSocket, flush } from './testing';
+import { FakeSocket, flush, openFakeSocket } from './testing';
 import { parseMentionedIds } from './wireMessages';
 import { wireServerSync } from './wireServerSync';
 
@@ -63,12 +63,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-function openSocket(user = USER.id, hash = 'hash-1') {
-  sync.connect(user, hash);
-  const s = FakeSocket.last();
-  s.open();
-  return s;
-}
+const openSocket = (user = USER.id, hash = 'hash-1') => openFakeSocket(sync, user, hash);
 
 const chat = (over: Record<string, unknown> = {}) => ({
   type: 'message',

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { parseContinueTrailer } from './continueTrailer';
 import { RecentIds } from './recentIds';
 import { ServerSync } from './serverSync';
-import { FakeSocket } from './testing';
+import { FakeSocket, openFakeSocket } from './testing';
 import { parseMentionedIds, parseMentions, socketUrlFor } from './wireMessages';
 
 const USER = { id: 'u00001', username: 'me' };
@@ -39,12 +39,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-function openSocket(user = USER.id, hash = 'hash-1') {
-  sync.connect(user, hash);
-  const s = FakeSocket.last();
-  s.open();
-  return s;
-}
+const openSocket = (user = USER.id, hash = 'hash-1') => openFakeSocket(sync, user, hash);
 
 describe('pure helpers', () => {
   it.each([

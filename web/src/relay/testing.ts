@@ -1,5 +1,5 @@
 // Test helpers of the relay: a fake native side for the gateway bridge, a fake WebSocket, and a
-// fake bridge for the relay handlers. Used by the tests beside the code only.
+// fake gateway bridge for the relay handlers. Used by the tests beside the code only.
 import { vi } from 'vitest';
 import type { ChatRequest, GatewayBridgeDeps, GatewayState, QuestionRecord, SessionMessagePayload } from './gatewayBridge';
 import type { SocketLike } from './serverSync';
@@ -67,6 +67,14 @@ export class FakeSocket implements SocketLike {
   static last(): FakeSocket {
     return FakeSocket.instances[FakeSocket.instances.length - 1];
   }
+}
+
+/** Connects the cloud socket for a user and opens its fake WebSocket at once. */
+export function openFakeSocket(sync: { connect(userId: string, machineHash: string): void }, userId: string, machineHash: string) {
+  sync.connect(userId, machineHash);
+  const socket = FakeSocket.last();
+  socket.open();
+  return socket;
 }
 
 /** A stand-in for the gateway bridge as the relay handlers use it. */

@@ -13,13 +13,13 @@ vi.mock('../../device', () => ({
 
 const USER = { id: 'A00001', username: 'alice' };
 
-let bridge: FakeNativeApi;
+let native: FakeNativeApi;
 let stored: unknown;
 let writes: unknown[];
 
 function setup(remembered: unknown = null) {
   stored = remembered;
-  bridge = installFakeNativeApi({
+  native = installFakeNativeApi({
     commands: {
       read_tidaro_config: () => stored,
       write_tidaro_config: (args) => {
@@ -58,7 +58,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  bridge?.uninstall();
+  native?.uninstall();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });

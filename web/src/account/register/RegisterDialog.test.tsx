@@ -13,7 +13,7 @@ vi.mock('../../device', () => ({
 
 const USER = { id: 'N00003', username: 'newbie' };
 
-let bridge: FakeNativeApi;
+let native: FakeNativeApi;
 let writes: unknown[];
 
 function setup(isOpen = true) {
@@ -66,7 +66,7 @@ beforeEach(() => {
   resetCloud();
   resetAppStore();
   writes = [];
-  bridge = installFakeNativeApi({
+  native = installFakeNativeApi({
     commands: {
       write_tidaro_config: (args) => {
         writes.push(args);
@@ -80,7 +80,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  bridge.uninstall();
+  native.uninstall();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });

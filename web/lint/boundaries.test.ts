@@ -1,7 +1,7 @@
 // The lint's boundary rules (eslint.config.js), each shown failing on a breach and passing on the
 // allowed form. The sources are linted as if they lay at the given paths; no file is written.
 import { ESLint } from 'eslint';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 
 /** The web project's folder: this file lies in its lint/ folder. */
 const webDir = decodeURIComponent(import.meta.url.replace(/^file:\/\//, '').replace(/\/lint\/[^/]+$/, ''));
@@ -15,7 +15,12 @@ async function ruleIds(path: string, code: string): Promise<string[]> {
 const IMPORTS = '@typescript-eslint/no-restricted-imports';
 const SYNTAX = 'no-restricted-syntax';
 
-describe('boundary rules', () => {
+// Loading the configuration and the TypeScript parser takes a while on a busy machine.
+const SLOW_MS = 120_000;
+
+describe('boundary rules', { timeout: SLOW_MS }, () => {
+  beforeAll(() => ruleIds('src/frame/warm.ts', 'export {};\n'), SLOW_MS);
+
   it.each([
     ['a component calling the cloud client', 'src/frame/Breach.tsx', "import { cloudClient } from '../cloud';\nvoid cloudClient;\n", [IMPORTS]],
     ['a component calling a native command', 'src/account/login/Breach.tsx', "import { invoke } from '../../native';\nvoid invoke;\n", [IMPORTS]],

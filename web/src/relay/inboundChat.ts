@@ -7,7 +7,8 @@ import type { AppStore } from '../store';
 import type { ConversationEntry, IncomingMessage, SenderType } from '../store';
 import { parseContinueTrailer } from './continueTrailer';
 import type { ServerDispatchDeps } from './serverDispatch';
-import { memberIdsOf, parseMentionedIds, parseMentions, textOf as text } from './wireMessages';
+import { textOf as text } from '../shared';
+import { memberIdsOf, parseMentionedIds, parseMentions } from './wireMessages';
 
 export const READ_MARK_INTERVAL_MS = 1_000;
 

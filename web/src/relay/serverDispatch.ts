@@ -7,7 +7,8 @@ import type { ConversationEntry } from '../store';
 import { toCommunity } from './communityStructure';
 import { InboundChat } from './inboundChat';
 import type { RecentIds } from './recentIds';
-import { parseMentionedIds, textOf as text, type MpMessageRecord } from './wireMessages';
+import { textOf as text } from '../shared';
+import { parseMentionedIds, type MpMessageRecord } from './wireMessages';
 
 /** The cloud calls the dispatch makes. */
 export interface ServerDispatchCloud {

@@ -9,7 +9,7 @@ import {
   rewriteImageMessage,
   RUN_FAILURE_HINT,
 } from './dmText';
-import { fakeRelayBridge, flush } from './testing';
+import { fakeRelayBridge, flush, quietConsole } from './testing';
 
 const BASE = 'http://127.0.0.1:18800';
 const HASH = 'machine-A';
@@ -29,9 +29,7 @@ let nextId: number;
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(1_700_000_000_000);
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
   resetAppStore();
   useAppStore.setState({ serverUser: { id: 'u00001', username: 'me' } });
   bridge = fakeRelayBridge();

@@ -116,6 +116,13 @@ export function fakeRelayBridge() {
   return bridge;
 }
 
+/** Silences the relay's log lines for one test (restored with the other mocks). */
+export function quietConsole(): void {
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+}
+
 /** Lets pending promise callbacks run (works with fake timers too). */
 export async function flush(rounds = 5): Promise<void> {
   for (let i = 0; i < rounds; i++) await Promise.resolve();

@@ -1,10 +1,12 @@
 // The page's entry: the relay is wired, then the application root renders with the relay's
-// services (the gateway connection, the cloud socket, the local bot list, heartbeat and presence).
+// services (the gateway connection, the cloud socket, the local bot list, heartbeat and presence)
+// and the update checker.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import App from './frame/App';
 import { AppServicesProvider, type AppServices } from './frame';
 import { gatewayBridge, refreshLocalBotIds, startRelay, useBotPresence, useHeartbeat, useServerSync } from './relay';
+import { useUpdateChecker } from './settings';
 import './index.css';
 
 startRelay();
@@ -15,6 +17,7 @@ const services: Partial<AppServices> = {
   refreshLocalBotIds,
   useHeartbeat,
   useBotPresence,
+  useUpdateChecker,
 };
 
 createRoot(document.getElementById('root')!).render(

@@ -7,7 +7,6 @@ import { dragRegion } from '../native';
 import { useAppStore } from '../store';
 import { absoluteAvatarUrl } from './avatarUrl';
 import { APP_AVATAR_SRC } from './TitleBar';
-import type { UpdateCheck } from './appServices';
 import './placeholders.css';
 
 function Pending({ icon, text }: { icon?: ReactNode; text: string }) {
@@ -123,15 +122,6 @@ export function MemberListPlaceholder(_props: { onAddMembers?: () => void; class
       <Pending icon={<Users size={24} />} text="成员列表暂不可用" />
     </aside>
   );
-}
-
-export function UpdateDialogPlaceholder(_props: {
-  updateInfo: UpdateCheck;
-  platform: string;
-  onClose: () => void;
-  onUpdated?: () => void;
-}) {
-  return null;
 }
 
 export function AiConfigWizardPlaceholder({ onComplete }: { onComplete: () => void }) {

@@ -76,17 +76,25 @@ describe('SettingsModal', () => {
     ['friends', '我的好友'],
     ['support', '客服团队'],
     ['rovarazuru', '智连中枢'],
-    ['version', '版本升级'],
     ['modelconfig', '模型配置'],
-    ['troubleshoot', '异常处理'],
-    ['appearance', '外观'],
-    ['notifications', '通知'],
-    ['privacy', '隐私与安全'],
-    ['advanced', '高级'],
   ])('section %s (%s) shows the placeholder until its page arrives', (key, label) => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
     expect(placeholderShown()).toBe(true);
+  });
+
+  it.each([
+    ['version', '版本升级', 'version-page'],
+    ['troubleshoot', '异常处理', 'troubleshoot-page'],
+    ['appearance', '外观', 'appearance-page'],
+    ['notifications', '通知', 'notifications-page'],
+    ['privacy', '隐私与安全', 'privacy-page'],
+    ['advanced', '高级', 'advanced-page'],
+  ])('section %s (%s) shows its page', (key, label, page) => {
+    setup({ defaultSection: key });
+    expect(current()).toBe(label);
+    expect(screen.getByTestId(page)).toBeTruthy();
+    expect(placeholderShown()).toBe(false);
   });
 
   it('shows the placeholder and highlights nothing for an unknown section', () => {
@@ -102,7 +110,7 @@ describe('SettingsModal', () => {
     expect(screen.getByTestId('page-account')).toBeTruthy();
     fireEvent.click(navItem('外观'));
     expect(screen.queryByTestId('page-account')).toBeNull();
-    expect(placeholderShown()).toBe(true);
+    expect(screen.getByTestId('appearance-page')).toBeTruthy();
     fireEvent.click(navItem('个人资料'));
     expect(life.events).toEqual(['mount profile', 'unmount profile', 'mount account', 'unmount account', 'mount profile']);
   });

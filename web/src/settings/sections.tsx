@@ -18,6 +18,12 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { AccountSection, ProfilePage } from '../account';
+import { AppearancePage } from './appearance/AppearancePage';
+import { AdvancedSettings } from './preferences/AdvancedSettings';
+import { NotificationSettings } from './preferences/NotificationSettings';
+import { PrivacySettings } from './preferences/PrivacySettings';
+import { TroubleshootPage } from './troubleshoot/TroubleshootPage';
+import { VersionPage } from './version/VersionPage';
 
 /** What a page may be given. */
 export interface SectionContext {
@@ -45,13 +51,13 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
   { key: 'friends', label: '我的好友', icon: Users },
   { key: 'support', label: '客服团队', icon: Headphones },
   { key: 'rovarazuru', label: '智连中枢', icon: Link2 },
-  { key: 'version', label: '版本升级', icon: RefreshCw },
+  { key: 'version', label: '版本升级', icon: RefreshCw, render: () => <VersionPage /> },
   { key: 'modelconfig', label: '模型配置', icon: Cpu },
-  { key: 'troubleshoot', label: '异常处理', icon: Wrench },
-  { key: 'appearance', label: '外观', icon: Palette },
-  { key: 'notifications', label: '通知', icon: Bell },
-  { key: 'privacy', label: '隐私与安全', icon: Shield },
-  { key: 'advanced', label: '高级', icon: Settings },
+  { key: 'troubleshoot', label: '异常处理', icon: Wrench, render: () => <TroubleshootPage /> },
+  { key: 'appearance', label: '外观', icon: Palette, render: () => <AppearancePage /> },
+  { key: 'notifications', label: '通知', icon: Bell, render: () => <NotificationSettings /> },
+  { key: 'privacy', label: '隐私与安全', icon: Shield, render: () => <PrivacySettings /> },
+  { key: 'advanced', label: '高级', icon: Settings, render: () => <AdvancedSettings /> },
 ];
 
 export function findSection(key: string): SettingsSection | undefined {

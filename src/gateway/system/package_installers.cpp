@@ -1,6 +1,5 @@
 #include "gateway/system/package_installers.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/text_util.h"
+#include "gateway/system/new_file.h"
 
 namespace gateway {
 namespace {
@@ -49,31 +49,6 @@ core::Result<void> make_executable(const fs::path& file) {
   return {};
 }
 
-// Writes `bytes` to a file created here and now (never one that was already there, nor through
-// a link), executable, flushed to disk.
-core::Result<void> write_fresh_executable(const fs::path& path, const std::string& bytes) {
-  ::unlink(path.c_str());  // a copy left by an earlier attempt of this process
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-  if (fd < 0) return core::fail(os_error_text(errno), errno);
-  std::size_t done = 0;
-  int err = 0;
-  while (done < bytes.size() && err == 0) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put > 0)
-      done += static_cast<std::size_t>(put);
-    else if (errno != EINTR)
-      err = errno;
-  }
-  if (err == 0 && ::fchmod(fd, 0755) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    ::unlink(path.c_str());
-    return core::fail(os_error_text(err), err);
-  }
-  return {};
-}
-
 }  // namespace
 
 core::Result<void> install_deb(const fs::path& package, const std::string& password) {
@@ -99,7 +74,8 @@ core::Result<void> install_appimage(const fs::path& package) {
 
   auto bytes = read_file_text(package);
   if (!bytes) return core::fail("复制新 AppImage 失败: " + os_error_text(bytes.error().os_code));
-  if (auto written = write_fresh_executable(copy, *bytes); !written)
+  ::unlink(copy.c_str());  // a copy left by an earlier attempt of this process (or a link put there)
+  if (auto written = write_new_file(copy, *bytes, 0755, true); !written)
     return core::fail("复制新 AppImage 失败: " + written.error().text);
   if (::rename(copy.c_str(), target.c_str()) != 0) {
     const int err = errno;

@@ -1,6 +1,5 @@
 #include "gateway/system/update_install.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/text_util.h"
+#include "gateway/system/new_file.h"
 #include "gateway/system/package_download.h"
 #include "gateway/system/package_installers.h"
 #include "gateway/system/package_magic.h"
@@ -67,23 +67,6 @@ core::Result<fs::path> make_private_dir() {
   std::string pattern = ((tmp && !tmp->empty()) ? fs::path(*tmp) : fs::path("/tmp")) / "tidaro-update-XXXXXX";
   if (!::mkdtemp(pattern.data())) return core::fail("写入失败: " + os_error_text(errno), errno);
   return fs::path(pattern);
-}
-
-core::Result<void> write_package(const fs::path& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return core::fail("写入失败: " + os_error_text(errno), errno);
-  std::size_t done = 0;
-  int err = 0;
-  while (done < bytes.size() && err == 0) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put > 0)
-      done += static_cast<std::size_t>(put);
-    else if (errno != EINTR)
-      err = errno;
-  }
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) return core::fail("写入失败: " + os_error_text(err), err);
-  return {};
 }
 
 // Progress for the page: at each whole percent, or each MiB when no length was announced.
@@ -141,7 +124,8 @@ core::Task<core::Json> install(core::Invocation call, std::function<void()> stop
   }
 
   auto work = [&] () -> core::Result<void> {
-    if (auto written = write_package(file, *data); !written) return written;
+    if (auto written = write_new_file(file, *data, 0600); !written)
+      return core::fail("写入失败: " + written.error().text, written.error().os_code);
     return run_installer(kind, file, password, stop_gateway);
   };
   if (auto installed = co_await core::blocking(std::move(work)); !installed)

@@ -62,8 +62,6 @@ AppImpl::~AppImpl() {
   alive_.reset();
   kept_.clear();
   windows_.clear();
-  if (web_context_) g_object_unref(web_context_);
-  if (loop_) g_main_loop_unref(loop_);
 }
 
 Window* AppImpl::window(std::string_view label) { return app_window(label); }
@@ -95,7 +93,7 @@ void AppImpl::exit(int status) {
   exit_status_ = status;
   exit_requested_ = true;
   core::on_main([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (!alive.expired() && loop_) g_main_loop_quit(loop_);
+    if (!alive.expired() && loop_) g_main_loop_quit(loop_.get());
   });
 }
 
@@ -105,23 +103,20 @@ void AppImpl::restart() {
   gchar* contents = nullptr;
   gsize length = 0;
   if (g_file_get_contents("/proc/self/cmdline", &contents, &length, nullptr)) {
+    const core::GText owned(contents);
     for (gsize start = 0, i = 0; i < length; ++i) {
       if (contents[i] != '\0') continue;
       args.emplace_back(contents + start, i - start);
       start = i + 1;
     }
-    g_free(contents);
   }
-  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
-    std::vector<char*> argv{exe};
+  if (const core::GText exe{g_file_read_link("/proc/self/exe", nullptr)}) {
+    std::vector<char*> argv{exe.get()};
     for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(args[i].data());
     argv.push_back(nullptr);
-    GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
-      log()->error("restart: cannot start a new copy: {}", error->message);
-      g_clear_error(&error);
-    }
-    g_free(exe);
+    core::GErrorOut error;
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, error.out()))
+      log()->error("restart: cannot start a new copy: {}", error.message());
   }
   exit(0);
 }
@@ -163,31 +158,28 @@ void AppImpl::create_web_context() {
       context_.identity.identifier.empty() ? context_.identity.product_name : context_.identity.identifier;
   if (id.empty() || id.find('/') != std::string::npos || id == "." || id == "..")
     throw std::runtime_error("the application identifier cannot name a data directory");
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
-  g_mkdir_with_parents(data_dir, 0700);
-  g_mkdir_with_parents(cache_dir, 0700);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
-  g_free(cache_dir);
-  web_context_ = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
-  register_app_scheme(web_context_, context_);
-  if (parts_.options.automation) enable_automation(web_context_, *this);
+  const core::GText data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr));
+  const core::GText cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr));
+  g_mkdir_with_parents(data_dir.get(), 0700);
+  g_mkdir_with_parents(cache_dir.get(), 0700);
+  const core::GRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
+  web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+  register_app_scheme(web_context_.get(), context_);
+  if (parts_.options.automation) enable_automation(web_context_.get(), *this);
 }
 
 void AppImpl::create_windows() {
   for (const auto& config : context_.windows) {
     if (windows_.count(config.label)) throw std::runtime_error("two windows labelled " + config.label);
     windows_.emplace(config.label,
-                     std::make_unique<AppWindow>(*this, config, web_context_, parts_.options.automation));
+                     std::make_unique<AppWindow>(*this, config, web_context_.get(), parts_.options.automation));
   }
 }
 
 int AppImpl::run() {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
-  loop_ = g_main_loop_new(nullptr, FALSE);
+  loop_.reset(g_main_loop_new(nullptr, FALSE));
 
   register_core_operations(operations_, *this);
   for (auto& p : parts_.plugins) p->operations(operations_);
@@ -197,7 +189,7 @@ int AppImpl::run() {
   create_windows();
   schedule_setup();
 
-  if (!exit_requested_ && !setup_error_) g_main_loop_run(loop_);
+  if (!exit_requested_ && !setup_error_) g_main_loop_run(loop_.get());
   cancel_setup_triggers();
   // Tasks still running may post to the main loop after this; their work finds the token expired.
   // It expires before the windows go: tearing a web view down may run the main context, and an
@@ -263,7 +255,7 @@ void AppImpl::run_setup() {
     parts_.setup(*this);
   } catch (...) {
     setup_error_ = std::current_exception();
-    if (loop_) g_main_loop_quit(loop_);
+    if (loop_) g_main_loop_quit(loop_.get());
   }
 }
 

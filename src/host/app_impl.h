@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/glib_handles.h"
 #include "host/app.h"
 #include "host/app_window.h"
 #include "host/operations.h"
@@ -68,8 +69,8 @@ class AppImpl final : public AppHandle {
   AppParts parts_;
   OperationTable operations_;
   std::string bridge_key_ = host::bridge_key();
-  WebKitWebContext* web_context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
+  core::GRef<WebKitWebContext> web_context_;
+  core::GOwned<GMainLoop, g_main_loop_unref> loop_;
   std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
   bool setup_started_ = false;
   WebKitWebView* setup_view_ = nullptr;

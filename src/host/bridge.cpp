@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/glib_handles.h"
 #include "host/app_impl.h"
 #include "host/bridge_message.h"
 #include "host/grants.h"
@@ -55,12 +56,10 @@ bool is_local_page(const std::string& url) {
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(ReplyRef::retain(reply)), context_(core::GRef<JSCContext>::retain(context)) {}
   ~PendingReply() {
-    run_on_main([reply = reply_, context = context_, answered = answered_] {
-      if (!answered) webkit_script_message_reply_return_error_message(reply, "no answer");
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
+    run_on_main([reply = std::move(reply_), context = std::move(context_), answered = answered_] {
+      if (!answered) webkit_script_message_reply_return_error_message(reply.get(), "no answer");
     });
   }
   PendingReply(const PendingReply&) = delete;
@@ -71,25 +70,26 @@ class PendingReply {
     if (answered_) return;
     answered_ = true;
     if (!outcome) {
-      webkit_script_message_reply_return_error_message(reply_, outcome.error().text.c_str());
+      webkit_script_message_reply_return_error_message(reply_.get(), outcome.error().text.c_str());
       return;
     }
     // A string holding NUL cannot pass as a C string: JSON keeps it whole.
     const bool nul =
         outcome->is_string() && outcome->get_ref<const std::string&>().find('\0') != std::string::npos;
-    JSCValue* value = nul ? jsc_value_new_from_json(context_, core::dump_compact(*outcome).c_str())
-                          : script_value(context_, *outcome);
+    const core::GRef<JSCValue> value(nul ? jsc_value_new_from_json(context_.get(), core::dump_compact(*outcome).c_str())
+                                         : script_value(context_.get(), *outcome));
     if (!value) {
-      webkit_script_message_reply_return_error_message(reply_, "result is not valid JSON");
+      webkit_script_message_reply_return_error_message(reply_.get(), "result is not valid JSON");
       return;
     }
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    webkit_script_message_reply_return_value(reply_.get(), value.get());
   }
 
  private:
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  using ReplyRef =
+      core::RefPtr<WebKitScriptMessageReply, webkit_script_message_reply_ref, webkit_script_message_reply_unref>;
+  ReplyRef reply_;
+  core::GRef<JSCContext> context_;
   bool answered_ = false;
 };
 
@@ -132,9 +132,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   if (!window) return (answer(core::fail("window closed")), TRUE);
 
   // The page library posts a JSON text; an object posted directly is read through JSON.
-  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-  auto parsed = read_bridge_text(text ? text : "null");
-  g_free(text);
+  const core::GText text(jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0));
+  auto parsed = read_bridge_text(text ? text.get() : "null");
   if (!parsed) return (answer(std::unexpected(std::move(parsed.error()))), TRUE);
   BridgeCall call = std::move(*parsed);
 

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "core/glib_handles.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -21,10 +23,8 @@ bool is_valid_utf8(std::string_view bytes) {
 
 std::string utf8_lossy(std::string_view bytes) {
   if (is_valid_utf8(bytes)) return std::string(bytes);
-  gchar* fixed = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-  std::string out(fixed);
-  g_free(fixed);
-  return out;
+  const core::GText fixed(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
+  return fixed.get();
 }
 
 std::string os_error_text(int errnum) {

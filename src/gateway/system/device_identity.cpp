@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "core/glib_handles.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/json_file.h"
@@ -53,10 +54,8 @@ std::optional<std::string> stored_device_id(const fs::path& file) {
 }
 
 std::string new_uuid() {
-  gchar* raw = g_uuid_string_random();
-  std::string id(raw);
-  g_free(raw);
-  return id;  // GLib answers the lower-case hyphenated form
+  const core::GText id(g_uuid_string_random());
+  return id.get();  // GLib answers the lower-case hyphenated form
 }
 
 fs::path data_dir_of(const DeviceIdentitySources& s) { return s.data_dir ? *s.data_dir : tidaro_config_dir(); }

@@ -5,12 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "appconfig/identity.h"  // kMainWindow, the one window that the grants name
 #include "host/context.h"
 
 namespace appconfig {
-
-// The one window that the grants name.
-inline constexpr std::string_view kMainWindow = "main";
 
 // The address pattern that admits every path on one origin ("http://127.0.0.1:18800/**").
 std::string origin_pattern(std::string_view origin);

@@ -1,7 +1,6 @@
 #include "appconfig/identity.h"
 
 #include "appconfig/build_info.h"
-#include "appconfig/grants.h"
 
 namespace appconfig {
 
@@ -10,6 +9,15 @@ host::Identity identity() {
       .product_name = std::string(kProductName),
       .version = std::string(kVersion),
       .identifier = std::string(kIdentifier),
+  };
+}
+
+host::PageBinding page_binding() {
+  return host::PageBinding{
+      .scheme = "tidaro",
+      .channel = "tidaro",
+      .global = "__TIDARO__",
+      .command_windows = {std::string(kMainWindow)},
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -52,8 +53,27 @@ int Builder::run(AppContext context) {
 
 // --- AppImpl -------------------------------------------------------------------------------------
 
+namespace {
+
+// The page binding must name a scheme (lower case, as addresses are compared), a channel and a
+// global object; without them no page could be served or call.
+void check_page_binding(const PageBinding& page) {
+  const bool scheme_ok =
+      !page.scheme.empty() && g_ascii_islower(page.scheme.front()) &&
+      std::all_of(page.scheme.begin(), page.scheme.end(), [](char c) {
+        return g_ascii_islower(c) || g_ascii_isdigit(c) || c == '+' || c == '-' || c == '.';
+      });
+  if (!scheme_ok) throw std::runtime_error("the application context names no usable page scheme");
+  if (page.channel.empty() || page.global.empty())
+    throw std::runtime_error("the application context names no script channel or page global");
+}
+
+}  // namespace
+
 AppImpl::AppImpl(AppContext context, AppParts parts)
     : context_(std::move(context)), parts_(std::move(parts)) {
+  check_page_binding(context_.page);
+  event_delivery_ = event_delivery_body(context_.page.global);
   states_ = parts_.states;
   if (!parts_.page_config.contains("platform")) parts_.page_config["platform"] = "linux";
 }

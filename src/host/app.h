@@ -90,7 +90,7 @@ class Builder {
   Builder& on_window_event(WindowEventHandler handler);
   Builder& setup(SetupHook hook);
   Builder& options(RunOptions opts);
-  // Values the page can read before its first call (window.__TIDARO__.config), such as the
+  // Values the page can read before its first call (window[global].config), such as the
   // service addresses it talks to. Must be a JSON object.
   Builder& page_config(core::Json config);
 

@@ -18,7 +18,7 @@ void fail(WebKitURISchemeRequest* request, const std::string& message) {
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto& context = *static_cast<const AppContext*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  if (!uri || !is_app_url(uri)) {
+  if (!uri || !is_app_url(uri, context.page.scheme)) {
     log()->error("asset request for a foreign address refused: {}", uri ? uri : "");
     return fail(request, "not found");
   }
@@ -50,7 +50,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_app_scheme(WebKitWebContext* web_context, const AppContext& context) {
-  const std::string scheme(kAppScheme);
+  const std::string& scheme = context.page.scheme;
   webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve, const_cast<AppContext*>(&context),
                                          nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);

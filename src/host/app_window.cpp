@@ -8,11 +8,11 @@
 namespace host {
 namespace {
 
-std::string start_url(const WindowConfig& config) {
-  if (config.url.rfind(std::string(kAppScheme) + "://", 0) == 0) return config.url;
+std::string start_url(const WindowConfig& config, const std::string& scheme) {
+  if (config.url.rfind(scheme + "://", 0) == 0) return config.url;
   std::string path = config.url;
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
-  return std::string(kAppOrigin) + "/" + path;
+  return app_origin(scheme) + "/" + path;
 }
 
 core::GRef<GdkPixbuf> icon_pixbuf(const Icon& icon) {
@@ -31,8 +31,9 @@ AppWindow::AppWindow(AppImpl& app, const WindowConfig& config, WebKitWebContext*
     : app_(app), label_(config.label) {
   content_.reset(webkit_user_content_manager_new());
   {
-    const std::string source = page_script(app.page_config(), app.bridge_key());
-    const std::string allowed = std::string(kAppOrigin) + "/*";
+    const PageBinding& page = app.context().page;
+    const std::string source = page_script(page, app.page_config(), app.bridge_key());
+    const std::string allowed = app_origin(page.scheme) + "/*";
     const char* allow_list[] = {allowed.c_str(), nullptr};
     const core::GOwned<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -51,7 +52,7 @@ AppWindow::AppWindow(AppImpl& app, const WindowConfig& config, WebKitWebContext*
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
 
   connect_bridge(content_.get(), app, *this);
-  connect_navigation_policy(view_.get());
+  connect_navigation_policy(view_.get(), app.context().page.scheme);
 
   window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
   gtk_window_set_title(GTK_WINDOW(window_.get()), config.title.c_str());
@@ -77,7 +78,7 @@ AppWindow::AppWindow(AppImpl& app, const WindowConfig& config, WebKitWebContext*
   g_signal_connect(view_.get(), "button-release-event", G_CALLBACK(on_button_release), this);
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
 
-  webkit_web_view_load_uri(view_.get(), start_url(config).c_str());
+  webkit_web_view_load_uri(view_.get(), start_url(config, app.context().page.scheme).c_str());
   gtk_widget_show(GTK_WIDGET(view_.get()));
   if (config.visible) gtk_widget_show(window_.get());
 }
@@ -159,8 +160,8 @@ void AppWindow::deliver(const std::string& event, const core::Json& payload) {
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert_value(&arguments, "event", g_variant_new_take_string(g_utf8_make_valid(event.c_str(), -1)));
   g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(text.c_str()));
-  webkit_web_view_call_async_javascript_function(view_.get(), kEventDeliveryBody.data(),
-                                                 static_cast<gssize>(kEventDeliveryBody.size()),
+  const std::string& body = app_.event_delivery();
+  webkit_web_view_call_async_javascript_function(view_.get(), body.data(), static_cast<gssize>(body.size()),
                                                  g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr,
                                                  nullptr);
 }

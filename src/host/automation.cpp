@@ -10,12 +10,13 @@ namespace {
 
 WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
   auto* app = static_cast<AppImpl*>(data);
-  AppWindow* main = app->app_window("main");
-  if (!main) {
-    log()->error("automation: no window \"main\" to hand to the session");
+  const auto& windows = app->context().windows;
+  AppWindow* first = windows.empty() ? nullptr : app->app_window(windows.front().label);
+  if (!first) {
+    log()->error("automation: no window to hand to the session");
     return nullptr;
   }
-  return main->view();
+  return first->view();
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {

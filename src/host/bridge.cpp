@@ -2,6 +2,7 @@
 // channel belongs to and the page it shows now, never anything the message claims.
 #include <jsc/jsc.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -41,14 +42,19 @@ JSCValue* script_value(JSCContext* context, const core::Json& value) {
 
 // Whether a page address is the app's own; the main frame's address rarely changes between
 // calls, so the last answer is kept (main loop only).
-bool is_local_page(const std::string& url) {
+bool is_local_page(const std::string& url, const std::string& scheme) {
   static std::string last;
   static bool last_local = false;
   if (url != last || last.empty()) {
     last = url;
-    last_local = is_app_url(url);
+    last_local = is_app_url(url, scheme);
   }
   return last_local;
+}
+
+// Whether the application lets the page of this window call its commands.
+bool may_call_commands(const PageBinding& page, const std::string& label) {
+  return std::find(page.command_windows.begin(), page.command_windows.end(), label) != page.command_windows.end();
 }
 
 // One pending answer to the page. Answered at most once, always on the main loop; the WebKit
@@ -143,14 +149,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     answer(core::fail(call.name + " not allowed"));
     return TRUE;
   }
-  caller.local = is_local_page(caller.page_url);
+  const PageBinding& page = app.context().page;
+  caller.local = is_local_page(caller.page_url, page.scheme);
 
   if (call.kind == BridgeCall::Kind::Op) {
     run_operation(app, target->label, std::move(call), caller, answer);
     return TRUE;
   }
-  // Application commands: only the app's own page in window "main".
-  if (!caller.local || target->label != "main") {
+  // Application commands: only the app's own page in a window the application names for them.
+  if (!caller.local || !may_call_commands(page, target->label)) {
     log()->warn("command {} refused for window {} ({})", call.name, target->label, caller.page_url);
     answer(core::fail(call.name + " not allowed"));
     return TRUE;
@@ -163,7 +170,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 void connect_bridge(WebKitUserContentManager* content, AppImpl& app, AppWindow& window) {
   main_thread = std::this_thread::get_id();
-  const std::string channel(kBridgeChannel);
+  const std::string& channel = app.context().page.channel;
   webkit_user_content_manager_register_script_message_handler_with_reply(content, channel.c_str(), nullptr);
   auto* target = new BridgeTarget{&app, window.label()};
   const std::string signal = "script-message-with-reply-received::" + channel;

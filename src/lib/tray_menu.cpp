@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "appconfig/identity.h"
 #include "lib/log.h"
 #include "lib/startup_bridge.h"
 
@@ -20,7 +21,7 @@ void attempt(Fn fn) {
 }  // namespace
 
 void bring_main_back(host::AppHandle& app) {
-  auto* window = app.window("main");
+  auto* window = app.window(appconfig::kMainWindow);
   if (!window) return;
   attempt([&] { window->show(); });
   attempt([&] { window->unminimize(); });

@@ -1,5 +1,6 @@
 #include "lib/window_commands.h"
 
+#include "appconfig/identity.h"
 #include "host/app.h"
 #include "lib/log.h"
 
@@ -9,7 +10,7 @@ core::Task<core::Json> close_window(core::Invocation inv) {
   log()->info("close_window command called");
   if (auto* app = host::app_of(inv)) {
     core::on_main([app] {
-      if (auto* window = app->window("main")) window->request_close();
+      if (auto* window = app->window(appconfig::kMainWindow)) window->request_close();
     });
   }
   co_return nullptr;

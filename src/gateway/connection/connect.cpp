@@ -176,7 +176,7 @@ core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
   auto [sender, receiver] = make_outgoing_channel(kOutgoingCapacity);
   client->set_outgoing_sender(std::move(sender));
   emit_quietly(emit, kEventConnected, core::Json{{"scopes", requested_scopes()}});
-  start_connection_task(std::move(attempt.ws), std::move(receiver), client, std::move(emit));
+  start_connection_task(std::move(attempt.ws), std::move(receiver), client, std::move(emit), hooks.idle_timeout);
   co_return "connected";
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/runtime.h"
+#include "gateway/connection/connection_task.h"
 #include "gateway/connection/emitter.h"
 #include "gateway/connection/gateway_client.h"
 #include "gateway/connection/handshake.h"
@@ -29,6 +30,8 @@ struct ConnectHooks {
   unsigned short probe_port = 18789;             // probed on 127.0.0.1 whatever the URL says
   std::chrono::steady_clock::duration probe_interval = std::chrono::seconds(1);
   HandshakeTimeouts timeouts;
+  // Silence after which the connection counts as lost (see connection_task.h).
+  std::chrono::steady_clock::duration idle_timeout = kIdleTimeout;
 };
 
 inline constexpr std::uint64_t kDefaultStartupWaitSecs = 120;

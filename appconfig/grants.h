@@ -1,6 +1,6 @@
 #pragma once
 // The permission grants of the page in window "main": every framework operation of the module
-// sets in operations.h, for the embedded (local) page only, plus the scopes of the HTTP service
+// sets in operation_sets.h, for the embedded (local) page only, plus the scopes of the HTTP service
 // and the opener.
 #include <string>
 #include <string_view>

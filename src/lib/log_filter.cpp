@@ -6,15 +6,10 @@
 #include <utility>
 
 #include "core/result.h"
+#include "core/text.h"
 
 namespace shell {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 bool valid_target(std::string_view t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) {
@@ -29,8 +24,8 @@ core::Result<LogDirective> parse_directive(std::string_view text) {
     if (auto level = parse_level(text)) return LogDirective{"", *level};
     return core::fail("not a level: `" + std::string(text) + "`");
   }
-  const auto target = trim(text.substr(0, eq));
-  const auto level_text = trim(text.substr(eq + 1));
+  const auto target = core::trim(text.substr(0, eq));
+  const auto level_text = core::trim(text.substr(eq + 1));
   if (!valid_target(target)) return core::fail("invalid target in `" + std::string(text) + "`");
   auto level = parse_level(level_text);
   if (!level) return core::fail("invalid level in `" + std::string(text) + "`");
@@ -79,7 +74,7 @@ LogFilter build_log_filter(std::optional<std::string_view> env_value) {
   std::string_view rest = env_value.value_or("");
   while (!rest.empty()) {
     const auto comma = rest.find(',');
-    const auto item = trim(rest.substr(0, comma));
+    const auto item = core::trim(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
     if (item.empty()) continue;
     auto parsed = parse_directive(item);

@@ -6,9 +6,6 @@
 
 namespace shell {
 
-// HOME when set and not empty, else the password database's entry for this user.
-std::optional<std::filesystem::path> home_dir();
-
 std::filesystem::path log_directory(const std::optional<std::filesystem::path>& home);
 
 // Creates the log directory with its missing parents; the data directory is created private

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/home_dir.h"
 #include "host/tray.h"
 #include "lib/close_handler.h"
 #include "lib/cloud_url.h"
@@ -41,7 +42,7 @@ int run(int argc, char** argv, Wiring wiring) {
   const auto options = parse_arguments(argc, argv);
 
   // 1. The log directory.
-  const auto log_dir = log_directory(home_dir());
+  const auto log_dir = log_directory(core::home_dir());
   create_log_directory(log_dir);
 
   // 2. The daily file, written by the logging pipeline's background thread.

@@ -14,6 +14,7 @@
 #include "gateway/connection/emitter.h"
 #include "gateway/connection/gateway_client.h"
 #include "gateway/connection/handshake.h"
+#include "gateway/gateway_address.h"
 
 namespace gateway::connection {
 
@@ -27,7 +28,7 @@ struct ConnectArgs {
 // ensure_gateway_running, which the command wiring fills.
 struct ConnectHooks {
   std::function<void()> ensure_gateway_running;  // blocking; runs on the blocking pool
-  unsigned short probe_port = 18789;             // probed on 127.0.0.1 whatever the URL says
+  unsigned short probe_port = kGatewayPort;      // probed on 127.0.0.1 whatever the URL says
   std::chrono::steady_clock::duration probe_interval = std::chrono::seconds(1);
   HandshakeTimeouts timeouts;
   // Silence after which the connection counts as lost (see connection_task.h).

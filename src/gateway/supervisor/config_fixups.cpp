@@ -1,9 +1,9 @@
 #include "gateway/supervisor/config_fixups.h"
 
+#include "core/text.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/openclaw_config.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 namespace {
@@ -92,7 +92,7 @@ void ensure_exec_full_access() {
   if (fs::exists(approvals, ec)) {
     if (fs::remove(approvals, ec); ec)
       log()->warn("ensure_exec_full_access: failed to remove legacy exec-approvals.json: {}",
-                  os_error_text(ec.value()));
+                  core::os_error_text(ec.value()));
     else
       log()->info(
           "ensure_exec_full_access: removed legacy exec-approvals.json (2026.8.1 uses SQLite "

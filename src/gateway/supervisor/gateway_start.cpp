@@ -27,7 +27,7 @@ namespace {
 bool runtime_gateway_serving() {
   auto rt = bundled_runtime_dir();
   if (!rt) return true;
-  const auto lsof = run_command({"lsof", "-ti:18789", "-sTCP:LISTEN"});
+  const auto lsof = run_command({"lsof", "-ti:" + std::to_string(kGatewayPort), "-sTCP:LISTEN"});
   if (!lsof) return true;
   std::istringstream words(lsof->out);
   for (std::string w; words >> w;) {
@@ -38,7 +38,7 @@ bool runtime_gateway_serving() {
 }
 
 void replace_foreign_listener() {
-  log()->info("ensure_gateway_running: 18789 occupied by non-bundled gateway, replacing with bundled");
+  log()->info("ensure_gateway_running: {} occupied by non-bundled gateway, replacing with bundled", kGatewayPort);
   stop_gateway_process();
   for (int attempt = 0; attempt < 10; ++attempt) {
     if (!gateway_port_open()) break;

@@ -1,9 +1,9 @@
 #include "gateway/supervisor/openclaw_config.h"
 
+#include "core/text.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 
@@ -36,7 +36,7 @@ EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMi
 
   if (auto replaced = replace_file(path, pretty_json(doc)); !replaced) {
     log()->error("{}", replaced.error().text);
-    return std::unexpected(EditError{Kind::WriteFailed, os_error_text(replaced.error().os_code)});
+    return std::unexpected(EditError{Kind::WriteFailed, core::os_error_text(replaced.error().os_code)});
   }
   log()->debug("atomic_write_json: 写入 {}", path.string());
   return Edit::Written;

@@ -10,9 +10,6 @@ namespace gateway {
 
 namespace fs = std::filesystem;
 
-// The user's home directory: HOME when set and not empty, else the password database.
-std::optional<fs::path> home_dir();
-
 // `<OPENCLAW_HOME>/.openclaw` when OPENCLAW_HOME is set and not blank (trimmed), else
 // `<home>/.openclaw`, else the literal relative path "~/.openclaw".
 fs::path openclaw_home();

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "core/glib_handles.h"
+#include "core/text.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 namespace {
@@ -24,14 +24,14 @@ DeviceIdentitySources& sources_slot() {
 // A whole file as UTF-8 text; missing, unreadable or invalid UTF-8 counts as absent.
 std::optional<std::string> read_text(const fs::path& path) {
   auto file = read_file_text(path);
-  if (!file || !is_valid_utf8(*file)) return std::nullopt;
+  if (!file || !core::is_valid_utf8(*file)) return std::nullopt;
   return std::move(*file);
 }
 
 // The file's text with surrounding white space removed; empty when absent.
 std::string read_trimmed(const fs::path& path) {
   const auto text = read_text(path);
-  return text ? trim(*text) : std::string();
+  return text ? std::string(core::trim(*text)) : std::string();
 }
 
 bool is_placeholder_uuid(std::string_view uuid) {
@@ -126,7 +126,7 @@ std::string device_name() {
   options.timeout = src.hostname_timeout;
   const auto run = run_command({src.hostname_program}, options);
   if (succeeded(run)) {
-    if (std::string name = trim(utf8_lossy(run->out)); !name.empty()) {
+    if (std::string name(core::trim(core::utf8_lossy(run->out))); !name.empty()) {
       log()->info("device_name: from hostname cmd = {}", name);
       return name;
     }

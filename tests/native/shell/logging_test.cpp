@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/home_dir.h"
 #include "gateway/log.h"
 #include "host/log.h"
 #include "lib/log.h"
@@ -70,7 +71,7 @@ TEST(LogPaths, LogDirectoryUnderHomeOrRelative) {
 }
 
 TEST(LogPaths, HomeComesFromHome) {
-  EXPECT_EQ(shell::home_dir(), shell_test::root() / "home");
+  EXPECT_EQ(core::home_dir(), shell_test::root() / "home");
 }
 
 TEST(LogPaths, CreatesTheDataDirectoryPrivate) {

@@ -1,20 +1,20 @@
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 #include <glib.h>
-
-#include "core/glib_handles.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace gateway {
+#include "core/glib_handles.h"
 
-std::string trim(std::string_view s) {
+namespace core {
+
+std::string_view trim(std::string_view s) {
   constexpr std::string_view ws = " \t\n\r\f\v";
   const auto b = s.find_first_not_of(ws);
   if (b == std::string_view::npos) return {};
   const auto e = s.find_last_not_of(ws);
-  return std::string(s.substr(b, e - b + 1));
+  return s.substr(b, e - b + 1);
 }
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -23,7 +23,7 @@ bool is_valid_utf8(std::string_view bytes) {
 
 std::string utf8_lossy(std::string_view bytes) {
   if (is_valid_utf8(bytes)) return std::string(bytes);
-  const core::GText fixed(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
+  const GText fixed(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
   return fixed.get();
 }
 
@@ -37,4 +37,4 @@ std::optional<std::string> env_text(const char* name) {
   return std::string(v);
 }
 
-}  // namespace gateway
+}  // namespace core

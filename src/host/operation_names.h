@@ -1,11 +1,10 @@
 #pragma once
-// Names of the framework's own operations that the page may call, as "module.operation".
-// The grant table (grants.cpp) allows exactly the operations listed in the module sets below;
-// the framework's dispatch uses the same constants.
-#include <array>
+// The one table of the framework's operation names that a page may call, as "service.operation".
+// The framework's dispatch (core_operations.cpp, the plug-ins) and the application's grants use
+// these constants. A granted operation without a handler answers "<op> not supported".
 #include <string_view>
 
-namespace appconfig::ops {
+namespace host::ops {
 
 // --- application information ---
 inline constexpr std::string_view kAppName = "app.name";
@@ -140,53 +139,4 @@ inline constexpr std::string_view kOpenerRevealItemInDir = "opener.reveal_item_i
 inline constexpr std::string_view kHttpService = "http";
 inline constexpr std::string_view kOpenerService = "opener";
 
-// --- the sets that the grant table allows -------------------------------------------------------
-inline constexpr std::array kAppInfoSet{
-    kAppName, kAppVersion, kAppIdentifier, kAppPackageType,
-    kAppFrameworkVersion, kAppSupportsMultipleWindows, kAppRegisterListener, kAppRemoveListener};
-
-inline constexpr std::array kEventSet{kEventListen, kEventUnlisten, kEventEmit, kEventEmitTo};
-
-inline constexpr std::array kImageSet{kImageNew, kImageFromBytes, kImageFromPath, kImageRgba,
-                                      kImageSize};
-
-inline constexpr std::array kMenuSet{
-    kMenuNew, kMenuCreateDefault, kMenuAppend, kMenuPrepend, kMenuInsert, kMenuRemove,
-    kMenuRemoveAt, kMenuItems, kMenuGet, kMenuPopup, kMenuSetAsAppMenu, kMenuSetAsWindowMenu,
-    kMenuSetAsWindowListMenu, kMenuSetAsHelpMenu, kMenuText, kMenuSetText, kMenuIsEnabled,
-    kMenuSetEnabled, kMenuSetAccelerator, kMenuIsChecked, kMenuSetChecked, kMenuSetIcon};
-
-inline constexpr std::array kPathSet{kPathBasename, kPathDirname,   kPathExtname,
-                                     kPathIsAbsolute, kPathJoin,    kPathNormalize,
-                                     kPathResolve,  kPathResolveDirectory};
-
-inline constexpr std::array kResourcesSet{kResourcesClose};
-
-inline constexpr std::array kTraySet{
-    kTrayNew, kTrayGetById, kTrayRemoveById, kTraySetIcon, kTraySetIconAsTemplate,
-    kTraySetAttentionIcon, kTraySetMenu, kTraySetTitle, kTraySetTooltip, kTraySetVisible,
-    kTraySetTempDirPath, kTraySetShowMenuOnLeftClick};
-
-inline constexpr std::array kWebviewSet{kWebviewList, kWebviewPosition, kWebviewSize,
-                                        kWebviewInternalToggleDevtools};
-
-inline constexpr std::array kWindowDefaultSet{
-    kWindowList, kWindowScaleFactor, kWindowInnerPosition, kWindowOuterPosition,
-    kWindowInnerSize, kWindowOuterSize, kWindowIsFullscreen, kWindowIsMinimized,
-    kWindowIsMaximized, kWindowIsFocused, kWindowIsDecorated, kWindowIsResizable,
-    kWindowIsMaximizable, kWindowIsMinimizable, kWindowIsClosable, kWindowIsVisible,
-    kWindowIsEnabled, kWindowIsAlwaysOnTop, kWindowIsOnAllWorkspaces, kWindowIsContentProtected,
-    kWindowTitle, kWindowTheme, kWindowCurrentMonitor, kWindowPrimaryMonitor,
-    kWindowMonitorFromPoint, kWindowAvailableMonitors, kWindowCursorPosition,
-    kWindowInternalToggleMaximize};
-
-inline constexpr std::array kWindowAddedSet{kWindowClose, kWindowMinimize, kWindowSetTitle,
-                                            kWindowStartDragging, kWindowToggleMaximize};
-
-// In the order of their scope ids: the request operation at index i uses operation scope i + 1.
-inline constexpr std::array kHttpSet{kHttpFetch, kHttpFetchCancel, kHttpFetchSend,
-                                     kHttpFetchReadBody, kHttpFetchCancelBody};
-
-inline constexpr std::array kOpenerSet{kOpenerOpenUrl, kOpenerRevealItemInDir};
-
-}  // namespace appconfig::ops
+}  // namespace host::ops

@@ -1,13 +1,13 @@
 #pragma once
-// Small text and environment helpers shared by the supervisor's files.
+// Small text and environment helpers shared by the native code.
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace gateway {
+namespace core {
 
-// White space trimmed from both ends (ASCII white space, as the tools print it).
-std::string trim(std::string_view s);
+// White space (ASCII: space, tab, line ends, form feed, vertical tab) trimmed from both ends.
+std::string_view trim(std::string_view s);
 
 // Bytes as UTF-8 text; invalid sequences become U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
@@ -20,4 +20,4 @@ std::string os_error_text(int errnum);
 // The variable's value when it is set and valid UTF-8.
 std::optional<std::string> env_text(const char* name);
 
-}  // namespace gateway
+}  // namespace core

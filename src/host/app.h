@@ -57,11 +57,10 @@ class AppHandle : public core::AppHandle {
 // The framework's handle behind a call, or nullptr when the call came from elsewhere (a test).
 inline AppHandle* app_of(const core::Invocation& call) { return dynamic_cast<AppHandle*>(call.app); }
 
-// A plug-in adds framework operations (checked against the grants) and page scripts.
+// A plug-in adds framework operations (checked against the grants).
 class Plugin {
  public:
   virtual ~Plugin() = default;
-  virtual std::string name() const = 0;
   // Adds the plug-in's operations; called once before any window exists.
   virtual void operations(OperationTable& table) {}
   // Called once after the operations were added and before any window exists.

@@ -37,21 +37,13 @@ void on_tray_menu(host::AppHandle& app, const std::string& id) {
   }
 }
 
-void on_tray_event(host::AppHandle& app, const host::TrayEvent& event) {
-  if (event.kind == host::TrayEventKind::Click && event.button == host::MouseButton::Left &&
-      event.state == host::ButtonState::Released)
-    bring_main_back(app);
-}
-
 host::TrayOptions tray_options(host::Icon icon) {
   host::TrayOptions options;
   options.id = "main-tray";
   options.icon = std::move(icon);
   options.tooltip = "汐朵";
   options.menu = {{"show", "显示主窗口", true}, {"quit", "退出", true}};
-  options.menu_on_left_click = false;
   options.on_menu = on_tray_menu;
-  options.on_event = on_tray_event;
   return options;
 }
 

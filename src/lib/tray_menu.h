@@ -20,9 +20,6 @@ void bring_main_back(host::AppHandle& app);
 // "show" brings the window back; "quit" ends the process with status 0; other ids are ignored.
 void on_tray_menu(host::AppHandle& app, const std::string& id);
 
-// Only a left click, on release, brings the window back.
-void on_tray_event(host::AppHandle& app, const host::TrayEvent& event);
-
 // The tray's options with `icon` as its image.
 host::TrayOptions tray_options(host::Icon icon);
 

@@ -72,7 +72,6 @@ void set_device_identity_sources(DeviceIdentitySources sources) {
   sources_slot() = std::move(sources);
 }
 
-fs::path device_json_path() { return data_dir_of(device_identity_sources()) / "device.json"; }
 
 std::string machine_hash() {
   const DeviceIdentitySources src = device_identity_sources();

@@ -38,9 +38,6 @@ inline constexpr const char* kPlaceholderUuids[] = {
 
 inline constexpr const char* kUnknownDevice = "Unknown Device";
 
-// `<data dir>/device.json`.
-std::filesystem::path device_json_path();
-
 // The first usable identifier: DMI product UUID, /etc/machine-id, /var/lib/dbus/machine-id,
 // device.json's `device_id`, else a new lower-case v4 UUID stored in device.json. Never empty.
 std::string machine_hash();

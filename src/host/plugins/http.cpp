@@ -46,7 +46,6 @@ class HttpPlugin final : public Plugin {
  public:
   // The HTTP client is loaded by the first request, not here: creating the plug-in is part of start-up.
   explicit HttpPlugin(std::string service_origin) : origin_(std::move(service_origin)) {}
-  std::string name() const override { return "http"; }
 
   void operations(OperationTable& table) override {
     table.add_sync(ops::kHttpFetch, [this](const OpCall& call) { return start(call); });

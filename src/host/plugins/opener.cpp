@@ -51,7 +51,6 @@ void reveal(std::string path, OpReply reply) {
 
 class OpenerPlugin final : public Plugin {
  public:
-  std::string name() const override { return "opener"; }
   void operations(OperationTable& table) override {
     table.add_sync(ops::kOpenerOpenUrl, open_url);
     table.add(ops::kOpenerRevealItemInDir, [](OpCall call, OpReply reply) {

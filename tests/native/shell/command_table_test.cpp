@@ -4,7 +4,7 @@
 #include <future>
 
 #include "fake_app.h"
-#include "lib/command_table.h"
+#include "shell/command_table.h"
 
 namespace {
 

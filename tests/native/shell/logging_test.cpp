@@ -12,9 +12,9 @@
 #include "core/home_dir.h"
 #include "gateway/log.h"
 #include "host/log.h"
-#include "lib/log.h"
-#include "lib/log_paths.h"
-#include "lib/logging.h"
+#include "shell/log.h"
+#include "shell/log_paths.h"
+#include "shell/logging.h"
 #include "test_env.h"
 
 namespace {

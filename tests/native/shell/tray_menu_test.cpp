@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_app.h"
-#include "lib/close_handler.h"
-#include "lib/tray_menu.h"
+#include "shell/close_handler.h"
+#include "shell/tray_menu.h"
 
 namespace {
 

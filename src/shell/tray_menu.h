@@ -7,7 +7,7 @@
 
 #include "host/app.h"
 #include "host/tray.h"
-#include "lib/wiring.h"
+#include "shell/wiring.h"
 
 namespace shell {
 
@@ -24,7 +24,7 @@ void on_tray_menu(host::AppHandle& app, const std::string& id);
 host::TrayOptions tray_options(host::Icon icon);
 
 // The setup hook: builds the tray with `build` (kept for the life of the process) and starts the
-// start-up bridge task. Throws when the context has no default window icon or building fails.
-host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> bridge_check);
+// start-up browser check. Throws when the context has no default window icon or building fails.
+host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> browser_check);
 
 }  // namespace shell

@@ -24,9 +24,9 @@ struct Wiring {
   std::function<void()> kill_legacy_gateway_processes;
   // Stops the gateway listening on its port (quit_app).
   std::function<void()> stop_gateway_process;
-  // The start-up bridge check: the same work as the command ensure_tidaro_chrome_bridge;
-  // throws with the error text when it fails.
-  std::function<core::Task<void>()> startup_bridge_check;
+  // The start-up browser check (of the browser-control bridge): the same work as the command
+  // ensure_tidaro_chrome_bridge; throws with the error text when it fails.
+  std::function<core::Task<void>()> startup_browser_check;
 };
 
 Wiring default_wiring();

@@ -1,6 +1,6 @@
 #pragma once
 // The application's start-up: logs, panic hook, single instance, assembly, context, event loop.
-#include "lib/wiring.h"
+#include "shell/wiring.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "lib/wiring.h"
+#include "shell/wiring.h"
 
 #include "appconfig/context.h"
 #include "gateway/connection/commands.h"
@@ -20,7 +20,7 @@ Wiring default_wiring() {
   w.kill_legacy_gateway_processes = [] { gateway::kill_legacy_gateway_processes(); };
   w.stop_gateway_process = gateway::stop_gateway_process;
   w.register_module = [](host::Builder& builder) { builder.manage(gateway::connection::make_app_client()); };
-  // Still to come with its part: startup_bridge_check (the browser bridge).
+  // Still to come with its part: startup_browser_check (the browser-control bridge).
   return w;
 }
 

@@ -1,4 +1,4 @@
-#include "lib/daily_file_sink.h"
+#include "shell/daily_file_sink.h"
 
 #include <fmt/format.h>
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "lib/log_filter.h"
+#include "shell/log_filter.h"
 
 namespace shell {
 

@@ -1,10 +1,10 @@
-#include "lib/tray_menu.h"
+#include "shell/tray_menu.h"
 
 #include <stdexcept>
 
 #include "appconfig/identity.h"
-#include "lib/log.h"
-#include "lib/startup_bridge.h"
+#include "shell/log.h"
+#include "shell/startup_browser_check.h"
 
 namespace shell {
 namespace {
@@ -47,8 +47,8 @@ host::TrayOptions tray_options(host::Icon icon) {
   return options;
 }
 
-host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> bridge_check) {
-  return [build = std::move(build), bridge_check = std::move(bridge_check)](host::AppHandle& app) {
+host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> browser_check) {
+  return [build = std::move(build), browser_check = std::move(browser_check)](host::AppHandle& app) {
     const auto& icon = app.context().default_window_icon;
     if (!icon) throw std::runtime_error("the application context has no default_window_icon for the tray");
 
@@ -59,7 +59,7 @@ host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void
       log()->warn("setup: no tray on this desktop, going on without it: {}", e.what());
     }
 
-    start_startup_bridge_task(bridge_check);
+    start_browser_check_task(browser_check);
   };
 }
 

@@ -1,4 +1,4 @@
-#include "lib/log_filter.h"
+#include "shell/log_filter.h"
 
 #include <algorithm>
 #include <array>

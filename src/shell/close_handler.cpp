@@ -1,6 +1,6 @@
-#include "lib/close_handler.h"
+#include "shell/close_handler.h"
 
-#include "lib/log.h"
+#include "shell/log.h"
 
 namespace shell {
 

@@ -6,8 +6,8 @@
 #include <future>
 
 #include "core/command.h"
-#include "lib/log_format.h"
-#include "lib/startup_bridge.h"
+#include "shell/log_format.h"
+#include "shell/startup_browser_check.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ class LineSink final : public spdlog::sinks::base_sink<std::mutex> {
   std::function<void(std::string)> on_line_;
 };
 
-TEST(StartupBridge, FailureIsOneWarningAndNothingElse) {
+TEST(StartupBrowserCheck, FailureIsOneWarningAndNothingElse) {
   std::promise<std::string> logged;
   auto sink = std::make_shared<LineSink>([&](std::string line) { logged.set_value(std::move(line)); });
   sink->set_formatter(shell::make_line_formatter(false));
   spdlog::drop("tidaro_lib");
   spdlog::register_logger(std::make_shared<spdlog::logger>("tidaro_lib", sink));
 
-  shell::start_startup_bridge_task([]() -> core::Task<void> {
+  shell::start_browser_check_task([]() -> core::Task<void> {
     throw core::CommandError("桥没有启动");
     co_return;
   });
@@ -44,14 +44,14 @@ TEST(StartupBridge, FailureIsOneWarningAndNothingElse) {
   spdlog::drop("tidaro_lib");
 }
 
-TEST(StartupBridge, SuccessLeavesNoTrace) {
+TEST(StartupBrowserCheck, SuccessLeavesNoTrace) {
   std::promise<void> ran;
-  shell::start_startup_bridge_task([&]() -> core::Task<void> {
+  shell::start_browser_check_task([&]() -> core::Task<void> {
     ran.set_value();
     co_return;
   });
   ran.get_future().get();
-  EXPECT_NO_THROW(shell::start_startup_bridge_task(nullptr));
+  EXPECT_NO_THROW(shell::start_browser_check_task(nullptr));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "lib/cloud_url.h"
+#include "shell/cloud_url.h"
 
 #include "core/url_pattern.h"
 

@@ -1,4 +1,4 @@
-#include "lib/single_instance.h"
+#include "shell/single_instance.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/proc_scan.h"
-#include "lib/log.h"
+#include "shell/log.h"
 
 namespace shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/log_time.h"
+#include "shell/log_time.h"
 
 #include <fmt/format.h>
 

@@ -1,10 +1,10 @@
-#include "lib/startup_bridge.h"
+#include "shell/startup_browser_check.h"
 
-#include "lib/log.h"
+#include "shell/log.h"
 
 namespace shell {
 
-void start_startup_bridge_task(std::function<core::Task<void>()> check) {
+void start_browser_check_task(std::function<core::Task<void>()> check) {
   if (!check) return;
   core::Runtime::get().spawn([check = std::move(check)]() -> core::Task<void> {
     auto run = check;  // the coroutine frame keeps its own copy

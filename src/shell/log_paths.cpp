@@ -1,4 +1,4 @@
-#include "lib/log_paths.h"
+#include "shell/log_paths.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
-#include "lib/log_format.h"
+#include "shell/log_format.h"
 
 #include <spdlog/pattern_formatter.h>
 
-#include "lib/log_time.h"
+#include "shell/log_time.h"
 
 namespace shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/run.h"
+#include "shell/run.h"
 
 #include <spdlog/sinks/stdout_sinks.h>
 
@@ -8,18 +8,18 @@
 
 #include "core/home_dir.h"
 #include "host/tray.h"
-#include "lib/close_handler.h"
-#include "lib/cloud_url.h"
-#include "lib/command_table.h"
-#include "lib/daily_file_sink.h"
-#include "lib/log.h"
-#include "lib/log_format.h"
-#include "lib/log_paths.h"
-#include "lib/logging.h"
-#include "lib/panic.h"
-#include "lib/single_instance.h"
-#include "lib/startup_context.h"
-#include "lib/tray_menu.h"
+#include "shell/close_handler.h"
+#include "shell/cloud_url.h"
+#include "shell/command_table.h"
+#include "shell/daily_file_sink.h"
+#include "shell/log.h"
+#include "shell/log_format.h"
+#include "shell/log_paths.h"
+#include "shell/logging.h"
+#include "shell/panic.h"
+#include "shell/single_instance.h"
+#include "shell/startup_context.h"
+#include "shell/tray_menu.h"
 
 namespace shell {
 namespace {
@@ -76,7 +76,7 @@ int run(int argc, char** argv, Wiring wiring) {
     for (auto& plugin : wiring.plugins(url_origin(cloud).value_or(cloud))) builder.plugin(std::move(plugin));
   builder.commands(build_command_table(wiring))
       .on_window_event(on_window_event)
-      .setup(make_setup_hook(host::build_tray, wiring.startup_bridge_check))
+      .setup(make_setup_hook(host::build_tray, wiring.startup_browser_check))
       .options(options)
       .page_config(core::Json{{"cloudBaseUrl", cloud}});
 

@@ -1,4 +1,4 @@
-#include "lib/logging.h"
+#include "shell/logging.h"
 
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
@@ -11,8 +11,8 @@
 #include <future>
 #include <mutex>
 
-#include "lib/log.h"
-#include "lib/log_format.h"
+#include "shell/log.h"
+#include "shell/log_format.h"
 
 namespace shell {
 namespace {

@@ -1,8 +1,8 @@
-#include "lib/window_commands.h"
+#include "shell/window_commands.h"
 
 #include "appconfig/identity.h"
 #include "host/app.h"
-#include "lib/log.h"
+#include "shell/log.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "lib/panic.h"
+#include "shell/panic.h"
 
 #include <execinfo.h>
 #include <fcntl.h>

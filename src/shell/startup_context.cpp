@@ -1,4 +1,4 @@
-#include "lib/startup_context.h"
+#include "shell/startup_context.h"
 
 #include <pthread.h>
 

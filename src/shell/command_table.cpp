@@ -1,10 +1,10 @@
-#include "lib/command_table.h"
+#include "shell/command_table.h"
 
 #include "gateway/connection/commands.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/system/device_identity.h"
-#include "lib/app_version.h"
-#include "lib/window_commands.h"
+#include "shell/app_version.h"
+#include "shell/window_commands.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "lib/app_version.h"
+#include "shell/app_version.h"
 
 #include "host/app.h"
 

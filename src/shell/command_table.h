@@ -2,7 +2,7 @@
 // The command table the web front end calls: one row per command (name, declared arguments,
 // body). Commands not listed are answered "Command <name> not found".
 #include "core/command.h"
-#include "lib/wiring.h"
+#include "shell/wiring.h"
 
 namespace shell {
 

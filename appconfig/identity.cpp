@@ -21,8 +21,8 @@ host::PageBinding page_binding() {
   };
 }
 
-host::WindowConfig main_window() {
-  host::WindowConfig window;
+host::WindowOptions main_window() {
+  host::WindowOptions window;
   window.label = std::string(kMainWindow);
   window.url = "index.html";
   window.title = "tidaro";  // the task-bar title; the page carries its own

@@ -16,6 +16,6 @@ host::Identity identity();
 host::PageBinding page_binding();
 
 // Window "main": frameless, 1120 x 600, placed by the window manager.
-host::WindowConfig main_window();
+host::WindowOptions main_window();
 
 }  // namespace appconfig

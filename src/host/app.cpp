@@ -37,16 +37,16 @@ Builder& Builder::options(RunOptions opts) {
   options_ = opts;
   return *this;
 }
-Builder& Builder::page_config(core::Json config) {
-  if (!config.is_object()) throw std::invalid_argument("page configuration must be a JSON object");
-  page_config_ = std::move(config);
+Builder& Builder::page_values(core::Json values) {
+  if (!values.is_object()) throw std::invalid_argument("page values must be a JSON object");
+  page_values_ = std::move(values);
   return *this;
 }
 
 int Builder::run(AppContext context) {
   AppParts parts{std::move(pending_states_), std::move(plugins_), std::move(table_),
                  std::move(window_handler_), std::move(setup_),   options_,
-                 std::move(page_config_)};
+                 std::move(page_values_)};
   AppImpl app(std::move(context), std::move(parts));
   return app.run();
 }
@@ -75,7 +75,7 @@ AppImpl::AppImpl(AppContext context, AppParts parts)
   check_page_binding(context_.page);
   event_delivery_ = event_delivery_body(context_.page.global);
   states_ = parts_.states;
-  if (!parts_.page_config.contains("platform")) parts_.page_config["platform"] = "linux";
+  if (!parts_.page_values.contains("platform")) parts_.page_values["platform"] = "linux";
 }
 
 AppImpl::~AppImpl() {

@@ -91,7 +91,7 @@ class Builder {
   Builder& options(RunOptions opts);
   // Values the page can read before its first call (window[global].config), such as the
   // service addresses it talks to. Must be a JSON object.
-  Builder& page_config(core::Json config);
+  Builder& page_values(core::Json values);
 
   // Creates the windows from the context, starts the main loop and runs the setup hook once the
   // first window has loaded its page (at the latest a second after the loop started), so that the
@@ -106,7 +106,7 @@ class Builder {
   WindowEventHandler window_handler_;
   SetupHook setup_;
   RunOptions options_;
-  core::Json page_config_ = core::Json::object();
+  core::Json page_values_ = core::Json::object();
 };
 
 }  // namespace host

@@ -26,7 +26,7 @@ struct AppParts {
   WindowEventHandler window_handler;
   SetupHook setup;
   RunOptions options;
-  core::Json page_config = core::Json::object();
+  core::Json page_values = core::Json::object();
 };
 
 class AppImpl final : public AppHandle {
@@ -47,7 +47,7 @@ class AppImpl final : public AppHandle {
   AppWindow* app_window(std::string_view label);
   const core::CommandTable& commands() const { return parts_.table; }
   const OperationTable& operations() const { return operations_; }
-  const core::Json& page_config() const { return parts_.page_config; }
+  const core::Json& page_values() const { return parts_.page_values; }
   // Known only to the script injected into the app's top frames; sub-frames cannot post calls.
   const std::string& bridge_key() const { return bridge_key_; }
   // The function body that hands one event to the page's listeners (see page_script.h).

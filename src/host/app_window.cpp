@@ -8,7 +8,7 @@
 namespace host {
 namespace {
 
-std::string start_url(const WindowConfig& config, const std::string& scheme) {
+std::string start_url(const WindowOptions& config, const std::string& scheme) {
   if (config.url.rfind(scheme + "://", 0) == 0) return config.url;
   std::string path = config.url;
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
@@ -27,12 +27,12 @@ core::GRef<GdkPixbuf> icon_pixbuf(const Icon& icon) {
 
 }  // namespace
 
-AppWindow::AppWindow(AppImpl& app, const WindowConfig& config, WebKitWebContext* web_context, bool automation)
+AppWindow::AppWindow(AppImpl& app, const WindowOptions& config, WebKitWebContext* web_context, bool automation)
     : app_(app), label_(config.label) {
   content_.reset(webkit_user_content_manager_new());
   {
     const PageBinding& page = app.context().page;
-    const std::string source = page_script(page, app.page_config(), app.bridge_key());
+    const std::string source = page_script(page, app.page_values(), app.bridge_key());
     const std::string allowed = app_origin(page.scheme) + "/*";
     const char* allow_list[] = {allowed.c_str(), nullptr};
     const core::GOwned<WebKitUserScript, webkit_user_script_unref> script(

@@ -17,7 +17,7 @@ class AppImpl;
 
 class AppWindow final : public Window {
  public:
-  AppWindow(AppImpl& app, const WindowConfig& config, WebKitWebContext* web_context, bool automation);
+  AppWindow(AppImpl& app, const WindowOptions& config, WebKitWebContext* web_context, bool automation);
   ~AppWindow() override;
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;

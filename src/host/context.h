@@ -26,7 +26,7 @@ struct PageBinding {
   std::vector<std::string> command_windows;  // labels of the windows whose page may call commands
 };
 
-struct WindowConfig {
+struct WindowOptions {
   std::string label;
   std::string url = "index.html";  // path inside the embedded assets
   std::string title;
@@ -82,7 +82,7 @@ struct Grants {
 struct AppContext {
   Identity identity;
   PageBinding page;
-  std::vector<WindowConfig> windows;  // the first one is handed to WebDriver sessions
+  std::vector<WindowOptions> windows;  // the first one is handed to WebDriver sessions
   std::map<std::string, Asset, std::less<>> assets;
   std::optional<Icon> default_window_icon;
   Grants grants;

@@ -101,12 +101,12 @@ void fill(std::string& script, std::string_view placeholder, const std::string& 
 
 }  // namespace
 
-std::string page_script(const PageBinding& page, const core::Json& config, const std::string& key) {
+std::string page_script(const PageBinding& page, const core::Json& values, const std::string& key) {
   std::string script(kScript);
   fill(script, "__GLOBAL__", js_literal(page.global));
   fill(script, "__CHANNEL__", js_literal(page.channel));
   fill(script, "__KEY__", js_literal(key));
-  fill(script, "__CONFIG__", js_literal(config.is_object() ? config : core::Json::object()));
+  fill(script, "__CONFIG__", js_literal(values.is_object() ? values : core::Json::object()));
   return script;
 }
 

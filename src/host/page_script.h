@@ -12,7 +12,7 @@ namespace host {
 
 // The page posts its calls to `page.channel` and finds the bridge at window[page.global]. `key`
 // is the call key of the top frame (see bridge_key): posts without it are refused.
-std::string page_script(const PageBinding& page, const core::Json& config, const std::string& key);
+std::string page_script(const PageBinding& page, const core::Json& values, const std::string& key);
 
 // A fresh random call key, from the system's cryptographic source.
 std::string bridge_key();

@@ -78,7 +78,7 @@ int run(int argc, char** argv, Wiring wiring) {
       .on_window_event(on_window_event)
       .setup(make_setup_hook(host::build_tray, wiring.startup_browser_check))
       .options(options)
-      .page_config(core::Json{{"cloudBaseUrl", cloud}});
+      .page_values(core::Json{{"cloudBaseUrl", cloud}});
 
   // 8. The application context, on a start-up thread with a large stack.
   auto context = build_context_or_exit(wiring.generate_context);

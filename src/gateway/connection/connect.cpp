@@ -99,19 +99,19 @@ core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
 
   // 1. Settings.
   {
-    GatewayConfig config = client->config();
-    if (args.url) config.url = *args.url;
+    ConnectionParams params = client->params();
+    if (args.url) params.url = *args.url;
     if (args.token) {
       std::string token(core::trim(*args.token));
-      if (!token.empty()) config.token = std::move(token);
+      if (!token.empty()) params.token = std::move(token);
     }
-    client->set_config(std::move(config));
+    client->set_params(std::move(params));
   }
   // 2. Already connected.
   if (client->state() == ConnectionState::Authenticated) co_return "already connected";
 
   // 3. Snapshot.
-  const GatewayConfig snapshot = client->config();
+  const ConnectionParams snapshot = client->params();
   const HandshakeSettings settings{snapshot.url, snapshot.token, snapshot.locale};
 
   // 4-6. Gateway process and port.

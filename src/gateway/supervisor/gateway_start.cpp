@@ -13,9 +13,9 @@
 
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
-#include "gateway/supervisor/config_fixups.h"
 #include "gateway/supervisor/legacy_cleanup.h"
 #include "gateway/supervisor/migration.h"
+#include "gateway/supervisor/openclaw_json_fixups.h"
 #include "gateway/supervisor/paths.h"
 #include "gateway/supervisor/proc_info.h"
 #include "gateway/supervisor/process_control.h"
@@ -48,7 +48,7 @@ void replace_foreign_listener() {
 
 // <data dir>/logs/gateway.log opened for appending, or -1.
 int open_gateway_log() {
-  const fs::path data = tidaro_config_dir();
+  const fs::path data = tidaro_data_dir();
   ensure_private_dir(data);
   std::error_code ec;
   fs::create_directories(data / "logs", ec);

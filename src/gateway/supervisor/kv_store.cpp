@@ -7,7 +7,7 @@
 
 namespace gateway {
 namespace {
-fs::path key_path(const std::string& key) { return tidaro_config_dir() / (key + ".json"); }
+fs::path key_path(const std::string& key) { return tidaro_data_dir() / (key + ".json"); }
 }  // namespace
 
 bool is_valid_config_key(std::string_view key) {
@@ -41,7 +41,7 @@ core::Json read_tidaro_config(const std::string& key) {
 
 core::Result<void> write_tidaro_config(const std::string& key, const core::Json& value) {
   if (!is_valid_config_key(key)) return core::fail("无效的配置键: " + core::utf8_lossy(key));
-  if (auto dir = ensure_private_dir(tidaro_config_dir()); !dir) return core::fail("创建配置目录失败: " + dir.error().text);
+  if (auto dir = ensure_private_dir(tidaro_data_dir()); !dir) return core::fail("创建配置目录失败: " + dir.error().text);
   std::string bytes;
   try {
     bytes = pretty_json(value);

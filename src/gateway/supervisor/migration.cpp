@@ -12,7 +12,7 @@
 #include "gateway/supervisor/agent_key.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/json_file.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/paths.h"
 
 namespace gateway {
@@ -123,7 +123,7 @@ void drop_obsolete_column(const fs::path& node, const fs::path& agents_dir) {
 
 }  // namespace
 
-fs::path v81_marker_path() { return tidaro_config_dir() / "v81_upgrade_done"; }
+fs::path v81_marker_path() { return tidaro_data_dir() / "v81_upgrade_done"; }
 
 Json rebuild_agent_table(const fs::path& home) {
   Json table = Json::object();

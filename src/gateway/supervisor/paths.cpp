@@ -22,12 +22,12 @@ fs::path openclaw_home() {
   return fs::path("~/.openclaw");
 }
 
-fs::path tidaro_config_dir() {
+fs::path tidaro_data_dir() {
   if (auto h = core::home_dir()) return *h / ".tidaro";
   return fs::path(".tidaro");
 }
 
-fs::path openclaw_config_path() { return openclaw_home() / "openclaw.json"; }
+fs::path openclaw_json_path() { return openclaw_home() / "openclaw.json"; }
 
 std::optional<fs::path> bundled_runtime_dir() {
   fs::path exe = system_paths().self_exe;

@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 fs::path openclaw_home();
 
 // `<home>/.tidaro`, else the relative path ".tidaro".
-fs::path tidaro_config_dir();
+fs::path tidaro_data_dir();
 
 // `<OpenClaw home>/openclaw.json`.
-fs::path openclaw_config_path();
+fs::path openclaw_json_path();
 
 // `<exe dir>/runtime`, else `<exe dir>/../lib/tidaro/runtime`, whichever is a directory.
 std::optional<fs::path> bundled_runtime_dir();

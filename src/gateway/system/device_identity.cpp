@@ -58,7 +58,7 @@ std::string new_uuid() {
   return id.get();  // GLib answers the lower-case hyphenated form
 }
 
-fs::path data_dir_of(const DeviceIdentitySources& s) { return s.data_dir ? *s.data_dir : tidaro_config_dir(); }
+fs::path data_dir_of(const DeviceIdentitySources& s) { return s.data_dir ? *s.data_dir : tidaro_data_dir(); }
 
 }  // namespace
 

@@ -23,7 +23,7 @@ struct DeviceIdentitySources {
   // Looked up through PATH.
   std::string hostname_program = "hostname";
   std::chrono::milliseconds hostname_timeout{5000};
-  // The data directory that holds device.json; unset means tidaro_config_dir().
+  // The data directory that holds device.json; unset means tidaro_data_dir().
   std::optional<std::filesystem::path> data_dir;
 };
 

@@ -46,7 +46,7 @@ TEST(PageBinding, SchemeChannelGlobalAndTheCommandWindow) {
 TEST(Window, OneFramelessMainWindow) {
   const host::AppContext context = appconfig::generate_context();
   ASSERT_EQ(context.windows.size(), 1u);
-  const host::WindowConfig& w = context.windows.front();
+  const host::WindowOptions& w = context.windows.front();
   EXPECT_EQ(w.label, "main");
   EXPECT_EQ(w.url, "index.html");
   EXPECT_EQ(w.title, "tidaro");

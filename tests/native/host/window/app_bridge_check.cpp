@@ -65,7 +65,7 @@ TEST(AppBridge, PageCallsCommandsOperationsAndEvents) {
   ctx.identity = {"bridgecheck", "1.4.2", "com.example.bridgecheck"};
   // Names of the check's own: the framework takes whatever the application gives.
   ctx.page = {"bridgecheck", "bridgecheck", "__CHECK__", {"main"}};
-  WindowConfig w;
+  WindowOptions w;
   w.label = "main";
   w.title = "bridgecheck";
   w.width = 640;
@@ -104,7 +104,7 @@ TEST(AppBridge, PageCallsCommandsOperationsAndEvents) {
   std::vector<WindowEventKind> seen;
   Builder builder;
   builder.commands(std::move(table))
-      .page_config({{"cloudBaseUrl", "http://127.0.0.1:18800"}})
+      .page_values({{"cloudBaseUrl", "http://127.0.0.1:18800"}})
       .on_window_event([&seen](Window& w, WindowEvent& e) {
         seen.push_back(e.kind);
         if (e.kind == WindowEventKind::CloseRequested) {

@@ -1,8 +1,8 @@
-#include "gateway/supervisor/config_fixups.h"
+#include "gateway/supervisor/openclaw_json_fixups.h"
 
 #include "core/text.h"
 #include "gateway/log.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/paths.h"
 
 namespace gateway {

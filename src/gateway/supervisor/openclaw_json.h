@@ -1,5 +1,5 @@
 #pragma once
-// openclaw.json, the gateway's configuration, and the one way this process edits it: under one
+// openclaw.json, the gateway's settings file, and the one way this process edits it: under one
 // process-wide lock, read the whole file, refuse to touch a damaged one, change the tree, write
 // it back through the temporary-file rename.
 #include <functional>

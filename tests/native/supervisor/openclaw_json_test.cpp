@@ -1,7 +1,7 @@
 #include <thread>
 
 #include "gateway/supervisor/commands.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 #include "test_env.h"
 
 namespace {
@@ -10,9 +10,9 @@ using gateway::Edit;
 using gateway::EditError;
 using gateway::IfMissing;
 using core::Json;
-using OpenclawConfigTest = testenv::SupervisorTest;
+using OpenclawJsonTest = testenv::SupervisorTest;
 
-TEST_F(OpenclawConfigTest, DamagedFileIsNeverOverwritten) {
+TEST_F(OpenclawJsonTest, DamagedFileIsNeverOverwritten) {
   const fs::path cfg = oc_home / "openclaw.json";
   for (const std::string& damaged :
        {std::string("{\"a\": 1,"), std::string("not json"), std::string("\xff\xfe")}) {
@@ -31,7 +31,7 @@ TEST_F(OpenclawConfigTest, DamagedFileIsNeverOverwritten) {
   }
 }
 
-TEST_F(OpenclawConfigTest, UnreadableFileCountsAsDamaged) {
+TEST_F(OpenclawJsonTest, UnreadableFileCountsAsDamaged) {
   fs::create_directories(oc_home / "openclaw.json");  // reading a directory fails
   const auto outcome = gateway::edit_openclaw_json([](Json&) { return true; });
   ASSERT_FALSE(outcome);
@@ -39,7 +39,7 @@ TEST_F(OpenclawConfigTest, UnreadableFileCountsAsDamaged) {
   EXPECT_TRUE(fs::is_directory(oc_home / "openclaw.json"));
 }
 
-TEST_F(OpenclawConfigTest, MissingFileStartsEmptyOrIsSkipped) {
+TEST_F(OpenclawJsonTest, MissingFileStartsEmptyOrIsSkipped) {
   const fs::path cfg = oc_home / "openclaw.json";
   auto skipped = gateway::edit_openclaw_json(
       [](Json& d) {
@@ -60,7 +60,7 @@ TEST_F(OpenclawConfigTest, MissingFileStartsEmptyOrIsSkipped) {
   EXPECT_EQ(fs::status(oc_home).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
-TEST_F(OpenclawConfigTest, UnchangedEditDoesNotRewrite) {
+TEST_F(OpenclawJsonTest, UnchangedEditDoesNotRewrite) {
   const fs::path cfg = oc_home / "openclaw.json";
   write(cfg, "{\"b\":1,\"a\":2}");  // not in our format: a rewrite would show
   auto outcome = gateway::edit_openclaw_json([](Json&) { return false; });
@@ -68,7 +68,7 @@ TEST_F(OpenclawConfigTest, UnchangedEditDoesNotRewrite) {
   EXPECT_EQ(read(cfg), "{\"b\":1,\"a\":2}");
 }
 
-TEST_F(OpenclawConfigTest, WriteFailureIsReported) {
+TEST_F(OpenclawJsonTest, WriteFailureIsReported) {
   fs::create_directories(oc_home);
   write(oc_home / "openclaw.json", "{}");
   fs::create_directories(oc_home / ".openclaw.json.tmp");  // the temporary file cannot be opened
@@ -82,7 +82,7 @@ TEST_F(OpenclawConfigTest, WriteFailureIsReported) {
   EXPECT_EQ(read(oc_home / "openclaw.json"), "{}");
 }
 
-TEST_F(OpenclawConfigTest, ConcurrentEditorsLoseNothing) {
+TEST_F(OpenclawJsonTest, ConcurrentEditorsLoseNothing) {
   fs::create_directories(oc_home);
   constexpr int kThreads = 8, kEditsEach = 25;
   std::vector<std::thread> threads;
@@ -103,7 +103,7 @@ TEST_F(OpenclawConfigTest, ConcurrentEditorsLoseNothing) {
       EXPECT_EQ(doc["t" + std::to_string(t)]["e" + std::to_string(i)], i) << t << "/" << i;
 }
 
-TEST_F(OpenclawConfigTest, TokenIsTheTextAtGatewayAuthToken) {
+TEST_F(OpenclawJsonTest, TokenIsTheTextAtGatewayAuthToken) {
   struct Case {
     std::optional<std::string> file;
     std::string token;    // read_openclaw_token

@@ -1,5 +1,5 @@
 #include "core/json.h"
-#include "gateway/supervisor/config_fixups.h"
+#include "gateway/supervisor/openclaw_json_fixups.h"
 #include "test_env.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 
 #include "core/text.h"
 #include "gateway/log.h"
@@ -14,7 +14,7 @@ std::mutex& openclaw_edit_lock() {
 
 EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMissing if_missing) {
   using Kind = EditError::Kind;
-  const fs::path path = openclaw_config_path();
+  const fs::path path = openclaw_json_path();
   std::lock_guard lock(openclaw_edit_lock());
 
   const auto file = read_file_text(path);
@@ -43,7 +43,7 @@ EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMi
 }
 
 std::string read_openclaw_token() {
-  const auto file = read_file_text(openclaw_config_path());
+  const auto file = read_file_text(openclaw_json_path());
   if (!file) return {};
   const auto doc = core::Json::parse(*file, nullptr, false);
   if (doc.is_discarded()) return {};

@@ -8,7 +8,7 @@ namespace gateway::connection {
 
 inline constexpr const char* kDefaultLocale = "zh-CN";
 
-struct GatewayConfig {
+struct ConnectionParams {
   std::string url = gateway_ws_url();
   std::string token;  // the gateway token of openclaw.json at start-up, empty when none
   std::string locale = kDefaultLocale;

@@ -4,13 +4,23 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import App from './frame/App';
 import { AppServicesProvider, type AppServices } from './frame';
-import { gatewayBridge, refreshLocalBotIds, startRelay, useBotPresence, useHeartbeat, useServerSync } from './relay';
+import {
+  gatewayBridge,
+  handleDMMessage,
+  handleGroupMention,
+  refreshLocalBotIds,
+  startRelay,
+  useBotPresence,
+  useHeartbeat,
+  useServerSync,
+} from './relay';
 import './index.css';
 
 startRelay();
 
 const services: Partial<AppServices> = {
   gateway: gatewayBridge,
+  relay: { handleGroupMention, handleDMMessage, request: (method, params) => gatewayBridge.request(method, params) },
   useServerSync,
   refreshLocalBotIds,
   useHeartbeat,

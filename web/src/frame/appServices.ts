@@ -11,6 +11,26 @@ export interface GatewayConnection {
   getState(): GatewayState;
   onStateChange(listener: (state: GatewayState) => void): () => void;
   connect(options?: Record<string, unknown>): Promise<void>;
+  disconnect?(): Promise<void>;
+}
+
+/**
+ * What the chat view uses of the relay: the handlers that take the user's messages to the bots
+ * hosted here, and gateway calls (stopping a bot's run, the send without a cloud user).
+ */
+export interface ChatRelay {
+  handleGroupMention(
+    messageId: string,
+    channelId: string,
+    content: string,
+    mentionedBotIds: string[],
+    senderId: string,
+    mentionedIds?: string[],
+    memberIds?: string[],
+  ): Promise<void>;
+  handleDMMessage(channelId: string, content: string, suggestedBotId: string, senderId: string): Promise<void>;
+  /** A gateway call; fails with "Gateway not connected" unless the connection is up. */
+  request<T = unknown>(method: string, params?: Record<string, unknown>): Promise<T>;
 }
 
 export interface ServerSyncLike {
@@ -40,6 +60,7 @@ export interface UpdateCheckerLike {
 
 export interface AppServices {
   gateway: GatewayConnection;
+  relay: ChatRelay;
   /** Hooks: called on every render of the application root, in a fixed order. */
   useServerSync: () => ServerSyncLike;
   useHeartbeat: () => unknown;
@@ -54,6 +75,14 @@ const idleGateway: GatewayConnection = {
   connect: async () => {},
 };
 
+const idleRelay: ChatRelay = {
+  handleGroupMention: async () => {},
+  handleDMMessage: async () => {},
+  request: async () => {
+    throw new Error('Gateway not connected');
+  },
+};
+
 const idleServerSync: ServerSyncLike = { isConnected: false, connect: () => {} };
 
 const idleUpdateChecker: UpdateCheckerLike = {
@@ -66,6 +95,7 @@ const idleUpdateChecker: UpdateCheckerLike = {
 
 export const idleAppServices: AppServices = Object.freeze({
   gateway: idleGateway,
+  relay: idleRelay,
   useServerSync: () => idleServerSync,
   useHeartbeat: () => undefined,
   useBotPresence: () => undefined,

@@ -14,11 +14,12 @@ export { TITLE_BAR_GRADIENTS } from './titleBarStyle';
 export { StatusIndicator } from './StatusIndicator';
 export { NotificationBell } from './NotificationBell';
 export { absoluteAvatarUrl } from './avatarUrl';
-export { useEscapeLayer } from './escapeStack';
+export { useEscapeLayer, useScrollLock } from './escapeStack';
 export {
   idleAppServices,
   useAppServices,
   type AppServices,
+  type ChatRelay,
   type GatewayConnection,
   type ServerSyncLike,
   type UpdateCheck,

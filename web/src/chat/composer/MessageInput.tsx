@@ -19,7 +19,7 @@ export function MessageInput() {
   const clearQuote = useAppStore((s) => s.clearQuotedMessage);
   const [emojiOpen, setEmojiOpen] = useState(false);
   const [menu, setMenu] = useState<{ x: number; y: number; hasSelection: boolean } | null>(null);
-  const pickFile = useFilePicker(c.uploadFile);
+  const filePicker = useFilePicker(c.uploadFile);
 
   if (!c.channelId) return null;
 
@@ -56,7 +56,15 @@ export function MessageInput() {
               <button type="button" className="tdr-icon-btn" title="表情" aria-label="表情" data-testid="emoji-button" onClick={() => setEmojiOpen((o) => !o)}>
                 <Smile size={18} />
               </button>
-              <button type="button" className="tdr-icon-btn" title="发送文件" aria-label="发送文件" data-testid="file-button" onClick={pickFile}>
+              <input
+                ref={filePicker.inputRef}
+                type="file"
+                hidden
+                tabIndex={-1}
+                data-testid="file-input"
+                onChange={filePicker.onChange}
+              />
+              <button type="button" className="tdr-icon-btn" title="发送文件" aria-label="发送文件" data-testid="file-button" onClick={filePicker.open}>
                 <FolderOpen size={18} />
               </button>
             </div>

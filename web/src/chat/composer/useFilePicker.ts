@@ -1,18 +1,17 @@
-// A hidden file chooser for one file of any type; removed again once the user has chosen.
-import { useCallback } from 'react';
+// The composer's hidden file chooser: one file of any type. The input is emptied after each choice,
+// so choosing the same file again is a new choice.
+import { useCallback, useRef, type ChangeEvent } from 'react';
 
-export function useFilePicker(onFile: (file: File) => void | Promise<void>): () => void {
-  return useCallback(() => {
-    const input = document.createElement('input');
-    input.type = 'file';
-    input.style.display = 'none';
-    input.addEventListener('change', () => {
-      const file = input.files?.[0];
-      input.remove();
+export function useFilePicker(onFile: (file: File) => void | Promise<void>) {
+  const inputRef = useRef<HTMLInputElement>(null);
+  const open = useCallback(() => inputRef.current?.click(), []);
+  const onChange = useCallback(
+    (e: ChangeEvent<HTMLInputElement>) => {
+      const file = e.target.files?.[0];
+      e.target.value = '';
       if (file) void onFile(file);
-    });
-    input.addEventListener('cancel', () => input.remove());
-    document.body.appendChild(input);
-    input.click();
-  }, [onFile]);
+    },
+    [onFile],
+  );
+  return { inputRef, open, onChange };
 }

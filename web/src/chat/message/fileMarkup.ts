@@ -31,9 +31,11 @@ export function stripFileMarkup(content: string): ParsedContent & { map: Int32Ar
   const kept: number[] = [];
   let at = 0;
   for (const m of content.matchAll(MARKUP)) {
-    for (let i = at; i < m.index; i++) kept.push(i);
     const name = m[1].trim();
-    files.push({ name, url: m[2].trim(), isImage: isImageName(name) });
+    const url = m[2].trim();
+    if (name === '' || url === '') continue;
+    for (let i = at; i < m.index; i++) kept.push(i);
+    files.push({ name, url, isImage: isImageName(name) });
     at = m.index + m[0].length;
   }
   for (let i = at; i < content.length; i++) kept.push(i);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "host/app_impl.h"
+#include "host/downloads.h"
 #include "host/log.h"
 
 namespace host {
@@ -174,6 +175,7 @@ void AppImpl::create_web_context() {
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   register_app_scheme(web_context_, context_);
+  connect_downloads(web_context_);
   if (parts_.options.automation) enable_automation(web_context_, *this);
 }
 

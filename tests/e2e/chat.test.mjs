@@ -3,7 +3,7 @@
 // answers "收到：<the whole message>") that takes part in the seed channel "技术讨论" (75 messages of
 // history in the seed community "汐朵开发者社区").
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -165,6 +165,18 @@ describe('the community chat screen', () => {
     // The seed's pictures are drawn as thumbnails, its other file as a download card.
     assert.ok(await driver.executeScript(`return document.querySelectorAll('[data-testid="message-list"] .message-image img').length >= 2`));
     assert.ok(await driver.executeScript(`return [...document.querySelectorAll('.message-file__name')].some((e) => e.textContent === '接口说明.md')`));
+  });
+
+  test('a file of a message downloads into the Downloads folder, never over an existing file', T, async () => {
+    const downloads = path.join(app.home, 'Downloads');
+    const card = () => driver.executeScript(`[...document.querySelectorAll('.message-file')].find((e) => e.textContent.includes('接口说明.md')).click()`);
+    await card();
+    await waitFor(() => existsSync(path.join(downloads, '接口说明.md')), { message: 'the first download' });
+    await card();
+    await waitFor(() => existsSync(path.join(downloads, '接口说明 (1).md')), { message: 'the second download beside it' });
+    const served = await (await fetch(`${cloud.url}${demo.files.notes}`)).text();
+    await waitFor(() => readFileSync(path.join(downloads, '接口说明 (1).md'), 'utf8') === served, { message: 'the whole file' });
+    assert.deepEqual(readdirSync(downloads).sort(), ['接口说明 (1).md', '接口说明.md']);
   });
 
   test('the member list groups the members with their presence', T, async () => {

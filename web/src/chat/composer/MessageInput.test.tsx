@@ -12,7 +12,11 @@ const cloud = vi.hoisted(() => ({
 }));
 vi.mock('../../cloud', async (importOriginal) => ({ ...(await importOriginal<object>()), cloudClient: cloud }));
 
-const relay = { handleGroupMention: vi.fn(async () => {}), handleDMMessage: vi.fn(async () => {}), request: vi.fn() };
+const relay = {
+  handleGroupMention: vi.fn(async (..._args: unknown[]) => {}),
+  handleDMMessage: vi.fn(async (..._args: unknown[]) => {}),
+  request: vi.fn(),
+};
 
 function renderInput() {
   return render(
@@ -120,7 +124,7 @@ describe('MessageInput', () => {
     expect(useAppStore.getState().drafts).toMatchObject({ ch1: '写给一号', ch2: '写给二号' });
   });
 
-  it('pastes and drops plain text only', () => {
+  it('pastes and drops plain text only', async () => {
     renderInput();
     const field = screen.getByTestId('composer-field');
     fireEvent.paste(field, {
@@ -131,7 +135,8 @@ describe('MessageInput', () => {
     fireEvent.drop(field, { dataTransfer: { getData: (t: string) => (t === 'text/plain' ? '<img src=x onerror=alert(1)>' : '') } });
     expect(field.querySelector('img')).toBeNull();
     expect(field.children.length).toBe(0);
-    expect(useAppStore.getState().drafts.ch1).toContain('<img src=x onerror=alert(1)>');
+    // Typed, pasted or dropped text is stored as the draft once the burst is over.
+    await waitFor(() => expect(useAppStore.getState().drafts.ch1).toContain('<img src=x onerror=alert(1)>'));
   });
 
   it('takes a member clicked in the member list as a mention', () => {

@@ -8,6 +8,7 @@ import { isDmConversation } from '../conversation';
 import { useGatewayLegacy } from '../thinking/useGatewayLegacy';
 import { appendMention, appendPlainText, caretText, insertMention, insertPlainText, placeCaretAtEnd, selectionInside, setFieldText } from './caret';
 import { composerPlainText, extractComposerContent } from './extractComposerContent';
+import { fitFieldHeight } from './fieldHeight';
 import { filterCandidates, type MentionCandidate } from './mentionCandidates';
 import { mentionQuery } from './mentionRule';
 import { sendComposed } from './sendComposed';
@@ -22,6 +23,10 @@ export interface PopupState {
 }
 
 const CLOSED: PopupState = { open: false, search: '', index: 0 };
+
+/** The pause in typing after which its draft is stored, and the longest typing goes without. */
+export const DRAFT_DELAY_MS = 300;
+export const DRAFT_MAX_WAIT_MS = 2000;
 
 export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
   const channelId = useAppStore((s) => s.currentChannelId);
@@ -48,29 +53,67 @@ export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
     setPopup((p) => (p.open ? CLOSED : p));
   }, []);
 
-  /** Stores the field's text as the open conversation's draft. */
-  const storeDraft = useCallback(() => {
-    const field = fieldRef.current;
-    const id = useAppStore.getState().currentChannelId;
-    if (!field || !id) return;
-    const text = composerPlainText(field);
-    setEmpty(text === '');
-    useAppStore.getState().setDraft(id, text);
-  }, [fieldRef]);
+  // Typing stores the draft once it pauses (at the latest every DRAFT_MAX_WAIT_MS): each store of a
+  // draft rewrites the persisted state, which is no work for a keystroke to wait on. Anything else,
+  // and leaving the conversation or the page, stores it at once.
+  const pendingDraft = useRef<{ id: string; text: string; since: number; timer: ReturnType<typeof setTimeout> } | null>(null);
+  const flushDraft = useCallback(() => {
+    const pending = pendingDraft.current;
+    if (!pending) return;
+    clearTimeout(pending.timer);
+    pendingDraft.current = null;
+    useAppStore.getState().setDraft(pending.id, pending.text);
+  }, []);
+
+  /** Stores the field's text as the open conversation's draft (`later`: after the next paint). */
+  const storeDraft = useCallback(
+    (later = false) => {
+      const field = fieldRef.current;
+      const id = useAppStore.getState().currentChannelId;
+      if (!field || !id) return;
+      const text = composerPlainText(field);
+      setEmpty(text === '');
+      fitFieldHeight(field);
+      if (later) {
+        const pending = pendingDraft.current;
+        if (pending && pending.id !== id) flushDraft();
+        const now = Date.now();
+        const since = pendingDraft.current?.since ?? now;
+        if (pendingDraft.current) clearTimeout(pendingDraft.current.timer);
+        const wait = Math.max(0, Math.min(DRAFT_DELAY_MS, since + DRAFT_MAX_WAIT_MS - now));
+        pendingDraft.current = { id, text, since, timer: setTimeout(flushDraft, wait) };
+        return;
+      }
+      if (pendingDraft.current) clearTimeout(pendingDraft.current.timer);
+      pendingDraft.current = null;
+      useAppStore.getState().setDraft(id, text);
+    },
+    [fieldRef, flushDraft],
+  );
+
+  useEffect(() => {
+    window.addEventListener('pagehide', flushDraft);
+    return () => {
+      window.removeEventListener('pagehide', flushDraft);
+      flushDraft();
+    };
+  }, [flushDraft]);
 
   // A conversation opened (or the field came back blank while its draft holds text): show its draft.
   useLayoutEffect(() => {
     const field = fieldRef.current;
     if (!field || !channelId) return;
     const changed = shownChannel.current !== channelId;
+    if (changed) flushDraft();
     shownChannel.current = channelId;
     const draft = useAppStore.getState().drafts[channelId] ?? '';
     if (changed || (draft !== '' && composerPlainText(field) === '')) {
       setFieldText(field, draft);
       setEmpty(draft === '');
+      fitFieldHeight(field);
       closePopup();
     }
-  }, [channelId, hasDraft, fieldRef, closePopup]);
+  }, [channelId, hasDraft, fieldRef, closePopup, flushDraft]);
 
   const updatePopup = useCallback(() => {
     const field = fieldRef.current;
@@ -86,9 +129,15 @@ export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
   }, [fieldRef, closePopup]);
 
   const onInput = useCallback(() => {
-    storeDraft();
+    storeDraft(true);
     updatePopup();
   }, [storeDraft, updatePopup]);
+
+  useEffect(() => {
+    const refit = () => fieldRef.current && fitFieldHeight(fieldRef.current);
+    window.addEventListener('resize', refit);
+    return () => window.removeEventListener('resize', refit);
+  }, [fieldRef]);
 
   // A press outside the popup closes it (listening from one tick after it opened).
   useEffect(() => {
@@ -120,6 +169,7 @@ export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
   );
 
   const send = useCallback(async () => {
+    flushDraft();
     const field = fieldRef.current;
     const s = useAppStore.getState();
     const id = s.currentChannelId;
@@ -132,6 +182,7 @@ export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
 
     setFieldText(field, '');
     setEmpty(true);
+    fitFieldHeight(field);
     s.setDraft(id, '');
     closePopup();
     sendingRef.current = true;
@@ -158,7 +209,7 @@ export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
         onHandedOff: handedOff,
       },
     );
-  }, [fieldRef, closePopup, relay, legacy.sendMessage, candidates]);
+  }, [fieldRef, flushDraft, closePopup, relay, legacy.sendMessage, candidates]);
 
   const onKeyDown = useCallback(
     (e: KeyboardEvent<HTMLDivElement>) => {

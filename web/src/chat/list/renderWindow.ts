@@ -4,7 +4,7 @@
 import type { ServerMessage } from '../../store';
 
 /** Rows drawn when a conversation opens, and rows revealed per step upwards. */
-export const RENDER_BATCH = 50;
+export const RENDER_BATCH = 30;
 
 /** The smallest timestamp drawn when a conversation opens with these (sorted) messages. */
 export const initialWindowStart = (sorted: readonly ServerMessage[]): number =>

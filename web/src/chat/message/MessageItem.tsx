@@ -1,6 +1,6 @@
 // One message of the list: avatar, header (name, time, state), text with mentions, files. Cloud text
 // is only ever rendered as text.
-import { memo, useMemo, type MouseEvent } from 'react';
+import { memo, useMemo, useState, type MouseEvent } from 'react';
 import { Reply } from 'lucide-react';
 import { isSystemSender } from '../../cloud';
 import { useAppStore, type MemberEntry, type ServerMessage } from '../../store';
@@ -32,6 +32,8 @@ function Avatar({ url, name }: { url?: string | null; name: string }) {
 function MessageItemView({ message, avatarUrl, members, onContextMenu, onImageClick }: MessageItemProps) {
   const parsed = useMemo(() => stripFileMarkup(message.content), [message.content]);
   const spans = useMemo(() => spansOnStrippedText(message.mentions, parsed.map), [message.mentions, parsed.map]);
+  // The reply button exists only under the pointer: a list of hundreds of rows draws no icons it hides.
+  const [hovered, setHovered] = useState(false);
 
   if (isSystemSender(message.senderId)) {
     return (
@@ -49,10 +51,16 @@ function MessageItemView({ message, avatarUrl, members, onContextMenu, onImageCl
   if (message.isPinned) classes.push('is-pinned');
 
   return (
-    <div className={classes.join(' ')} data-message-id={message.id} onContextMenu={(e) => {
-      e.preventDefault();
-      onContextMenu(e, message);
-    }}>
+    <div
+      className={classes.join(' ')}
+      data-message-id={message.id}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        onContextMenu(e, message);
+      }}
+    >
       <Avatar url={avatarUrl} name={message.senderName || message.senderId} />
       <div className="message__main">
         {message.quotedId ? (
@@ -79,15 +87,17 @@ function MessageItemView({ message, avatarUrl, members, onContextMenu, onImageCl
           <FileBlock key={i} file={file} onImageClick={onImageClick} />
         ))}
       </div>
-      <button
-        type="button"
-        className="message__reply"
-        title="回复"
-        aria-label="回复"
-        onClick={() => useAppStore.getState().setQuotedMessage(message)}
-      >
-        <Reply size={16} />
-      </button>
+      {hovered ? (
+        <button
+          type="button"
+          className="message__reply"
+          title="回复"
+          aria-label="回复"
+          onClick={() => useAppStore.getState().setQuotedMessage(message)}
+        >
+          <Reply size={16} />
+        </button>
+      ) : null}
     </div>
   );
 }

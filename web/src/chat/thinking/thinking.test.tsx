@@ -121,7 +121,7 @@ describe('stopping', () => {
       members: [{ id: B1, name: '潮汐', memberType: 'bot' }],
     });
     let done!: (v: unknown) => void;
-    const request = vi.fn(() => new Promise((r) => (done = r)));
+    const request = vi.fn(() => new Promise((r) => (done = r))) as unknown as <T>() => Promise<T>;
     render(
       <AppServicesProvider services={{ relay: { handleGroupMention: vi.fn(), handleDMMessage: vi.fn(), request } }}>
         <ThinkingRow channelId="c" />
@@ -131,7 +131,7 @@ describe('stopping', () => {
     fireEvent.click(screen.getByTestId('stop-work'));
     await waitFor(() => expect((screen.getByTestId('stop-work') as HTMLButtonElement).disabled).toBe(true));
     fireEvent.click(screen.getByTestId('stop-work'));
-    expect(request).toHaveBeenCalledTimes(1);
+    expect(vi.mocked(request)).toHaveBeenCalledTimes(1);
     await act(async () => done({ ok: true }));
     await waitFor(() => expect(screen.queryByTestId('thinking-row')).toBeNull());
   });

@@ -1,6 +1,6 @@
 import { act, fireEvent, render as rtlRender, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../native/testing';
 import { resetAppStore, useAppStore } from '../store';
 import type { ReactNode } from 'react';
 import type { GatewayState } from '../relay';
@@ -9,7 +9,7 @@ import { AppServicesProvider } from './AppServicesProvider';
 import { StatusIndicator } from './StatusIndicator';
 import { ToastHost } from './ToastHost';
 
-let fake: FakeBridge | undefined;
+let fake: FakeNativeApi | undefined;
 let emitState: (state: GatewayState) => void;
 let connection: GatewayConnection;
 
@@ -50,7 +50,7 @@ describe('StatusIndicator gateway part', () => {
     ['disconnected', 'GW离线', 'status-dot--offline'],
     ['error', 'GW离线', 'status-dot--offline'],
   ] as [GatewayState, string, string][])('%s', async (state, label, dot) => {
-    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: null }) } });
+    fake = installFakeNativeApi({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: null }) } });
     gateway(state);
     render(<StatusIndicator />);
     await flush();
@@ -64,7 +64,7 @@ describe('StatusIndicator gateway part', () => {
     ['an empty text means none', 'disconnected', '', null],
     ['no error', 'disconnected', null, null],
   ] as [string, GatewayState, string | null, string | null][])('%s', async (_name, state, lastError, shown) => {
-    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) } });
+    fake = installFakeNativeApi({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) } });
     gateway(state);
     render(<StatusIndicator />);
     await flush();
@@ -74,7 +74,7 @@ describe('StatusIndicator gateway part', () => {
   });
 
   it('asks for diagnostics on entering a bad state and clears the error on a good one', async () => {
-    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: 'handshake failed' }) } });
+    fake = installFakeNativeApi({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: 'handshake failed' }) } });
     gateway('connecting');
     render(<StatusIndicator />);
     await flush();
@@ -88,7 +88,7 @@ describe('StatusIndicator gateway part', () => {
   });
 
   it('stays quiet when the diagnostics command is missing', async () => {
-    fake = installFakeBridge({});
+    fake = installFakeNativeApi({});
     gateway('error');
     render(<StatusIndicator />);
     await flush();
@@ -100,7 +100,7 @@ describe('StatusIndicator gateway part', () => {
     ['with an error', 'boom', 'GW 诊断 · 状态 Error · 错误 boom'],
     ['without an error', '无', 'GW 诊断 · 状态 Error'],
   ])('a double click opens the developer tools and shows the diagnosis %s', async (_name, lastError, text) => {
-    fake = installFakeBridge({
+    fake = installFakeNativeApi({
       commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) },
       ops: { 'webview.internal_toggle_devtools': () => null },
     });

@@ -1,8 +1,9 @@
 // The gateway's state as the status indicator shows it, and the native diagnostics behind it.
 import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
-import { invoke } from '../native';
+import { invoke, op } from '../native';
 import type { GatewayState } from '../relay';
 import { useAppServices } from './appServices';
+import { showToast } from './toast';
 
 export interface GatewayDiag {
   state: string;
@@ -42,6 +43,13 @@ export async function fetchGatewayDiag(): Promise<GatewayDiag | null> {
 
 export function diagToastText(diag: GatewayDiag): string {
   return `GW 诊断 · 状态 ${diag.state}` + (diag.lastError ? ` · 错误 ${diag.lastError}` : '');
+}
+
+/** The developer tools where the web view has them, and the diagnosis as an info toast. */
+export async function showGatewayDiagnostics(): Promise<void> {
+  op('webview.internal_toggle_devtools').catch(() => {});
+  const diag = await fetchGatewayDiag();
+  if (diag) showToast(diagToastText(diag), 'info');
 }
 
 /** The gateway connection's state, read live from its one owner. */

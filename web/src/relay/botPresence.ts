@@ -2,9 +2,9 @@
 // 60 s, offline when it goes away, and by a beacon when the page unloads. Also refreshes the
 // online status of every bot the screens show. The hook that drives it is ./useBotPresence.
 import { isBotId } from '../cloud';
-import type { AgentBinding, DeviceBots } from '../cloud/types';
+import type { AgentBinding, DeviceBots } from '../cloud';
 import type { UnlistenFn } from '../native';
-import type { AppStore } from '../store/storeTypes';
+import type { AppStore } from '../store';
 
 export const BOT_PRESENCE_INTERVAL_MS = 60_000;
 

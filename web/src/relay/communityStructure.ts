@@ -1,7 +1,7 @@
 // A community and its channels as the cloud lists them, in the store's shape.
-import type { CloudRecord } from '../cloud/types';
-import type { ChannelNode, Community } from '../store/types';
-import { textOf as text } from './wireMessages';
+import type { CloudRecord } from '../cloud';
+import type { ChannelNode, Community } from '../store';
+import { textOf as text } from '../shared';
 
 /** A channel keeps its fields; `type` is its own, else `channel_type`, else by whether it has children. */
 export function toChannelNode(ch: CloudRecord): ChannelNode {

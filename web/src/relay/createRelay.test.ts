@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetAppStore, useAppStore } from '../store';
 import { createRelay, type Relay, type RelayCloud } from './createRelay';
 import { GatewayBridge } from './gatewayBridge';
-import { FakeSocket, fakeNative, flush } from './testing';
+import { fakeNative, FakeSocket, flush, quietConsole } from './testing';
 
 const USER = { id: 'u00001', username: 'me' };
 const BOT = '100000001';
@@ -12,9 +12,7 @@ let relay: Relay;
 let native: ReturnType<typeof fakeNative>;
 
 beforeEach(async () => {
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
   resetAppStore();
   useAppStore.setState({ serverUser: USER, serverToken: 't' });
   FakeSocket.instances = [];

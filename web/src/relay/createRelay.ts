@@ -2,7 +2,7 @@
 // cloud socket with its dispatch, and bot presence. The run's one relay comes from ./instances;
 // a test builds its own from fakes.
 import type { UnlistenFn } from '../native';
-import type { AppStore } from '../store/storeTypes';
+import type { AppStore } from '../store';
 import { DMHandler, type DMHandlerDeps } from './dmHandler';
 import type { GatewayBridge } from './gatewayBridge';
 import { GroupHandler, type GroupHandlerDeps } from './groupHandler';
@@ -57,26 +57,9 @@ export function createRelay(deps: RelayDeps): Relay {
   });
   // The handlers send through the socket made below; they only send once it exists.
   const send = (message: OutgoingMessage) => socket.sync.send(message);
-  const dm = new DMHandler({
-    bridge,
-    store,
-    cloud,
-    localBots,
-    machineHash: deps.machineHashFromCommand,
-    send,
-    cloudBaseUrl: deps.cloudBaseUrl,
-    now,
-  });
-  const group = new GroupHandler({
-    bridge,
-    store,
-    cloud,
-    localBots,
-    machineHash: deps.machineHashFromCommand,
-    send,
-    markSentId: (id) => dm.markSentId(id),
-    now,
-  });
+  const handlerDeps = { bridge, store, cloud, localBots, machineHash: deps.machineHashFromCommand, send, now };
+  const dm = new DMHandler({ ...handlerDeps, cloudBaseUrl: deps.cloudBaseUrl });
+  const group = new GroupHandler({ ...handlerDeps, markSentId: (id) => dm.markSentId(id) });
   const mp = new MpHandler({ bridge, cloud, localBots, getMachineHash: deps.getMachineHash, send, now });
   const socket = wireServerSync({
     url: socketUrlFor(deps.cloudBaseUrl),

@@ -1,8 +1,9 @@
 // The web front end's one wrapper of the native gateway commands and events. The native side owns
 // the gateway connection; this object connects it, follows its state, routes gateway events to
 // their handlers and sends agent chats, question answers and session resets.
-import { getGatewayToken, GATEWAY_WS_URL } from '../cloud/config';
+import { getGatewayToken, GATEWAY_WS_URL } from '../cloud';
 import { invoke, listen, type UnlistenFn } from '../native';
+import { errorText } from '../shared';
 import { agentSessionKey } from './sessionKey';
 
 /**
@@ -75,8 +76,6 @@ const defaultDeps: GatewayBridgeDeps = {
 };
 
 const ALREADY_CONNECTED = 'already connected';
-
-const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 function randomHex32(): string {
   const c = globalThis.crypto;
@@ -185,7 +184,7 @@ export class GatewayBridge {
       console.error('[Gateway] Connect failed:', errorText(e));
       this.setState('error');
       this.scheduleReconnect();
-      throw e instanceof Error ? e : new Error(errorText(e));
+      throw e instanceof Error ? e : new Error(errorText(e), { cause: e });
     } finally {
       clearTimeout(timer);
     }
@@ -269,7 +268,7 @@ export class GatewayBridge {
     try {
       return (await this.deps.invoke('gateway_rpc', { method, params })) as T;
     } catch (e) {
-      throw new Error(`RPC ${method}: ${errorText(e)}`);
+      throw new Error(`RPC ${method}: ${errorText(e)}`, { cause: e });
     }
   }
 

@@ -1,10 +1,10 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetAppStore, useAppStore } from '../store/appStore';
-import { resetDeviceIdentity } from './deviceIdentity';
+import { resetAppStore, useAppStore } from '../store';
+import { resetDeviceIdentity } from '../device';
 import { RecentIds } from './recentIds';
 import { ServerSync } from './serverSync';
-import { FakeSocket, fakeNative, flush } from './testing';
+import { fakeNative, FakeSocket, flush, quietConsole } from './testing';
 import { BotPresence, BOT_PRESENCE_INTERVAL_MS, type PresenceCloud } from './botPresence';
 import { useBotPresence } from './useBotPresence';
 import { HEARTBEAT_INTERVAL_MS, useHeartbeat } from './useHeartbeat';
@@ -14,9 +14,7 @@ const USER = { id: 'u00001', username: 'me' };
 
 beforeEach(() => {
   vi.useFakeTimers();
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
   resetAppStore();
   resetDeviceIdentity({
     invoke: async (cmd) => (cmd === 'get_machine_hash' ? 'hash-A' : Promise.reject('no')),

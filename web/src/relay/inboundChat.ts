@@ -2,12 +2,13 @@
 // moment ago), unread and read state, conversation order, experience points and bot working
 // state in the store, then the direct-message relay or the mention relay for this machine's bots.
 import { dmBotIdPrefix, hasUserIdLength, isDmId, isGroupId } from '../cloud';
-import { toMillis } from '../cloud/normalize';
-import type { AppStore } from '../store/storeTypes';
-import type { ConversationEntry, IncomingMessage, SenderType } from '../store/types';
+import { toMillis } from '../cloud';
+import type { AppStore } from '../store';
+import type { ConversationEntry, IncomingMessage, SenderType } from '../store';
 import { parseContinueTrailer } from './continueTrailer';
 import type { ServerDispatchDeps } from './serverDispatch';
-import { memberIdsOf, parseMentionedIds, parseMentions, textOf as text } from './wireMessages';
+import { textOf as text } from '../shared';
+import { memberIdsOf, parseMentionedIds, parseMentions } from './wireMessages';
 
 export const READ_MARK_INTERVAL_MS = 1_000;
 

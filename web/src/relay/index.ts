@@ -12,8 +12,7 @@ export {
 export { agentSessionKey, bareAgentId } from './sessionKey';
 export { parseContinueTrailer, CONTINUE_TRAILER } from './continueTrailer';
 export { parseMentionedIds, parseMentions, socketUrlFor } from './wireMessages';
-export { getMachineHash, getDeviceName, getOS } from './deviceIdentity';
-export { getCachedLocalBotIds, setCachedLocalBotIds } from '../store/localBotIds';
+export { getCachedLocalBotIds, setCachedLocalBotIds } from '../store';
 export { createRelay, type Relay, type RelayDeps, type RelayCloud } from './createRelay';
 export {
   sharedRelay,

@@ -2,12 +2,12 @@
 // the native commands and the one gateway bridge on first use (main.tsx starts it at load, before
 // the first render), and the module-level operations other areas call. Importing this module
 // creates nothing; tests build their own relay with `createRelay` instead.
-import { cloudBaseUrl } from '../cloud/config';
-import { cloudClient } from '../cloud/client';
+import { cloudBaseUrl } from '../cloud';
+import { cloudClient } from '../cloud';
 import { invoke, listen } from '../native';
-import { useAppStore } from '../store/appStore';
+import { useAppStore } from '../store';
 import { createRelay, type Relay } from './createRelay';
-import { getMachineHash, machineHashFromCommand } from './deviceIdentity';
+import { getMachineHash, machineHashFromCommand } from '../device';
 import type { DMHandler } from './dmHandler';
 import { gatewayBridge } from './gatewayBridge';
 import type { GroupHandler } from './groupHandler';

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetAppStore, useAppStore } from '../store/appStore';
+import { resetAppStore, useAppStore } from '../store';
 import type { ServerDispatch } from './serverDispatch';
 import type { ServerSync } from './serverSync';
-import { FakeSocket, flush } from './testing';
+import { FakeSocket, flush, openFakeSocket, quietConsole } from './testing';
 import { parseMentionedIds } from './wireMessages';
 import { wireServerSync } from './wireServerSync';
 
@@ -22,9 +22,7 @@ let refresh: ReturnType<typeof vi.fn<(userId: string) => Promise<void>>>;
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(1_700_000_000_000);
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
   resetAppStore();
   useAppStore.setState({ serverUser: USER, serverToken: 't' });
   FakeSocket.instances = [];
@@ -63,12 +61,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-function openSocket(user = USER.id, hash = 'hash-1') {
-  sync.connect(user, hash);
-  const s = FakeSocket.last();
-  s.open();
-  return s;
-}
+const openSocket = (user = USER.id, hash = 'hash-1') => openFakeSocket(sync, user, hash);
 
 const chat = (over: Record<string, unknown> = {}) => ({
   type: 'message',

@@ -1,13 +1,14 @@
 // What the cloud socket's incoming messages do: chat messages go to ./inboundChat; the other types
 // refresh communities, conversations and the local bot list, edit stored messages, or go to the
 // official-account relay.
-import type { CloudRecord } from '../cloud/types';
-import type { AppStore } from '../store/storeTypes';
-import type { ConversationEntry } from '../store/types';
+import type { CloudRecord } from '../cloud';
+import type { AppStore } from '../store';
+import type { ConversationEntry } from '../store';
 import { toCommunity } from './communityStructure';
 import { InboundChat } from './inboundChat';
 import type { RecentIds } from './recentIds';
-import { parseMentionedIds, textOf as text, type MpMessageRecord } from './wireMessages';
+import { textOf as text } from '../shared';
+import { parseMentionedIds, type MpMessageRecord } from './wireMessages';
 
 /** The cloud calls the dispatch makes. */
 export interface ServerDispatchCloud {

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { parseContinueTrailer } from './continueTrailer';
 import { RecentIds } from './recentIds';
 import { ServerSync } from './serverSync';
-import { FakeSocket } from './testing';
+import { FakeSocket, openFakeSocket, quietConsole } from './testing';
 import { parseMentionedIds, parseMentions, socketUrlFor } from './wireMessages';
 
 const USER = { id: 'u00001', username: 'me' };
@@ -16,9 +16,7 @@ let onOpen: ReturnType<typeof vi.fn<(userId: string) => void>>;
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(1_700_000_000_000);
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
   FakeSocket.instances = [];
   onMessage = vi.fn<(data: unknown) => Promise<void>>(async () => {});
   onOpen = vi.fn<(userId: string) => void>();
@@ -39,12 +37,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-function openSocket(user = USER.id, hash = 'hash-1') {
-  sync.connect(user, hash);
-  const s = FakeSocket.last();
-  s.open();
-  return s;
-}
+const openSocket = (user = USER.id, hash = 'hash-1') => openFakeSocket(sync, user, hash);
 
 describe('pure helpers', () => {
   it.each([

@@ -3,7 +3,8 @@
 // and duplicate filters. What arrives is parsed and handed to `onMessage` (the dispatch,
 // ./serverDispatch); this file knows nothing of what the messages mean.
 import type { RecentIds } from './recentIds';
-import { textOf, type OutgoingMessage } from './wireMessages';
+import { textOf } from '../shared';
+import type { OutgoingMessage } from './wireMessages';
 
 /** The part of a WebSocket the cloud socket uses. */
 export interface SocketLike {

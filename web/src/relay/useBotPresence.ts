@@ -1,7 +1,7 @@
 // The application root's hook of bot presence: gateway events registered once, sync at login,
 // timer stopped at logout, and the offline beacon when the page unloads.
 import { useCallback, useEffect } from 'react';
-import { useAppStore } from '../store/appStore';
+import { useAppStore } from '../store';
 import type { BotPresence } from './botPresence';
 import { sharedRelay } from './instances';
 

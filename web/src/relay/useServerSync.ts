@@ -1,8 +1,9 @@
 // The start-up flow's hook of the cloud socket: connects it for the logged-in user, reconnects it
 // for a new user and closes it at logout, and reads its connected flag from the socket itself.
 import { useCallback, useEffect, useSyncExternalStore } from 'react';
-import { useAppStore } from '../store/appStore';
-import { getMachineHash } from './deviceIdentity';
+import { useAppStore } from '../store';
+import { getMachineHash } from '../device';
+import { randomBase36 } from '../shared';
 import { sharedRelay } from './instances';
 import type { ServerSync } from './serverSync';
 
@@ -14,9 +15,6 @@ export interface SyncMessageInput {
   senderName?: string;
   content: string;
 }
-
-const randomBase36 = (n: number) =>
-  Array.from({ length: n }, () => Math.floor(Math.random() * 36).toString(36)).join('');
 
 export function useServerSync(sync: ServerSync = sharedRelay().serverSync) {
   const subscribe = useCallback((onChange: () => void) => sync.onConnectedChange(onChange), [sync]);

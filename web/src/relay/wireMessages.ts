@@ -1,7 +1,8 @@
 // The cloud socket's wire: the messages the application sends, the official-account record it
 // receives, and the parsing helpers of incoming chat messages.
-import type { CloudRecord } from '../cloud/types';
-import type { MentionSpan } from '../store/types';
+import type { CloudRecord } from '../cloud';
+import { textOf } from '../shared';
+import type { MentionSpan } from '../store';
 
 /** A message to the cloud: "register", "ping", "sync_message" or "mp_reply", keys in snake_case. */
 export type OutgoingMessage = { type: string; [key: string]: unknown };
@@ -16,9 +17,6 @@ export interface MpMessageRecord {
   msg_type: string;
   content: string;
 }
-
-/** A wire value as text: undefined and null are the empty text. */
-export const textOf = (v: unknown): string => (v === undefined || v === null ? '' : String(v));
 
 /** Members' ids as texts: `member_id`, else `user_id`. */
 export const memberIdsOf = (members: CloudRecord[]): string[] => members.map((m) => textOf(m.member_id ?? m.user_id));

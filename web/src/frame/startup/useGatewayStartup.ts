@@ -1,5 +1,6 @@
 // Brings the gateway token from openclaw.json into the local settings, then connects the gateway.
-// Runs at start and again when the wizard closes; the bridge ignores a connect while one is under way.
+// Runs at start and again when the wizard closes; the gateway bridge ignores a connect while one is
+// under way.
 import { useEffect } from 'react';
 import { readGatewaySettings, restoreGatewayConfig, saveGatewayConfig, writeGatewaySettings } from '../../cloud';
 import { invoke } from '../../native';

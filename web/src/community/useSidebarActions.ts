@@ -3,6 +3,7 @@
 import { useCallback } from 'react';
 import { cloudClient } from '../cloud';
 import { showToast } from '../frame';
+import { errorText } from '../shared';
 import { useAppStore, type Community } from '../store';
 import { firstTopLevelChannel } from './channelList';
 
@@ -15,8 +16,6 @@ export async function copyText(text: string): Promise<boolean> {
     return false;
   }
 }
-
-const errorText = (e: unknown): string => (e instanceof Error && e.message ? e.message : String(e));
 
 /** Dissolves the community (owner); true when the cloud accepted it. */
 export async function dissolveCommunity(community: Community): Promise<boolean> {

@@ -1,5 +1,6 @@
 // The members the composer can mention, and how the popup lists and labels them.
 import type { CloudRecord } from '../../cloud';
+import { textOf as text } from '../../shared';
 
 export interface MentionCandidate {
   id: string;
@@ -7,8 +8,6 @@ export interface MentionCandidate {
   memberType: string;
   status: string;
 }
-
-const text = (v: unknown): string => (v === null || v === undefined ? '' : String(v));
 
 export function toCandidate(r: CloudRecord): MentionCandidate {
   const name = text(r.name);

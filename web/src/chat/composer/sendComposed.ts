@@ -3,6 +3,7 @@
 // when it mentions anyone), and, without a cloud user, the gateway alone. The message is in the list
 // from the start and ends "confirmed" or "failed": never silently dropped.
 import { hasBotIdLength } from '../../cloud';
+import { errorText } from '../../shared';
 import type { ConversationEntry, MentionSpan, ServerMessage, ServerUser } from '../../store';
 
 export const VIOLATION_TOAST = '消息包含违规内容，请修改后重试';
@@ -71,8 +72,6 @@ export interface ComposedMessage {
   /** Called when the path has handed the message off: the composer may send the next one. */
   onHandedOff(): void;
 }
-
-const errorText = (e: unknown): string => (e instanceof Error ? e.message : String(e));
 
 /** Moves the conversation to the front of its list with the sent text; channels are in neither list. */
 export function bumpConversation(state: SendState, conversationId: string, text: string, now: number): void {

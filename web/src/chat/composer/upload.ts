@@ -16,10 +16,6 @@ export async function uploadComposerFile(file: File, deps: UploadDeps): Promise<
     deps.toast(TOO_LARGE_TOAST, 'error');
     return null;
   }
-  if (deps.token !== null && /[\u0000-\u001f\u007f]/.test(deps.token)) {
-    console.error('Upload error: the token holds control characters');
-    return null;
-  }
   try {
     const form = new FormData();
     form.append('file', file);

@@ -1,6 +1,6 @@
 // The composer's work: drafts per conversation, the mention popup, keys, emoji, files, plain-text
 // paste and drop, and handing the message to one of the three send paths.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ClipboardEvent, type DragEvent, type KeyboardEvent, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ClipboardEvent, type DragEvent, type KeyboardEvent, type RefObject } from 'react';
 import { cloudBaseUrl, cloudClient, cloudFetch } from '../../cloud';
 import { showToast, useAppServices } from '../../frame';
 import { useAppStore } from '../../store';
@@ -45,7 +45,10 @@ export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
   const [empty, setEmpty] = useState(true);
   const shownChannel = useRef<string | null>(null);
 
-  const filtered = popup.open ? filterCandidates(candidates, popup.search) : [];
+  const filtered = useMemo(
+    () => (popup.open ? filterCandidates(candidates, popup.search) : []),
+    [popup.open, popup.search, candidates],
+  );
   const popupShown = popup.open && candidates.length > 0;
 
   const closePopup = useCallback(() => {
@@ -321,7 +324,7 @@ export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
 
   /** The field menu's "粘贴": clipboard text at the selection, else at the end. */
   const pasteFromClipboard = useCallback(async () => {
-    let text = '';
+    let text: string;
     try {
       text = await navigator.clipboard.readText();
     } catch {

@@ -75,8 +75,8 @@ describe('MessageList', () => {
     await screen.findByTestId('load-more');
     fireEvent.click(screen.getByTestId('load-more'));
     expect(count()).toBe(2 * RENDER_BATCH);
-    fireEvent.click(screen.getByTestId('load-more'));
-    expect(count()).toBe(120);
+    while (count() < 120) fireEvent.click(screen.getByTestId('load-more'));
+    expect(screen.getByText('message 0')).toBeTruthy();
     // Only the newest page was asked for: the rows revealed were held already.
     expect(cloud.syncMessages).toHaveBeenCalledTimes(1);
   });

@@ -68,14 +68,15 @@ export function MessageList() {
     loadOlder,
   });
 
-  const named = useMemo(() => new WeakMap<ServerMessage, ServerMessage>(), [dmChannels]);
+  // A row whose shown name differs from its record gets a copy, kept so that the row stays memoized.
+  const named = useRef(new WeakMap<ServerMessage, ServerMessage>());
   const resolve = (m: ServerMessage): ServerMessage => {
     const name = displayName(m, dmChannels);
     if (name === m.senderName) return m;
-    let r = named.get(m);
+    let r = named.current.get(m);
     if (!r || r.senderName !== name) {
       r = { ...m, senderName: name };
-      named.set(m, r);
+      named.current.set(m, r);
     }
     return r;
   };

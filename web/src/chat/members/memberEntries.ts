@@ -1,13 +1,13 @@
 // The cloud's member records as the chat view keeps them (`MemberEntry`), and their presence.
 import { isBotId } from '../../cloud';
 import { asPermissionLevel } from '../../community';
+import { textOf as text } from '../../shared';
 import type { MemberEntry } from '../../store';
 
 export const MISSING_ACCOUNT = '账号不存在';
 
 type Row = Record<string, unknown>;
 
-const text = (v: unknown): string => (v === null || v === undefined ? '' : String(v));
 const optional = (v: unknown): string | undefined => (v === null || v === undefined || v === '' ? undefined : String(v));
 
 /** A member of a community channel or group chat. */

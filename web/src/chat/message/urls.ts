@@ -19,6 +19,6 @@ export function httpUrl(url: string): string | null {
 /** A file name fit for the Downloads folder: its last path part, no control characters. */
 export function bareFileName(name: string): string {
   const last = name.split(/[/\\]/).pop() ?? '';
-  const clean = last.replace(/[\u0000-\u001f\u007f]/g, '').trim();
+  const clean = [...last].filter((c) => c >= ' ' && c !== '\u007f').join('').trim();
   return clean === '' || clean === '.' || clean === '..' ? 'download' : clean;
 }

@@ -2,6 +2,7 @@
 import type { DragEvent, MouseEvent } from 'react';
 import { GripVertical, Hash, Settings } from 'lucide-react';
 import type { ChannelRowChannel } from './channelList';
+import { onRightClick } from '../shared';
 
 export interface ChannelItemProps {
   channel: ChannelRowChannel & { unreadCount?: number };
@@ -31,11 +32,7 @@ export function ChannelItem(props: ChannelItemProps) {
       onKeyDown={(e) => {
         if (e.key === 'Enter') props.onClick();
       }}
-      onContextMenu={(e) => {
-        e.preventDefault();
-        e.stopPropagation();
-        props.onContextMenu(e);
-      }}
+      onContextMenu={onRightClick(props.onContextMenu)}
       onDragStart={props.onDragStart}
       onDragOver={props.onDragOver}
       onDragLeave={props.onDragLeave}

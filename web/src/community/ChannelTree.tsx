@@ -3,6 +3,7 @@ import type { MouseEvent } from 'react';
 import { ChevronRight, Folder, FolderOpen, Settings } from 'lucide-react';
 import { ChannelItem } from './ChannelItem';
 import type { DisplayRow } from './channelList';
+import { onRightClick } from '../shared';
 import type { ChannelDrag } from './useChannelDrag';
 
 export interface ChannelTreeProps {
@@ -37,11 +38,7 @@ export function ChannelTree({ rows, currentChannelId, collapsed, unreadCounts, d
                 onKeyDown={(e) => {
                   if (e.key === 'Enter') on.onToggleCategory(channel.id);
                 }}
-                onContextMenu={(e) => {
-                  e.preventDefault();
-                  e.stopPropagation();
-                  on.onMenu(e, channel.id, 'category');
-                }}
+                onContextMenu={onRightClick((e) => on.onMenu(e, channel.id, 'category'))}
               >
                 <ChevronRight size={12} className={`category-row__chevron${open ? ' is-open' : ''}`} aria-hidden />
                 {open ? <FolderOpen size={14} aria-hidden /> : <Folder size={14} aria-hidden />}

@@ -3,6 +3,7 @@ import type { MouseEvent } from 'react';
 import { Plus } from 'lucide-react';
 import { absoluteAvatarUrl } from '../frame';
 import type { Community } from '../store';
+import { onRightClick } from '../shared';
 import type { CommunityDrag } from './useCommunityDrag';
 
 export interface CommunityRailProps {
@@ -39,11 +40,7 @@ export function CommunityRail({ servers, currentServerId, drag, onSelect, onMenu
           data-testid={`community-${c.id}`}
           draggable
           onClick={() => onSelect(c.id)}
-          onContextMenu={(e) => {
-            e.preventDefault();
-            e.stopPropagation();
-            onMenu(e, c.id);
-          }}
+          onContextMenu={onRightClick((e) => onMenu(e, c.id))}
           onDragStart={(e) => drag.onDragStart(e, c.id)}
           onDragOver={(e) => drag.onDragOver(e, c.id)}
           onDragLeave={() => drag.onDragLeave(c.id)}

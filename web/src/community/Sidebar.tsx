@@ -5,6 +5,7 @@ import { useAppStore } from '../store';
 import { buildDisplayList, findNodeName } from './channelList';
 import { ChannelTree } from './ChannelTree';
 import { CommunityRail } from './CommunityRail';
+import { onRightClick } from '../shared';
 import { communityLevel } from './levels';
 import { railMenuPoint } from './menuPoint';
 import { SidebarBottomBar } from './SidebarBottomBar';
@@ -83,11 +84,7 @@ export function Sidebar() {
             className="sidebar__header"
             data-testid="sidebar-header"
             onClick={() => setDialog({ type: 'serverSettings' })}
-            onContextMenu={(e) => {
-              e.preventDefault();
-              e.stopPropagation();
-              openMenu(e, currentServerId ?? '', 'server');
-            }}
+            onContextMenu={onRightClick((e) => openMenu(e, currentServerId ?? '', 'server'))}
           >
             <span>{dmMode ? '消息' : (community?.name ?? '')}</span>
           </button>

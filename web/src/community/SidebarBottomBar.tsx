@@ -4,6 +4,7 @@ import { MessageCircle, Users } from 'lucide-react';
 import { absoluteAvatarUrl } from '../frame';
 import type { ServerUser } from '../store';
 import { initialOf } from './CommunityRail';
+import { onRightClick } from '../shared';
 
 const STATUS_CLASS: Record<string, string> = { online: 'online', busy: 'busy', idle: 'idle' };
 
@@ -22,26 +23,22 @@ export function SidebarBottomBar(p: SidebarBottomBarProps) {
   const name = p.user?.username || '用户';
   return (
     <div className="sidebar-bottom" data-testid="sidebar-bottom">
-      <button
-        type="button"
-        className={`sidebar-bottom__btn${!p.dmMode && !p.settingsOpen ? ' is-on' : ''}`}
-        title="群组"
-        aria-label="群组"
-        data-testid="view-communities"
-        onClick={p.onCommunities}
-      >
-        <Users size={20} />
-      </button>
-      <button
-        type="button"
-        className={`sidebar-bottom__btn${p.dmMode && !p.settingsOpen ? ' is-on' : ''}`}
-        title="消息"
-        aria-label="消息"
-        data-testid="view-messages"
-        onClick={p.onMessages}
-      >
-        <MessageCircle size={20} />
-      </button>
+      {[
+        { label: '群组', testId: 'view-communities', on: !p.dmMode, icon: <Users size={20} />, onClick: p.onCommunities },
+        { label: '消息', testId: 'view-messages', on: p.dmMode, icon: <MessageCircle size={20} />, onClick: p.onMessages },
+      ].map((b) => (
+        <button
+          key={b.testId}
+          type="button"
+          className={`sidebar-bottom__btn${b.on && !p.settingsOpen ? ' is-on' : ''}`}
+          title={b.label}
+          aria-label={b.label}
+          data-testid={b.testId}
+          onClick={b.onClick}
+        >
+          {b.icon}
+        </button>
+      ))}
       <button
         type="button"
         className={`sidebar-bottom__avatar${p.settingsOpen ? ' is-on' : ''}`}
@@ -49,11 +46,7 @@ export function SidebarBottomBar(p: SidebarBottomBarProps) {
         aria-label="用户设置"
         data-testid="open-settings"
         onClick={p.onSettings}
-        onContextMenu={(e) => {
-          e.preventDefault();
-          e.stopPropagation();
-          p.onUserMenu(e);
-        }}
+        onContextMenu={onRightClick(p.onUserMenu)}
       >
         {p.user?.avatar ? (
           <img src={absoluteAvatarUrl(p.user.avatar)} alt="" draggable={false} />

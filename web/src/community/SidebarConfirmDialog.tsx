@@ -1,8 +1,6 @@
-// The sidebar's own confirmation: alert icon, title, message, "取消" and a red confirm button.
+// The sidebar's own confirmation: it stays open while its action runs, and when the action fails.
 import { useState } from 'react';
-import { createPortal } from 'react-dom';
-import { AlertTriangle } from 'lucide-react';
-import { useEscapeLayer } from '../frame';
+import { ConfirmPanel } from '../frame';
 import type { PendingConfirm } from './sidebarTypes';
 
 export interface SidebarConfirmDialogProps {
@@ -14,7 +12,6 @@ export interface SidebarConfirmDialogProps {
 
 export function SidebarConfirmDialog({ request, onCancel, onDone }: SidebarConfirmDialogProps) {
   const [busy, setBusy] = useState(false);
-  useEscapeLayer(onCancel);
   const run = async () => {
     setBusy(true);
     try {
@@ -24,24 +21,16 @@ export function SidebarConfirmDialog({ request, onCancel, onDone }: SidebarConfi
       setBusy(false);
     }
   };
-  return createPortal(
-    <div className="sidebar-confirm" role="presentation" onMouseDown={(e) => e.target === e.currentTarget && onCancel()}>
-      <div className="sidebar-confirm__panel" role="alertdialog" aria-label={request.title} data-testid="sidebar-confirm">
-        <h2 className="sidebar-confirm__title">
-          <AlertTriangle size={18} />
-          {request.title}
-        </h2>
-        <p className="sidebar-confirm__message">{request.message}</p>
-        <div className="sidebar-confirm__buttons">
-          <button type="button" className="tdr-btn tdr-btn--secondary" onClick={onCancel}>
-            取消
-          </button>
-          <button type="button" className="tdr-btn tdr-btn--danger" disabled={busy} onClick={() => void run()}>
-            {request.confirmText}
-          </button>
-        </div>
-      </div>
-    </div>,
-    document.body,
+  return (
+    <ConfirmPanel
+      title={request.title}
+      message={request.message}
+      confirmText={request.confirmText}
+      danger
+      busy={busy}
+      onConfirm={() => void run()}
+      onCancel={onCancel}
+      testId="sidebar-confirm"
+    />
   );
 }

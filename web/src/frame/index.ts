@@ -4,6 +4,7 @@ export { showToast, type ToastType } from './toast';
 export { ToastHost } from './ToastHost';
 export { askConfirm, type ConfirmOptions } from './confirm';
 export { ConfirmDialog } from './ConfirmDialog';
+export { ConfirmPanel, type ConfirmPanelProps } from './ConfirmPanel';
 export { ContextMenu, ContextMenuItem, ContextMenuSeparator } from './ContextMenu';
 export { TeamAvatarPicker } from './TeamAvatarPicker';
 export { AvatarChangeDialog } from './AvatarChangeDialog';

@@ -3,6 +3,7 @@
 import { useRef, useState } from 'react';
 import { Clipboard, Copy, CornerDownLeft, FolderOpen, Smile } from 'lucide-react';
 import { ContextMenu, ContextMenuItem } from '../../frame';
+import { onRightClick } from '../../shared';
 import { useAppStore } from '../../store';
 import { ThinkingRow } from '../thinking/ThinkingRow';
 import { EmojiPicker } from './EmojiPicker';
@@ -45,11 +46,9 @@ export function MessageInput() {
             onKeyDown={c.onKeyDown}
             onPaste={c.onPaste}
             onDrop={c.onDrop}
-            onContextMenu={(e) => {
-              e.preventDefault();
-              e.stopPropagation();
-              setMenu({ x: e.clientX, y: e.clientY, hasSelection: (window.getSelection()?.toString() ?? '').trim() !== '' });
-            }}
+            onContextMenu={onRightClick((e) =>
+              setMenu({ x: e.clientX, y: e.clientY, hasSelection: (window.getSelection()?.toString() ?? '').trim() !== '' }),
+            )}
           />
           <div className="composer__tools">
             <div className="composer__tool-row">

@@ -3,6 +3,7 @@
 // when it mentions anyone), and, without a cloud user, the gateway alone. The message is in the list
 // from the start and ends "confirmed" or "failed": never silently dropped.
 import { hasBotIdLength } from '../../cloud';
+import type { ChatRelay } from '../../frame';
 import { errorText } from '../../shared';
 import type { ConversationEntry, MentionSpan, ServerMessage, ServerUser } from '../../store';
 
@@ -24,18 +25,7 @@ export interface SendCloud {
   getDmChannelMembers(channelId: string): Promise<Record<string, unknown>[]>;
 }
 
-export interface SendRelay {
-  handleGroupMention(
-    messageId: string,
-    channelId: string,
-    content: string,
-    mentionedBotIds: string[],
-    senderId: string,
-    mentionedIds?: string[],
-    memberIds?: string[],
-  ): Promise<void>;
-  handleDMMessage(channelId: string, content: string, suggestedBotId: string, senderId: string): Promise<void>;
-}
+export type SendRelay = Pick<ChatRelay, 'handleGroupMention' | 'handleDMMessage'>;
 
 export interface SendState {
   serverUser: ServerUser | null;

@@ -253,31 +253,33 @@ export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
     [popupShown, filtered, popup.index, choose, closePopup, send, fieldRef, onInput],
   );
 
-  /** Paste and drop bring plain text only. */
-  const onPaste = useCallback(
-    (e: ClipboardEvent<HTMLDivElement>) => {
-      e.preventDefault();
-      const text = e.clipboardData.getData('text/plain');
+  /** Paste and drop bring plain text only: at the selection in the field, else at its end. */
+  const insertFromOutside = useCallback(
+    (text: string) => {
       const field = fieldRef.current;
       if (!text || !field) return;
+      if (!selectionInside(field)) {
+        field.focus();
+        placeCaretAtEnd(field);
+      }
       insertPlainText(field, text, true);
       onInput();
     },
     [fieldRef, onInput],
   );
-
+  const onPaste = useCallback(
+    (e: ClipboardEvent<HTMLDivElement>) => {
+      e.preventDefault();
+      insertFromOutside(e.clipboardData.getData('text/plain'));
+    },
+    [insertFromOutside],
+  );
   const onDrop = useCallback(
     (e: DragEvent<HTMLDivElement>) => {
       e.preventDefault();
-      const text = e.dataTransfer.getData('text/plain');
-      const field = fieldRef.current;
-      if (!text || !field) return;
-      field.focus();
-      if (!selectionInside(field)) placeCaretAtEnd(field);
-      insertPlainText(field, text, true);
-      onInput();
+      insertFromOutside(e.dataTransfer.getData('text/plain'));
     },
-    [fieldRef, onInput],
+    [insertFromOutside],
   );
 
   // A click on a member in the member list.

@@ -3,6 +3,7 @@ import type { MouseEvent } from 'react';
 import { Bot } from 'lucide-react';
 import { memberNameColor, PERMISSION_LEVEL_ICONS, PERMISSION_LEVEL_LABELS, type PermissionLevel } from '../../community';
 import { absoluteAvatarUrl } from '../../frame';
+import { onRightClick } from '../../shared';
 import type { MemberEntry } from '../../store';
 import { isBot, MISSING_ACCOUNT } from './memberEntries';
 
@@ -44,11 +45,7 @@ export function MemberRow({ member, onClick, onCard }: MemberRowProps) {
       className={`member-row${missing ? ' is-missing' : ''}`}
       data-testid={`member-${member.id}`}
       onClick={() => onClick(member)}
-      onContextMenu={(e) => {
-        e.preventDefault();
-        e.stopPropagation();
-        onCard(member, e);
-      }}
+      onContextMenu={onRightClick((e) => onCard(member, e))}
     >
       <span className="member-row__avatar">
         <MemberAvatar member={member} size={40} />

@@ -27,6 +27,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
+import { median, settledReadings, sleep } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -54,12 +55,6 @@ const { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateway
 
 const LIN = '100002';
 const JIE = '100003';
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 // ---- the history ---------------------------------------------------------------------------
 function messageOf(channel, i, files) {
@@ -160,12 +155,7 @@ function appRss(appPid) {
 }
 
 async function settledMemory(appPid) {
-  await sleep(3000);
-  const samples = [];
-  for (let i = 0; i < 5; i++) {
-    samples.push(appRss(appPid));
-    await sleep(200);
-  }
+  const samples = await settledReadings(() => appRss(appPid));
   return { rssKb: median(samples.map((s) => s.rssKb)), webRssKb: median(samples.map((s) => s.webRssKb)) };
 }
 

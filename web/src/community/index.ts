@@ -1,5 +1,6 @@
 // The community client's sidebar and the permission levels other areas compare against.
 export { Sidebar } from './Sidebar';
+export { PermissionExplanation } from './PermissionExplanation';
 export {
   PermissionLevel,
   PERMISSION_LEVEL_LABELS,

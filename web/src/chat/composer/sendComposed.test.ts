@@ -157,7 +157,8 @@ describe('without a cloud user', () => {
 describe('uploads', () => {
   const ok = () =>
     vi.fn(async () => new Response(JSON.stringify({ url: '/u/x', files: [{ url: '/uploads/files/1.png' }] }), { status: 200 }));
-  const file = (size: number) => new File([new Uint8Array(size)], 'a.png', { type: 'image/png' });
+  // A file that says it has `size` bytes (the limit is read from the size; no 10 MB buffer needed).
+  const file = (size: number) => Object.defineProperty(new File(['x'], 'a.png', { type: 'image/png' }), 'size', { value: size });
 
   it('takes a file of exactly 10 MB and refuses one byte more', async () => {
     const fetch = ok();

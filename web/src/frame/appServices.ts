@@ -4,7 +4,7 @@
 // Without a provider, or for what a provider leaves out, each service is an idle stand-in that
 // does nothing and reports honestly that nothing is connected.
 import { createContext, useContext } from 'react';
-import type { GatewayState } from '../relay';
+import type { DMMessageHandler, GatewayState, GroupMentionHandler } from '../relay';
 
 /** The gateway connection as the frame sees it; its owner is the relay's gateway bridge. */
 export interface GatewayConnection {
@@ -18,17 +18,7 @@ export interface GatewayConnection {
  * What the chat view uses of the relay: the handlers that take the user's messages to the bots
  * hosted here, and gateway calls (stopping a bot's run, the send without a cloud user).
  */
-export interface ChatRelay {
-  handleGroupMention(
-    messageId: string,
-    channelId: string,
-    content: string,
-    mentionedBotIds: string[],
-    senderId: string,
-    mentionedIds?: string[],
-    memberIds?: string[],
-  ): Promise<void>;
-  handleDMMessage(channelId: string, content: string, suggestedBotId: string, senderId: string): Promise<void>;
+export interface ChatRelay extends GroupMentionHandler, DMMessageHandler {
   /** A gateway call; fails with "Gateway not connected" unless the connection is up. */
   request<T = unknown>(method: string, params?: Record<string, unknown>): Promise<T>;
 }

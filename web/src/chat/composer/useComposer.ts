@@ -332,15 +332,8 @@ export function useComposer(fieldRef: RefObject<HTMLDivElement | null>) {
     } catch {
       return;
     }
-    const field = fieldRef.current;
-    if (!text || !field) return;
-    if (!selectionInside(field)) {
-      field.focus();
-      placeCaretAtEnd(field);
-    }
-    insertPlainText(field, text, true);
-    field.dispatchEvent(new Event('input', { bubbles: true }));
-  }, [fieldRef]);
+    insertFromOutside(text);
+  }, [insertFromOutside]);
 
   const copySelection = useCallback(async () => {
     const text = window.getSelection()?.toString() ?? '';

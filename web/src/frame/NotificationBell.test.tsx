@@ -55,6 +55,18 @@ describe('bell badge', () => {
 });
 
 describe('notification panel', () => {
+  it.each([
+    [new Date(2026, 11, 17, 12, 53, 36).getTime(), '2026/12/17 12:53:36'],
+    [new Date(2026, 11, 17, 21, 5, 9).toISOString(), '2026/12/17 21:05:09'],
+    [new Date(2027, 0, 2, 0, 0, 0).getTime(), '2027/01/02 00:00:00'],
+    ['不是时间', '不是时间'],
+  ])('shows the time %j in Chinese on a 24-hour clock as %s', (createdAt, shown) => {
+    useAppStore.setState({ notifications: [request('a', { createdAt })] });
+    render(<NotificationBell />);
+    open();
+    expect(document.querySelector('.notification__time')!.textContent).toBe(shown);
+  });
+
   it('shows "暂无通知" for an empty list, without the list actions', () => {
     render(<NotificationBell />);
     open();

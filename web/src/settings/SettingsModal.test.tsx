@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useEscapeLayer } from '../frame';
 import { resetAppStore, useAppStore, type Community, type ConversationEntry } from '../store';
 import { SettingsModal } from './SettingsModal';
 import { SETTINGS_SECTIONS } from './sections';
@@ -143,10 +144,27 @@ describe('SettingsModal', () => {
   it.each([
     ['the backdrop', () => fireEvent.click(screen.getByTestId('settings-backdrop'))],
     ['the close button', () => fireEvent.click(screen.getByRole('button', { name: '关闭' }))],
+    ['Escape', () => fireEvent.keyDown(document, { key: 'Escape' })],
   ])('closes from %s', (_label, act) => {
     const { onClose } = setup();
     act();
     expect(onClose).toHaveBeenCalled();
+  });
+
+  it('leaves Escape to a dialog opened over it, then closes on the next one', () => {
+    const { onClose } = setup();
+    const inner = vi.fn();
+    const Inner = () => {
+      useEscapeLayer(inner);
+      return null;
+    };
+    const { unmount } = render(<Inner />);
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(inner).toHaveBeenCalledTimes(1);
+    expect(onClose).not.toHaveBeenCalled();
+    unmount();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
   });
 
   it('logs out and closes', () => {

@@ -19,6 +19,7 @@ export {
   idleAppServices,
   useAppServices,
   type AppServices,
+  type CloudConnection,
   type GatewayConnection,
   type ServerSyncLike,
   type UpdateCheck,

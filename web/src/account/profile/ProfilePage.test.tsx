@@ -31,6 +31,7 @@ beforeEach(() => {
   vi.mocked(showToast).mockReset();
   useAppStore.setState({ serverUser: USER, serverToken: 't' });
   vi.spyOn(console, 'log').mockImplementation(() => undefined);
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
 });
 
 afterEach(() => {
@@ -163,7 +164,6 @@ describe('ProfilePage', () => {
   it('an avatar the cloud did not take stays pending and goes with the save', async () => {
     cloud.getTeamAvatars.mockResolvedValue(['/avatars/7.png']);
     cloud.updateUserAvatar.mockRejectedValueOnce(new Error('down')).mockResolvedValue({ avatar: '/avatars/7.png' });
-    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     await setup();
     await pickAvatar();
     await flush();

@@ -76,9 +76,11 @@ int run(int argc, char** argv, Wiring wiring) {
   if (wiring.register_module) wiring.register_module(builder);
   if (wiring.plugins)
     for (auto& plugin : wiring.plugins(url_origin(cloud).value_or(cloud))) builder.plugin(std::move(plugin));
+  // Closing hides to the tray only while a tray is shown; otherwise it minimises.
+  auto tray = std::make_shared<TrayPresence>();
   builder.commands(build_command_table(wiring))
-      .on_window_event(on_window_event)
-      .setup(make_setup_hook(host::build_tray, wiring.startup_bridge_check))
+      .on_window_event(make_close_handler([tray] { return tray->shown(); }))
+      .setup(make_setup_hook(host::build_tray, wiring.startup_bridge_check, tray))
       .options(options)
       .page_config(host::Json{{"cloudBaseUrl", cloud}});
 

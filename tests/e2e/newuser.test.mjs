@@ -11,12 +11,14 @@ import { By } from 'selenium-webdriver';
 import {
   findShown,
   login,
+  readLog,
   screenshot,
   shown,
   startApp,
   startCloud,
   stopAll,
   stopClouds,
+  stripAnsi,
   testIdText,
   waitFor,
 } from './harness/index.mjs';
@@ -115,6 +117,11 @@ describe('a new user with a cloud service that comes and goes', () => {
     );
     assert.equal(onTop, true, 'the close button is not covered');
     console.log(`screenshot: ${await screenshot(driver, 'newuser-login-controls.png')}`);
+
+    // The close button reaches the native half (here, without a tray, the window is minimised).
+    await clickButton(driver, '关闭', `document.querySelector('[data-testid="auth-drag-strip"]')`);
+    await waitFor(() => stripAnsi(readLog(app.home)).includes('CloseRequested'), { message: 'close requested' });
+    assert.match(stripAnsi(readLog(app.home)), /close_window command called/);
   });
 
   test('signing in while the cloud service is away says so in Chinese', T, async () => {

@@ -16,10 +16,11 @@ import {
 } from './relay';
 import './index.css';
 
-startRelay();
+const relay = startRelay();
 
 const services: Partial<AppServices> = {
   gateway: gatewayBridge,
+  cloud: relay.serverSync,
   relay: { handleGroupMention, handleDMMessage, request: (method, params) => gatewayBridge.request(method, params) },
   useServerSync,
   refreshLocalBotIds,

@@ -1,5 +1,5 @@
 // What the application root and the status indicator use of the relay (the gateway connection,
-// the cloud socket hook, the local bot list, heartbeat and presence) and of the update checker.
+// the cloud socket and its hook, the local bot list, heartbeat and presence) and of the update checker.
 // They come in through `AppServicesProvider` (main.tsx wires the relay's; a test passes its own).
 // Without a provider, or for what a provider leaves out, each service is an idle stand-in that
 // does nothing and reports honestly that nothing is connected.
@@ -21,6 +21,12 @@ export interface GatewayConnection {
 export interface ChatRelay extends GroupMentionHandler, DMMessageHandler {
   /** A gateway call; fails with "Gateway not connected" unless the connection is up. */
   request<T = unknown>(method: string, params?: Record<string, unknown>): Promise<T>;
+}
+
+/** The cloud socket as the status light sees it; its owner is the relay's cloud socket. */
+export interface CloudConnection {
+  isConnected(): boolean;
+  onConnectedChange(listener: (connected: boolean) => void): () => void;
 }
 
 export interface ServerSyncLike {
@@ -51,6 +57,7 @@ export interface UpdateCheckerLike {
 export interface AppServices {
   gateway: GatewayConnection;
   relay: ChatRelay;
+  cloud: CloudConnection;
   /** Hooks: called on every render of the application root, in a fixed order. */
   useServerSync: () => ServerSyncLike;
   useHeartbeat: () => unknown;
@@ -73,6 +80,11 @@ const idleRelay: ChatRelay = {
   },
 };
 
+const idleCloud: CloudConnection = {
+  isConnected: () => false,
+  onConnectedChange: () => () => {},
+};
+
 const idleServerSync: ServerSyncLike = { isConnected: false, connect: () => {} };
 
 const idleUpdateChecker: UpdateCheckerLike = {
@@ -86,6 +98,7 @@ const idleUpdateChecker: UpdateCheckerLike = {
 export const idleAppServices: AppServices = Object.freeze({
   gateway: idleGateway,
   relay: idleRelay,
+  cloud: idleCloud,
   useServerSync: () => idleServerSync,
   useHeartbeat: () => undefined,
   useBotPresence: () => undefined,

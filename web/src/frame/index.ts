@@ -11,6 +11,7 @@ export { AvatarChangeDialog } from './AvatarChangeDialog';
 export { TemplateAvatarGrid } from './TemplateAvatarGrid';
 export { CategoryTabs, type CategoryTab } from './CategoryTabs';
 export { TitleBar } from './TitleBar';
+export { WindowControls, WindowStrip, type WindowStripProps } from './WindowControls';
 export { TITLE_BAR_GRADIENTS } from './titleBarStyle';
 export { StatusIndicator } from './StatusIndicator';
 export { NotificationBell } from './NotificationBell';
@@ -21,6 +22,7 @@ export {
   useAppServices,
   type AppServices,
   type ChatRelay,
+  type CloudConnection,
   type GatewayConnection,
   type ServerSyncLike,
   type UpdateCheck,

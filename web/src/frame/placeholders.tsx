@@ -2,8 +2,8 @@
 // layout honest while those areas are not wired in: each shows plainly that its part is not
 // available and pretends nothing.
 import { Sparkles } from 'lucide-react';
-import { dragRegion } from '../native';
 import type { UpdateCheck } from './appServices';
+import { WindowStrip } from './WindowControls';
 import './placeholders.css';
 
 export function UpdateDialogPlaceholder(_props: {
@@ -18,7 +18,7 @@ export function UpdateDialogPlaceholder(_props: {
 export function AiConfigWizardPlaceholder({ onComplete }: { onComplete: () => void }) {
   return (
     <div className="placeholder-fullscreen">
-      <div className="placeholder-fullscreen__drag" {...dragRegion} />
+      <WindowStrip className="placeholder-fullscreen__drag" />
       <div className="placeholder-fullscreen__card">
         <span className="placeholder-fullscreen__icon">
           <Sparkles size={28} />

@@ -3,3 +3,4 @@ export { errorText } from './errorText';
 export { randomBase36 } from './random';
 export { textOf } from './textOf';
 export { onRightClick } from './onRightClick';
+export { localDateTime } from './localDateTime';

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "host/app_impl.h"
+#include "host/downloads.h"
 #include "host/log.h"
 
 namespace host {
@@ -186,6 +187,7 @@ void AppImpl::create_web_context() {
       "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
   web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
   register_app_scheme(web_context_.get(), context_);
+  connect_downloads(web_context_.get());
   if (parts_.options.automation) enable_automation(web_context_.get(), *this);
 }
 

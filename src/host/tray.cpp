@@ -5,9 +5,13 @@
 
 #include <glib/gstdio.h>
 
+#include <optional>
+
 #include "core/glib_handles.h"
 #include "host/app.h"
 #include "host/log.h"
+#include "host/tray_dirs.h"
+#include "host/tray_host.h"
 
 namespace host {
 namespace {
@@ -112,6 +116,7 @@ class IndicatorTray final : public Tray {
   IndicatorTray(const IndicatorApi& api, AppHandle& app, TrayOptions options)
       : api_(api), app_(app), options_(std::move(options)) {
     files_.dir = make_private_dir();
+    lock_.emplace(files_.dir);
     write_icon(options_.icon, files_, safe_name(options_.id));
 
     menu_.reset(GTK_MENU(g_object_ref_sink(gtk_menu_new())));
@@ -156,7 +161,8 @@ class IndicatorTray final : public Tray {
   const IndicatorApi& api_;
   AppHandle& app_;
   TrayOptions options_;
-  // Released in the reverse order: the indicator, the menu, then the files.
+  // Released in the reverse order: the indicator, the menu, the files, then the folder's lock.
+  std::optional<TrayDirLock> lock_;  // the folder is ours while we live
   TrayFiles files_;
   core::GOwned<GtkMenu, destroy_menu> menu_;
   GtkWidget* first_item_ = nullptr;  // owned by the menu
@@ -166,6 +172,8 @@ class IndicatorTray final : public Tray {
 }  // namespace
 
 std::unique_ptr<Tray> build_tray(AppHandle& app, TrayOptions options) {
+  remove_stale_tray_dirs(tray_dir_parents());
+  watch_tray_hosts();
   const IndicatorApi* api = load_indicator_api();
   if (!api) throw TrayUnavailable("no indicator library (libayatana-appindicator3 or libappindicator3)");
   return std::make_unique<IndicatorTray>(*api, app, std::move(options));

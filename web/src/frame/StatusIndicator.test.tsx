@@ -1,32 +1,37 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render as rtlRender, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../native/testing';
 import { resetAppStore, useAppStore } from '../store';
-import { provideAppServices, resetAppServices } from './appServices';
+import type { ReactNode } from 'react';
+import type { GatewayState } from '../relay';
+import type { CloudConnection, GatewayConnection } from './appServices';
+import { AppServicesProvider } from './AppServicesProvider';
 import { StatusIndicator } from './StatusIndicator';
 import { ToastHost } from './ToastHost';
 
-let fake: FakeBridge | undefined;
-let emitState: (state: string) => void;
+let fake: FakeNativeApi | undefined;
+let emitState: (state: GatewayState) => void;
+let connection: GatewayConnection;
 
-function gateway(initial: string) {
+function gateway(initial: GatewayState) {
   let state = initial;
-  const listeners = new Set<(s: string) => void>();
+  const listeners = new Set<(s: GatewayState) => void>();
   emitState = (s) => {
     state = s;
     listeners.forEach((l) => l(s));
   };
-  provideAppServices({
-    gatewayBridge: {
-      getState: () => state,
-      onStateChange: (l) => {
-        listeners.add(l);
-        return () => listeners.delete(l);
-      },
-      connect: async () => {},
+  connection = {
+    getState: () => state,
+    onStateChange: (l) => {
+      listeners.add(l);
+      return () => listeners.delete(l);
     },
-  });
+    connect: async () => {},
+  };
 }
+
+/** Renders with the test's gateway connection in the provider. */
+const render = (ui: ReactNode) => rtlRender(<AppServicesProvider services={{ gateway: connection }}>{ui}</AppServicesProvider>);
 
 const flush = () => act(async () => {});
 
@@ -34,7 +39,6 @@ beforeEach(() => resetAppStore());
 afterEach(() => {
   fake?.uninstall();
   fake = undefined;
-  resetAppServices();
   vi.restoreAllMocks();
 });
 
@@ -45,8 +49,8 @@ describe('StatusIndicator gateway part', () => {
     ['authenticating', '连接中...', 'status-dot--pending'],
     ['disconnected', 'GW离线', 'status-dot--offline'],
     ['error', 'GW离线', 'status-dot--offline'],
-  ])('%s', async (state, label, dot) => {
-    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: null }) } });
+  ] as [GatewayState, string, string][])('%s', async (state, label, dot) => {
+    fake = installFakeNativeApi({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: null }) } });
     gateway(state);
     render(<StatusIndicator />);
     await flush();
@@ -59,8 +63,8 @@ describe('StatusIndicator gateway part', () => {
     ['"无" means none', 'error', '无', null],
     ['an empty text means none', 'disconnected', '', null],
     ['no error', 'disconnected', null, null],
-  ])('%s', async (_name, state, lastError, shown) => {
-    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) } });
+  ] as [string, GatewayState, string | null, string | null][])('%s', async (_name, state, lastError, shown) => {
+    fake = installFakeNativeApi({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) } });
     gateway(state);
     render(<StatusIndicator />);
     await flush();
@@ -70,7 +74,7 @@ describe('StatusIndicator gateway part', () => {
   });
 
   it('asks for diagnostics on entering a bad state and clears the error on a good one', async () => {
-    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: 'handshake failed' }) } });
+    fake = installFakeNativeApi({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: 'handshake failed' }) } });
     gateway('connecting');
     render(<StatusIndicator />);
     await flush();
@@ -84,7 +88,7 @@ describe('StatusIndicator gateway part', () => {
   });
 
   it('stays quiet when the diagnostics command is missing', async () => {
-    fake = installFakeBridge({});
+    fake = installFakeNativeApi({});
     gateway('error');
     render(<StatusIndicator />);
     await flush();
@@ -96,7 +100,7 @@ describe('StatusIndicator gateway part', () => {
     ['with an error', 'boom', 'GW 诊断 · 状态 Error · 错误 boom'],
     ['without an error', '无', 'GW 诊断 · 状态 Error'],
   ])('a double click opens the developer tools and shows the diagnosis %s', async (_name, lastError, text) => {
-    fake = installFakeBridge({
+    fake = installFakeNativeApi({
       commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) },
       ops: { 'webview.internal_toggle_devtools': () => null },
     });
@@ -116,13 +120,57 @@ describe('StatusIndicator gateway part', () => {
 });
 
 describe('StatusIndicator cloud part', () => {
+  function cloudSocket(initial: boolean) {
+    let on = initial;
+    const listeners = new Set<(c: boolean) => void>();
+    const cloud: CloudConnection = {
+      isConnected: () => on,
+      onConnectedChange: (l) => {
+        listeners.add(l);
+        return () => listeners.delete(l);
+      },
+    };
+    const set = (next: boolean) => act(() => {
+      on = next;
+      listeners.forEach((l) => l(next));
+    });
+    return { cloud, set };
+  }
+
+  const cloudPart = () => screen.getByTestId('status-cloud');
+  const dotOf = (el: Element) => el.querySelector('.status-dot')!.className;
+
   it.each([
-    ['logged in', true, '服务器'],
-    ['logged out', false, '未登录'],
-  ])('%s', (_name, loggedIn, label) => {
+    ['logged in, socket open', true, true, '服务器', 'status-dot--ok'],
+    ['logged in, socket closed', true, false, '服务器离线', 'status-dot--offline'],
+    ['logged out', false, false, '未登录', 'status-dot--offline'],
+  ])('%s', (_name, loggedIn, open, label, dot) => {
     gateway('disconnected');
     if (loggedIn) useAppStore.setState({ serverUser: { id: 'u12345', username: '林' } });
-    render(<StatusIndicator />);
-    expect(screen.getByText(label)).toBeTruthy();
+    const { cloud } = cloudSocket(open);
+    rtlRender(
+      <AppServicesProvider services={{ gateway: connection, cloud }}>
+        <StatusIndicator />
+      </AppServicesProvider>,
+    );
+    expect(cloudPart().textContent).toBe(label);
+    expect(dotOf(cloudPart())).toContain(dot);
+  });
+
+  it('goes off when the socket closes and comes back with it', () => {
+    gateway('authenticated');
+    useAppStore.setState({ serverUser: { id: 'u12345', username: '林' } });
+    const { cloud, set } = cloudSocket(true);
+    rtlRender(
+      <AppServicesProvider services={{ gateway: connection, cloud }}>
+        <StatusIndicator />
+      </AppServicesProvider>,
+    );
+    expect(cloudPart().textContent).toBe('服务器');
+    set(false);
+    expect(cloudPart().textContent).toBe('服务器离线');
+    expect(dotOf(cloudPart())).toContain('status-dot--offline');
+    set(true);
+    expect(cloudPart().textContent).toBe('服务器');
   });
 });

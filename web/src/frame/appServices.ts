@@ -1,14 +1,32 @@
-// What the frame uses of the relay (gateway bridge, cloud socket, local bots, presence) and of the
-// update checker. Those pieces are wired in with `provideAppServices` before the first render; until
-// then each default does nothing and reports honestly that nothing is connected.
+// What the application root and the status indicator use of the relay (the gateway connection,
+// the cloud socket and its hook, the local bot list, heartbeat and presence) and of the update checker.
+// They come in through `AppServicesProvider` (main.tsx wires the relay's; a test passes its own).
+// Without a provider, or for what a provider leaves out, each service is an idle stand-in that
+// does nothing and reports honestly that nothing is connected.
+import { createContext, useContext } from 'react';
+import type { DMMessageHandler, GatewayState, GroupMentionHandler } from '../relay';
 
-/** "disconnected", "connecting", "authenticating", "authenticated" or "error". */
-export type GatewayState = string;
-
-export interface GatewayBridgeLike {
+/** The gateway connection as the frame sees it; its owner is the relay's gateway bridge. */
+export interface GatewayConnection {
   getState(): GatewayState;
   onStateChange(listener: (state: GatewayState) => void): () => void;
   connect(options?: Record<string, unknown>): Promise<void>;
+  disconnect?(): Promise<void>;
+}
+
+/**
+ * What the chat view uses of the relay: the handlers that take the user's messages to the bots
+ * hosted here, and gateway calls (stopping a bot's run, the send without a cloud user).
+ */
+export interface ChatRelay extends GroupMentionHandler, DMMessageHandler {
+  /** A gateway call; fails with "Gateway not connected" unless the connection is up. */
+  request<T = unknown>(method: string, params?: Record<string, unknown>): Promise<T>;
+}
+
+/** The cloud socket as the status light sees it; its owner is the relay's cloud socket. */
+export interface CloudConnection {
+  isConnected(): boolean;
+  onConnectedChange(listener: (connected: boolean) => void): () => void;
 }
 
 export interface ServerSyncLike {
@@ -37,21 +55,38 @@ export interface UpdateCheckerLike {
 }
 
 export interface AppServices {
-  gatewayBridge: GatewayBridgeLike;
+  gateway: GatewayConnection;
+  relay: ChatRelay;
+  cloud: CloudConnection;
+  /** Hooks: called on every render of the application root, in a fixed order. */
   useServerSync: () => ServerSyncLike;
-  refreshLocalBotIds: (userId: string) => Promise<unknown>;
   useHeartbeat: () => unknown;
   useBotPresence: () => unknown;
   useUpdateChecker: (autoCheck: boolean) => UpdateCheckerLike;
+  refreshLocalBotIds: (userId: string) => Promise<unknown>;
 }
 
-const idleGatewayBridge: GatewayBridgeLike = {
+const idleGateway: GatewayConnection = {
   getState: () => 'disconnected',
   onStateChange: () => () => {},
   connect: async () => {},
 };
 
+const idleRelay: ChatRelay = {
+  handleGroupMention: async () => {},
+  handleDMMessage: async () => {},
+  request: async () => {
+    throw new Error('Gateway not connected');
+  },
+};
+
+const idleCloud: CloudConnection = {
+  isConnected: () => false,
+  onConnectedChange: () => () => {},
+};
+
 const idleServerSync: ServerSyncLike = { isConnected: false, connect: () => {} };
+
 const idleUpdateChecker: UpdateCheckerLike = {
   updateInfo: null,
   platform: 'linux',
@@ -60,25 +95,19 @@ const idleUpdateChecker: UpdateCheckerLike = {
   check: () => {},
 };
 
-function defaults(): AppServices {
-  return {
-    gatewayBridge: idleGatewayBridge,
-    useServerSync: () => idleServerSync,
-    refreshLocalBotIds: async () => undefined,
-    useHeartbeat: () => undefined,
-    useBotPresence: () => undefined,
-    useUpdateChecker: () => idleUpdateChecker,
-  };
-}
+export const idleAppServices: AppServices = Object.freeze({
+  gateway: idleGateway,
+  relay: idleRelay,
+  cloud: idleCloud,
+  useServerSync: () => idleServerSync,
+  useHeartbeat: () => undefined,
+  useBotPresence: () => undefined,
+  useUpdateChecker: () => idleUpdateChecker,
+  refreshLocalBotIds: async () => undefined,
+});
 
-export const appServices: AppServices = defaults();
+export const AppServicesContext = createContext<AppServices>(idleAppServices);
 
-/** Wires in real implementations; call before the first render (hooks must not change afterwards). */
-export function provideAppServices(services: Partial<AppServices>): void {
-  Object.assign(appServices, services);
-}
-
-/** Back to the idle defaults. Meant for tests. */
-export function resetAppServices(): void {
-  Object.assign(appServices, defaults());
+export function useAppServices(): AppServices {
+  return useContext(AppServicesContext);
 }

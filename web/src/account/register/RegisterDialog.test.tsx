@@ -1,19 +1,20 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../../native/testing';
 import { resetAppStore, useAppStore } from '../../store';
-import { cloud, resetCloud } from '../testCloud';
+import { CloudNoAnswerError } from '../../cloud';
+import { cloud, resetCloud } from '../testing';
 import { RegisterDialog } from './RegisterDialog';
 
-vi.mock('../../cloud', async () => (await import('../testCloud')).cloudModule);
-vi.mock('../deviceIdentity', () => ({
-  machineHash: async () => 'hash-1',
+vi.mock('../../cloud', async (importOriginal) => (await import('../testing')).withTestCloud(importOriginal));
+vi.mock('../../device', () => ({
+  machineHashOrEmpty: async () => 'hash-1',
   readDeviceIdentity: async () => ({ machineHash: 'hash-1', deviceName: 'desk', os: 'Linux' }),
 }));
 
 const USER = { id: 'N00003', username: 'newbie' };
 
-let bridge: FakeBridge;
+let native: FakeNativeApi;
 let writes: unknown[];
 
 function setup(isOpen = true) {
@@ -66,7 +67,7 @@ beforeEach(() => {
   resetCloud();
   resetAppStore();
   writes = [];
-  bridge = installFakeBridge({
+  native = installFakeNativeApi({
     commands: {
       write_tidaro_config: (args) => {
         writes.push(args);
@@ -80,7 +81,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  bridge.uninstall();
+  native.uninstall();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
@@ -160,6 +161,30 @@ describe('RegisterDialog', () => {
     expect(cloud.register).not.toHaveBeenCalled();
   });
 
+  it('drops the refusal of an invalid invite code once a new code checks valid', async () => {
+    cloud.validateInviteCode.mockResolvedValueOnce({ valid: false });
+    setup();
+    await fill(VALID);
+    await submit();
+    expect(screen.getByRole('alert').textContent).toBe('邀请码无效或已失效');
+    type('请输入邀请码', 'ZZ99ZZ');
+    await tick(400);
+    expect(screen.getByText('邀请码有效')).toBeTruthy();
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(screen.queryByText('邀请码无效或已失效')).toBeNull();
+  });
+
+  it('keeps a refusal that is still true while another field changes', async () => {
+    setup();
+    await fill({ ...VALID, confirm: 'abc124' });
+    await submit();
+    type('请输入邀请码', 'ZZ99ZZ');
+    await tick(400);
+    expect(screen.getByRole('alert').textContent).toBe('两次密码不一致');
+    type('再次输入密码', 'abc123');
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
   it('registers, signs in and closes without remembering a login', async () => {
     cloud.register.mockResolvedValue({ token: 'tok', user: USER });
     const { onClose } = setup();
@@ -220,6 +245,7 @@ describe('RegisterDialog', () => {
     it.each([
       [new Error('发送太频繁'), '发送太频繁'],
       [new Error(''), '发送验证码失败，请检查网络连接'],
+      [new CloudNoAnswerError(new TypeError('Load failed')), '发送验证码失败，请检查网络连接'],
     ])('shows a failed send %s as %s', async (error, text) => {
       cloud.sendVerificationCode.mockRejectedValue(error);
       setup();

@@ -20,11 +20,13 @@
 //   memory    RSS summed over the app and its descendants (WebKit processes) after `--memory-early`
 //             passes over the six sections and again after `--memory-total`; each sample is the
 //             median of 5 readings 200 ms apart after 3 s of quiet.
-import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { memoryOf, treePids } from './lib/memory.mjs';
+import { settledTreeRss } from './lib/memory.mjs';
+import { AFTER_PAINT, FILL_PLAIN_BOX, typeInterleaved, typingSetup } from './lib/paint_timing.mjs';
+import { runAll } from './lib/runs.mjs';
+import { median, sleep } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -51,20 +53,7 @@ const { byTestId, login, startApp, startCloud, stopAll, stopClouds, stopGateways
 
 const SECTIONS = ['版本升级', '异常处理', '外观', '通知', '隐私与安全', '高级'];
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
-
 // ---- page scripts --------------------------------------------------------------------------
-const AFTER_PAINT = `
-  const afterPaint = (fn) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => fn(performance.now());
-    ch.port2.postMessage(0);
-  });`;
 
 // Opens a section; answers the paint time and the texts of the page it shows.
 const OPEN_SCRIPT = `
@@ -86,43 +75,16 @@ const PLAIN_SCRIPT = `
   box.style.cssText = 'position:fixed;overflow-y:auto;z-index:1000;background:#313338;color:#dbdee1;padding:24px;' +
     'left:' + area.left + 'px;top:' + area.top + 'px;width:' + area.width + 'px;height:' + area.height + 'px';
   document.body.appendChild(box);
-  const t0 = performance.now();
-  const frag = document.createDocumentFragment();
-  for (const t of texts) {
-    const row = document.createElement('div');
-    row.textContent = t;
-    frag.appendChild(row);
-  }
-  box.replaceChildren(frag);
+  const t0 = performance.now();${FILL_PLAIN_BOX}
   afterPaint((t1) => done({ ms: t1 - t0 }));`;
 
-const TYPING_SETUP = `${AFTER_PAINT}
-  document.getElementById('__bench_plain')?.remove();
-  if (!window.__benchKeys) {
-    window.__benchKeys = [];
-    document.addEventListener('keydown', (e) => {
-      if (e.key.length !== 1 || e.ctrlKey) return;
-      const start = e.timeStamp;
-      const target = e.target.id === '__bench_field' ? 'bare' : 'page';
-      afterPaint((t1) => window.__benchKeys.push({ target, ms: t1 - start }));
-    }, true);
-    const field = document.createElement('input');
-    field.id = '__bench_field';
-    field.style.cssText = 'position:fixed;left:8px;bottom:8px;width:220px;height:32px;z-index:1000;background:#1e1f22;color:#dbdee1;border:none';
-    document.body.appendChild(field);
-  }`;
+const TYPING_SETUP = typingSetup(
+  'page',
+  'input',
+  'position:fixed;left:8px;bottom:8px;width:220px;height:32px;z-index:1000;background:#1e1f22;color:#dbdee1;border:none',
+);
 
 // ---- one run -------------------------------------------------------------------------------
-async function settledMemory(appPid) {
-  await sleep(3000);
-  const samples = [];
-  for (let i = 0; i < 5; i++) {
-    samples.push(memoryOf(treePids(appPid)).rssKb);
-    await sleep(200);
-  }
-  return { rssKb: median(samples) };
-}
-
 async function oneRun() {
   const cloud = await startCloud();
   let app;
@@ -158,25 +120,7 @@ async function oneRun() {
     await driver.executeAsyncScript(OPEN_SCRIPT, '高级');
     await sleep(500);
     await driver.executeScript(TYPING_SETUP);
-    const field = await driver.findElement(byTestId('advanced-api'));
-    const bare = await driver.findElement({ id: '__bench_field' });
-    const keys = 'abcdefghij';
-    for (let round = 0; round < KEYS / keys.length; round++) {
-      for (const f of round % 2 === 0 ? [field, bare] : [bare, field]) {
-        await f.click();
-        for (const k of keys) {
-          await f.sendKeys(k);
-          await sleep(40);
-        }
-      }
-    }
-    await sleep(300);
-    const typed = await driver.executeScript('return window.__benchKeys');
-    await driver.executeScript(`document.getElementById('__bench_field')?.remove();`);
-    const typing = {
-      page: typed.filter((k) => k.target === 'page').map((k) => k.ms),
-      bare: typed.filter((k) => k.target === 'bare').map((k) => k.ms),
-    };
+    const typing = await typeInterleaved(driver, await driver.findElement(byTestId('advanced-api')), 'page', KEYS);
 
     // Memory over many passes.
     const appPid = app.pidOfApp();
@@ -190,9 +134,9 @@ async function oneRun() {
       }
     };
     await passTo(EARLY);
-    const early = await settledMemory(appPid);
+    const early = await settledTreeRss(appPid);
     await passTo(TOTAL);
-    const late = await settledMemory(appPid);
+    const late = await settledTreeRss(appPid);
 
     const sections = Object.fromEntries(
       Object.entries(perSection).map(([label, v]) => [label, { ours: median(v.ours), plain: median(v.plain) }]),
@@ -209,21 +153,14 @@ async function oneRun() {
   }
 }
 
-const results = { runs: RUNS, rounds: ROUNDS, sections: SECTIONS, memoryEarly: EARLY, memoryTotal: TOTAL, results: [] };
-try {
-  for (let r = 1; r <= RUNS; r++) {
-    const res = await oneRun();
-    results.results.push(res);
-    process.stderr.write(
-      `  run ${r}/${RUNS}: open ${res.open.ours.toFixed(1)} ms (plain ${res.open.plain.toFixed(1)} ms), ` +
-        `keypress ${res.typing.page.toFixed(1)} ms (bare ${res.typing.bare.toFixed(1)} ms, ${res.typing.n} keys), ` +
-        `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} passes -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL}\n`,
-    );
-  }
-} finally {
-  await stopAll();
-  await stopClouds();
-}
-const json = JSON.stringify(results, null, 2);
-if (opt.out) writeFileSync(opt.out, json);
-else process.stdout.write(json + '\n');
+await runAll({
+  results: { runs: RUNS, rounds: ROUNDS, sections: SECTIONS, memoryEarly: EARLY, memoryTotal: TOTAL },
+  runs: RUNS,
+  oneRun,
+  describe: (res) =>
+    `open ${res.open.ours.toFixed(1)} ms (plain ${res.open.plain.toFixed(1)} ms), ` +
+    `keypress ${res.typing.page.toFixed(1)} ms (bare ${res.typing.bare.toFixed(1)} ms, ${res.typing.n} keys), ` +
+    `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} passes -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL}`,
+  out: opt.out,
+  stop: [stopAll, stopClouds],
+});

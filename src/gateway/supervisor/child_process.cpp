@@ -15,6 +15,8 @@
 #include <memory>
 #include <string_view>
 
+#include "core/glib_handles.h"
+
 namespace gateway {
 namespace {
 
@@ -236,7 +238,7 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
 core::Result<void> spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options) {
   if (argv.empty()) return core::fail("empty command line");
   CStrings args(argv);
-  GError* error = nullptr;
+  core::GErrorOut error;
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it reaps
   // itself; the program ends up re-parented and never becomes our zombie.
   auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH);
@@ -251,11 +253,8 @@ core::Result<void> spawn_detached(const std::vector<std::string>& argv, const De
   const int err_fd = options.inherit_stdio ? -1 : options.stderr_fd;
   if (!g_spawn_async_with_pipes_and_fds(nullptr, args.get(), nullptr, flags, new_session, nullptr, -1,
                                         out_fd, err_fd, nullptr, nullptr, 0, nullptr,
-                                        nullptr, nullptr, nullptr, &error)) {
-    std::string why = error ? error->message : "spawn failed";
-    g_clear_error(&error);
-    return core::fail(std::move(why));
-  }
+                                        nullptr, nullptr, nullptr, error.out()))
+    return core::fail(error.message("spawn failed"));
   return {};
 }
 

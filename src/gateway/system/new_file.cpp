@@ -6,13 +6,13 @@
 
 #include <cerrno>
 
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway {
 
 core::Result<void> write_new_file(const std::filesystem::path& path, const std::string& bytes, mode_t mode, bool flush) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return core::fail(os_error_text(errno), errno);
+  if (fd < 0) return core::fail(core::os_error_text(errno), errno);
   std::size_t done = 0;
   int err = 0;
   while (done < bytes.size() && err == 0) {
@@ -27,7 +27,7 @@ core::Result<void> write_new_file(const std::filesystem::path& path, const std::
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(path.c_str());
-    return core::fail(os_error_text(err), err);
+    return core::fail(core::os_error_text(err), err);
   }
   return {};
 }

@@ -5,7 +5,7 @@
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/paths.h"
 #include "gateway/supervisor/system_paths.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway {
 namespace {
@@ -26,7 +26,7 @@ bool is_dir(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
-std::string path_text(const fs::path& p) { return utf8_lossy(p.string()); }
+std::string path_text(const fs::path& p) { return core::utf8_lossy(p.string()); }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ std::optional<fs::path> bundled_support_dir() {
     candidates.push_back(dir / "support");
     if (dir.has_parent_path() && dir.parent_path() != dir) candidates.push_back(dir.parent_path() / "lib" / "tidaro" / "support");
   }
-  candidates.push_back(tidaro_config_dir() / "support");
+  candidates.push_back(tidaro_data_dir() / "support");
   for (const auto& c : candidates)
     if (is_dir(c)) return c;
   return std::nullopt;

@@ -11,7 +11,7 @@
 #include "core/app_handle.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 #include "gateway/system/new_file.h"
 #include "gateway/system/package_download.h"
 #include "gateway/system/package_installers.h"
@@ -63,9 +63,9 @@ core::Result<std::string> admitted_url(const std::string& download_url, const st
 }
 
 core::Result<fs::path> make_private_dir() {
-  const auto tmp = env_text("TMPDIR");
+  const auto tmp = core::env_text("TMPDIR");
   std::string pattern = ((tmp && !tmp->empty()) ? fs::path(*tmp) : fs::path("/tmp")) / "tidaro-update-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return core::fail("写入失败: " + os_error_text(errno), errno);
+  if (!::mkdtemp(pattern.data())) return core::fail("写入失败: " + core::os_error_text(errno), errno);
   return fs::path(pattern);
 }
 
@@ -133,7 +133,7 @@ core::Task<core::Json> install(core::Invocation call, std::function<void()> stop
   fs::remove_all(*dir, ec);
 
   if (kind == "appimage") {
-    if (const auto appimage = env_text("APPIMAGE")) spawn_detached({*appimage}, {});
+    if (const auto appimage = core::env_text("APPIMAGE")) spawn_detached({*appimage}, {});
     log()->info("install_update: launching new AppImage and exiting...");
     if (call.app) call.app->exit(0);
     co_return "installed";

@@ -1,7 +1,7 @@
 #include "gateway/system/update_source.h"
 
 #include "core/url_pattern.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 #ifndef TIDARO_CLOUD_URL
 #error "TIDARO_CLOUD_URL must be defined by the build"
@@ -10,7 +10,7 @@
 namespace gateway {
 
 std::string update_base_url() {
-  if (auto api = env_text("TIDARO_API")) return *api;
+  if (auto api = core::env_text("TIDARO_API")) return *api;
   return TIDARO_CLOUD_URL;
 }
 

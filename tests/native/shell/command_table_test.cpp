@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 #include "fake_app.h"
-#include "lib/command_table.h"
+#include "shell/command_table.h"
 
 namespace {
 
@@ -14,6 +15,26 @@ core::Outcome call(const core::CommandTable& table, const std::string& name, Fak
   std::promise<core::Outcome> done;
   table.dispatch(name, args, app, [&](core::Outcome o) { done.set_value(std::move(o)); });
   return done.get_future().get();
+}
+
+// Every command the page may call. A command that goes missing from the table, or one added
+// without its row here, fails this test: each later part adds its names to this list.
+TEST(CommandTable, HoldsExactlyThePinnedCommands) {
+  std::vector<std::string> pinned = {
+      // window and application
+      "close_window", "quit_app", "get_app_version",
+      // configuration files and the key/value store
+      "write_tidaro_config", "read_tidaro_config", "write_file", "get_openclaw_token",
+      // the gateway connection and calls through it
+      "chat_with_agent", "gateway_rpc", "get_channels", "send_message", "disconnect_gateway", "connect_gateway",
+      "get_connection_state", "get_gateway_diag",
+      // device identity
+      "get_device_name", "get_machine_hash",
+      // platform, updates, repair scripts and the HTTP pass-through
+      "get_platform", "check_update", "install_update", "get_support_status", "run_support_fix", "tidaro_fetch",
+  };
+  std::sort(pinned.begin(), pinned.end());
+  EXPECT_EQ(shell::build_command_table({}).names(), pinned);
 }
 
 TEST(CommandTable, AppVersionFromTheContext) {
@@ -28,18 +49,6 @@ TEST(CommandTable, AppVersionFromTheContext) {
     ASSERT_TRUE(outcome.has_value()) << outcome.error().text;
     EXPECT_EQ(outcome.value(), c.expected);
   }
-}
-
-// Every command the table holds today, pinned, so that none can go missing unnoticed.
-TEST(CommandTable, PinnedCommandNames) {
-  const std::vector<std::string> expected = {
-      "chat_with_agent", "check_update", "close_window", "connect_gateway", "disconnect_gateway",
-      "gateway_rpc", "get_app_version", "get_channels", "get_connection_state", "get_device_name",
-      "get_gateway_diag", "get_machine_hash", "get_openclaw_token", "get_platform", "get_support_status",
-      "install_update", "quit_app", "read_tidaro_config", "run_support_fix", "send_message", "tidaro_fetch",
-      "write_file", "write_tidaro_config",
-  };
-  EXPECT_EQ(shell::build_command_table({}).names(), expected);
 }
 
 TEST(CommandTable, UnknownCommandsAreNotFound) {

@@ -44,6 +44,11 @@ class RecordingApp : public core::AppHandle {
     std::lock_guard lock(mutex);
     steps.push_back(std::move(s));
   }
+  void reset() {
+    std::lock_guard lock(mutex);
+    steps.clear();
+    events.clear();
+  }
   std::vector<std::string> asked() {
     std::lock_guard lock(mutex);
     return steps;
@@ -105,26 +110,39 @@ class UpdateInstallTest : public systest::SystemTest {
   int since = 0;  // the cloud's log before this test
 };
 
-TEST_F(UpdateInstallTest, DebGoesThroughSudoWithThePasswordOnStandardInputThenRestarts) {
-  const auto url = offer("deb", "tidaro_9.9.9_amd64.deb", package_bytes("tidaro_9.9.9_amd64.deb"));
-  set_env("STUB_SUDO_PASSWORD", kPassword);
-  const auto r = install(url, kPassword, "deb");
-  ASSERT_TRUE(r) << r.error().text;
-  EXPECT_EQ(*r, "installed");
-  const auto calls = stub_calls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].rfind("sudo -S -k dpkg -i " + (root / "tmp").string() + "/tidaro-update-", 0), 0u) << calls[0];
-  EXPECT_TRUE(calls[0].ends_with("/tidaro_update.deb")) << calls[0];
-  EXPECT_EQ(calls[1], calls[0].substr(std::string("sudo -S -k ").size()));
-  EXPECT_EQ(gateway_stops, 1);
-  EXPECT_EQ(app.asked(), std::vector<std::string>{"restart"});
-  EXPECT_TRUE(logged(spdlog::level::info, "install: deb 安装成功"));
-  EXPECT_TRUE(logged(spdlog::level::info, "install_update: restarting..."));
-  EXPECT_TRUE(temp_entries().empty()) << "the download and its directory are removed after success";
-  expect_password_nowhere();
-  ASSERT_FALSE(app.events.empty());
-  EXPECT_EQ(app.events.back().first, "update:progress");
-  EXPECT_EQ(app.events.back().second.at("received"), app.events.back().second.at("total"));
+TEST_F(UpdateInstallTest, DebAndRpmGoThroughSudoWithThePasswordOnStandardInputThenRestart) {
+  struct Case {
+    const char* kind;
+    const char* package;
+    const char* installer;  // the command sudo runs, before the file
+    const char* file;
+  };
+  for (const auto& c : {Case{"deb", "tidaro_9.9.9_amd64.deb", "dpkg -i ", "/tidaro_update.deb"},
+                        Case{"rpm", "tidaro-9.9.9.x86_64.rpm", "rpm -i --force ", "/tidaro_update.rpm"}}) {
+    SCOPED_TRACE(c.kind);
+    fs::remove(stub_log);
+    app.reset();
+    const auto url = offer(c.kind, c.package, package_bytes(c.package));
+    set_env("STUB_SUDO_PASSWORD", kPassword);
+    const auto r = install(url, kPassword, c.kind);
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(*r, "installed");
+    const auto calls = stub_calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].rfind("sudo -S -k " + std::string(c.installer) + (root / "tmp").string() + "/tidaro-update-", 0), 0u)
+        << calls[0];
+    EXPECT_TRUE(calls[0].ends_with(c.file)) << calls[0];
+    EXPECT_EQ(calls[1], calls[0].substr(std::string("sudo -S -k ").size()));
+    EXPECT_EQ(gateway_stops, 1);
+    EXPECT_EQ(app.asked(), std::vector<std::string>{"restart"});
+    EXPECT_TRUE(logged(spdlog::level::info, std::string("install: ") + c.kind + " 安装成功"));
+    EXPECT_TRUE(logged(spdlog::level::info, "install_update: restarting..."));
+    EXPECT_TRUE(temp_entries().empty()) << "the download and its directory are removed after success";
+    expect_password_nowhere();
+    ASSERT_FALSE(app.events.empty());
+    EXPECT_EQ(app.events.back().first, "update:progress");
+    EXPECT_EQ(app.events.back().second.at("received"), app.events.back().second.at("total"));
+  }
 }
 
 TEST_F(UpdateInstallTest, AWrongPasswordIsTheInstallersErrorAndNothingRestarts) {

@@ -3,10 +3,8 @@
 export { LoginScreen, RegisterDialog } from '../account';
 export { SettingsModal, UpdateDialog } from '../settings';
 export { SecretInputModal } from './SecretPrompt';
+export { Sidebar } from '../community';
+export { MessageList, MessageInput, MemberList } from '../chat';
 export {
-  SidebarPlaceholder as Sidebar,
-  MessageListPlaceholder as MessageList,
-  MessageInputPlaceholder as MessageInput,
-  MemberListPlaceholder as MemberList,
   AiConfigWizardPlaceholder as AiConfigWizard,
 } from './placeholders';

@@ -3,6 +3,7 @@
 import { Activity, AlertTriangle, KeyRound, Network, Wrench, type LucideIcon } from 'lucide-react';
 import { actionEnabled, GATEWAY_REPAIR_ACTIONS, KEY_REPAIR_ACTIONS, type RepairAction } from './repairActions';
 import { useRepairActions, type RepairActions } from './useRepairActions';
+import { PageHead } from '../ui/PageHead';
 import '../ui/systemPages.css';
 import './troubleshoot.css';
 
@@ -18,7 +19,7 @@ function ActionGroup({ title, icon: Icon, actions, r }: { title: string; icon: L
           const enabled = actionEnabled(a.id, r.available, r.offered, r.starting);
           return (
             <li key={a.id} className="repair-row" data-testid={`repair-${a.id}`}>
-              <span className={`repair-row__icon${a.danger ? ' is-danger' : ''}`}>
+              <span className={`sys-row__icon repair-row__icon${a.danger ? ' is-danger' : ''}`}>
                 <Wrench size={16} />
               </span>
               <span className="repair-row__text">
@@ -50,15 +51,7 @@ export function TroubleshootPage() {
   const r = useRepairActions();
   return (
     <div className="settings-page sys-page" data-testid="troubleshoot-page">
-      <header className="sys-head">
-        <span className="sys-head__icon">
-          <Activity size={20} />
-        </span>
-        <div>
-          <h2 className="settings-page__title">异常处理</h2>
-          <p className="settings-page__subtitle">连不上 / 报错时，按下面的顺序自助排查</p>
-        </div>
-      </header>
+      <PageHead icon={<Activity size={20} />} title="异常处理" subtitle="连不上 / 报错时，按下面的顺序自助排查" />
       <p className="sys-note">点击「执行」后，会弹出一个新的终端窗口自动修复，请按窗口里的提示操作。</p>
       {r.available === false ? (
         <div className="sys-warning" role="alert" data-testid="repair-missing">

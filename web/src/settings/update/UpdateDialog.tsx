@@ -37,19 +37,9 @@ export function UpdateDialog({ updateInfo, platform, onClose, onUpdated }: Updat
         </header>
 
         <div className="update-versions">
-          <div className="update-version">
-            <span className="update-version__label">当前版本</span>
-            <span className="update-version__value" data-testid="update-current">
-              {updateInfo.current_version}
-            </span>
-          </div>
+          <VersionBox label="当前版本" value={updateInfo.current_version} testId="update-current" />
           <ArrowRight size={18} className="update-versions__arrow" aria-hidden="true" />
-          <div className="update-version update-version--latest">
-            <span className="update-version__label">最新版本</span>
-            <span className="update-version__value" data-testid="update-latest">
-              {updateInfo.latest_version}
-            </span>
-          </div>
+          <VersionBox label="最新版本" value={updateInfo.latest_version} testId="update-latest" latest />
         </div>
 
         <p className="update-system">
@@ -119,6 +109,17 @@ export function UpdateDialog({ updateInfo, platform, onClose, onUpdated }: Updat
           </div>
         )}
       </div>
+    </div>
+  );
+}
+
+function VersionBox({ label, value, testId, latest }: { label: string; value: string; testId: string; latest?: boolean }) {
+  return (
+    <div className={`update-version${latest ? ' update-version--latest' : ''}`}>
+      <span className="update-version__label">{label}</span>
+      <span className="update-version__value" data-testid={testId}>
+        {value}
+      </span>
     </div>
   );
 }

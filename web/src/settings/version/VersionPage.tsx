@@ -5,6 +5,7 @@ import { CheckCircle2, Download, Monitor, Package, RefreshCw, Server, Sparkles, 
 import { UpdateDialog } from '../update/UpdateDialog';
 import { mainButton, platformLabel, STATUS_BADGES } from './versionStatus';
 import { useVersionPage } from './useVersionPage';
+import { PageHead } from '../ui/PageHead';
 import '../ui/systemPages.css';
 import './version.css';
 
@@ -37,15 +38,7 @@ export function VersionPage() {
 
   return (
     <div className="settings-page sys-page" data-testid="version-page">
-      <header className="sys-head">
-        <span className="sys-head__icon">
-          <Sparkles size={20} />
-        </span>
-        <div>
-          <h2 className="settings-page__title">版本升级</h2>
-          <p className="settings-page__subtitle">检查并管理汐朵的版本更新</p>
-        </div>
-      </header>
+      <PageHead icon={<Sparkles size={20} />} title="版本升级" subtitle="检查并管理汐朵的版本更新" />
 
       <div className="version-tip">
         <strong>保持更新</strong>

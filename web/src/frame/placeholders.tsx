@@ -1,9 +1,8 @@
 // Stand-ins for screens that other areas provide (community view, chat view, update dialog,
-// secret prompt, AI wizard). They keep the frame's layout honest while those areas are
+// secret prompt). They keep the frame's layout honest while those areas are
 // not wired in: each shows plainly that its part is not available and pretends nothing.
 import type { ReactNode } from 'react';
-import { Cpu, MessageSquareOff, MessagesSquare, Settings, Sparkles, Users } from 'lucide-react';
-import { dragRegion } from '../native';
+import { Cpu, MessageSquareOff, MessagesSquare, Settings, Users } from 'lucide-react';
 import { useAppStore } from '../store';
 import { absoluteAvatarUrl } from './avatarUrl';
 import { APP_AVATAR_SRC } from './TitleBar';
@@ -132,22 +131,4 @@ export function UpdateDialogPlaceholder(_props: {
   onUpdated?: () => void;
 }) {
   return null;
-}
-
-export function AiConfigWizardPlaceholder({ onComplete }: { onComplete: () => void }) {
-  return (
-    <div className="placeholder-fullscreen">
-      <div className="placeholder-fullscreen__drag" {...dragRegion} />
-      <div className="placeholder-fullscreen__card">
-        <span className="placeholder-fullscreen__icon">
-          <Sparkles size={28} />
-        </span>
-        <h1>AI 配置向导</h1>
-        <p>尚未检测到可用的 AI 服务商配置，配置向导暂不可用。</p>
-        <button type="button" className="tdr-btn tdr-btn--primary" data-testid="wizard-skip" onClick={onComplete}>
-          跳过，稍后配置
-        </button>
-      </div>
-    </div>
-  );
 }

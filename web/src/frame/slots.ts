@@ -2,6 +2,7 @@
 // represented by stand-ins (./placeholders); each is replaced here when its area arrives.
 export { LoginScreen, RegisterDialog } from '../account';
 export { SettingsModal } from '../settings';
+export { AiConfigWizard } from '../models';
 export { SecretInputModal } from './SecretPrompt';
 export {
   SidebarPlaceholder as Sidebar,
@@ -9,5 +10,4 @@ export {
   MessageInputPlaceholder as MessageInput,
   MemberListPlaceholder as MemberList,
   UpdateDialogPlaceholder as UpdateDialog,
-  AiConfigWizardPlaceholder as AiConfigWizard,
 } from './placeholders';

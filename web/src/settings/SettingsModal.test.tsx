@@ -30,6 +30,8 @@ vi.mock('../account', () => {
   };
 });
 
+vi.mock('../models', () => ({ ModelConfigPage: () => <div data-testid="page-modelconfig" /> }));
+
 const USER = { id: 'A00001', username: 'alice', avatar: '/avatars/a.png' };
 
 function setup(props: { isOpen?: boolean; defaultSection?: string; userId?: string } = {}) {
@@ -77,7 +79,6 @@ describe('SettingsModal', () => {
     ['support', '客服团队'],
     ['rovarazuru', '智连中枢'],
     ['version', '版本升级'],
-    ['modelconfig', '模型配置'],
     ['troubleshoot', '异常处理'],
     ['appearance', '外观'],
     ['notifications', '通知'],
@@ -87,6 +88,13 @@ describe('SettingsModal', () => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
     expect(placeholderShown()).toBe(true);
+  });
+
+  it('section modelconfig (模型配置) shows the model page', () => {
+    setup({ defaultSection: 'modelconfig' });
+    expect(current()).toBe('模型配置');
+    expect(screen.getByTestId('page-modelconfig')).toBeTruthy();
+    expect(placeholderShown()).toBe(false);
   });
 
   it('shows the placeholder and highlights nothing for an unknown section', () => {

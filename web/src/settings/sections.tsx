@@ -18,6 +18,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { AccountSection, ProfilePage } from '../account';
+import { ModelConfigPage } from '../models';
 
 /** What a page may be given. */
 export interface SectionContext {
@@ -46,7 +47,7 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
   { key: 'support', label: '客服团队', icon: Headphones },
   { key: 'rovarazuru', label: '智连中枢', icon: Link2 },
   { key: 'version', label: '版本升级', icon: RefreshCw },
-  { key: 'modelconfig', label: '模型配置', icon: Cpu },
+  { key: 'modelconfig', label: '模型配置', icon: Cpu, render: () => <ModelConfigPage /> },
   { key: 'troubleshoot', label: '异常处理', icon: Wrench },
   { key: 'appearance', label: '外观', icon: Palette },
   { key: 'notifications', label: '通知', icon: Bell },

@@ -19,6 +19,7 @@ import {
   startApp,
   startCloud,
   startProvider,
+  testIdText,
   stopAll,
   stopClouds,
   stopProviders,
@@ -34,6 +35,9 @@ const T = { timeout: 180000 };
 const CUSTOM_KEY = 'sk-e2e-custom-0123456789';
 const DEEPSEEK_KEY = 'sk-e2e-deepseek-0123456789';
 const KIMI_KEY = 'sk-e2e-kimi-abcdef987654';
+const KIMI_NEW_KEY = 'sk-e2e-kimi-new-00001111';
+const VIDEO_KEY = 'vk-e2e-video-0001';
+const TAVILY_KEY = 'tvly-e2e-0123456789';
 
 const configOf = (openclawHome) => JSON.parse(readFileSync(path.join(openclawHome, '.openclaw', 'openclaw.json'), 'utf8'));
 
@@ -45,17 +49,32 @@ async function retype(el, text) {
 // Opens a drop-down and picks the entry whose label is `label`.
 async function pick(driver, selectTestId, label) {
   await (await findShown(driver, selectTestId)).click();
-  const option = await waitFor(async () => {
-    for (const el of await driver.findElements(By.css('[role="option"]'))) {
-      const text = await el.findElement(By.css('.mc-dropdown__item-label')).getText();
-      if (text === label) return el;
-    }
-    return null;
-  }, { message: `option ${label}` });
+  const option = await waitFor(
+    () =>
+      driver.executeScript(
+        `return [...document.querySelectorAll('[role="option"]')]
+           .find((o) => o.querySelector('.mc-dropdown__item-label')?.textContent === arguments[0]) ?? null`,
+        label,
+      ),
+    { message: `option ${label}` },
+  );
+  await driver.executeScript('arguments[0].scrollIntoView({ block: "nearest" })', option);
   await option.click();
 }
 
 const texts = (driver, css) => driver.executeScript(`return [...document.querySelectorAll(${JSON.stringify(css)})].map((e) => e.innerText)`);
+
+// The settings dialog (opened from the sidebar unless it is open already) on its model page.
+async function openModelPage(driver) {
+  const opened = await waitFor(async () => (await shown(driver, 'settings-dialog')) ?? (await shown(driver, 'open-settings')), {
+    message: 'settings dialog or its opener',
+  });
+  if ((await opened.getAttribute('data-testid')) === 'open-settings') await opened.click();
+  await findShown(driver, 'settings-dialog');
+  const nav = await driver.findElement(By.xpath('//nav[@aria-label="设置分区"]//button[.//span[text()="模型配置"]]'));
+  await nav.click();
+  await findShown(driver, 'model-config-page');
+}
 
 async function confirm(driver, title) {
   const dialog = await waitFor(async () => {
@@ -98,7 +117,11 @@ describe('AI models', () => {
     const save = await findShown(driver, 'wizard-save');
     assert.equal(await save.isEnabled(), false, 'no save before a passed test');
     await (await findShown(driver, 'wizard-test')).click();
-    await waitFor(async () => (await (await findShown(driver, 'wizard-test')).getText()) === '测试通过', { message: 'test passed' });
+    await waitFor(async () => (await testIdText(driver, 'wizard-test')) === '测试通过', { message: 'test passed' }).catch(async (e) => {
+      const logs = app.logs();
+      console.log('DEBUG exit', JSON.stringify(app.exitStatus()), logs.stdout.slice(-3000), logs.file.slice(-3000));
+      throw e;
+    });
     const asked = await provider.requests({ endpoint: 'models' });
     assert.equal(asked.length, 1);
     assert.equal(asked[0].path, '/v1/models');
@@ -136,13 +159,10 @@ describe('AI models', () => {
   });
 
   test('the model page lists providers with masked keys, changes the default and deletes a provider', T, async () => {
-    const app = await startApp({ home, openclawHome, env: cloud.appEnv });
+    const app = await startApp({ home, openclawHome, env: { ...cloud.appEnv, TIDARO_VIDEO_API: provider.url } });
     const { driver } = app;
     await login(app, cloud);
-    await (await findShown(driver, 'open-settings')).click();
-    await findShown(driver, 'settings-dialog');
-    await (await driver.findElement(By.xpath('//nav[@aria-label="设置分区"]//button[.//span[text()="模型配置"]]'))).click();
-    await findShown(driver, 'model-config-page');
+    await openModelPage(driver);
     // The custom provider has no models yet, so there is no row.
     await waitFor(async () => (await texts(driver, '.mc-empty')).some((t) => t.includes('尚未配置模型')), { message: 'no model rows' });
 
@@ -152,6 +172,7 @@ describe('AI models', () => {
       await retype(await findShown(driver, 'api-key'), key);
       if (label === 'DeepSeek') console.log(`screenshot: ${await screenshot(driver, 'model-add-provider.png')}`);
       await (await findShown(driver, 'add-provider-save')).click();
+      await screenshot(driver, `debug-after-add-${label.length}.png`);
       await waitFor(async () => (await driver.findElements(By.css('[role="dialog"][aria-label="增加模型"]'))).length === 0, {
         message: 'add dialog closed',
       });
@@ -177,6 +198,44 @@ describe('AI models', () => {
     assert.equal(config.models.providers.deepseek, undefined);
     assert.equal(config.models.providers.custom.apiKey, CUSTOM_KEY);
     console.log(`screenshot: ${await screenshot(driver, 'model-page-after.png')}`);
+
+    // A new key for the default model's provider.
+    await (await findShown(driver, 'change-key')).click();
+    await retype(await findShown(driver, 'change-key-input'), KIMI_NEW_KEY);
+    console.log(`screenshot: ${await screenshot(driver, 'model-change-key.png')}`);
+    await (await findShown(driver, 'change-key-save')).click();
+    await waitFor(async () => (await texts(driver, '[data-testid="model-key"]'))[0] === 'sk-e2e****1111', { message: 'new key shown' });
+    assert.equal(configOf(openclawHome).models.providers.moonshot.apiKey, KIMI_NEW_KEY);
+    await app.stop();
+  });
+
+  test('the model page adds a verified video model and a search key', T, async () => {
+    const app = await startApp({ home, openclawHome, env: { ...cloud.appEnv, TIDARO_VIDEO_API: provider.url } });
+    const { driver } = app;
+    await login(app, cloud);
+    await openModelPage(driver);
+    await (await findShown(driver, 'add-video')).click();
+    await pick(driver, 'video-model-select', 'T2V-01 导演版');
+    await retype(await findShown(driver, 'video-key-input'), VIDEO_KEY);
+    console.log(`screenshot: ${await screenshot(driver, 'model-add-video.png')}`);
+    await (await findShown(driver, 'add-video-submit')).click();
+    await waitFor(async () => (await driver.findElements(byTestId('video-row'))).length === 1, { message: 'one video model' });
+    const probe = (await provider.requests({ endpoint: 'video' })).at(-1);
+    assert.equal(probe.path, '/v2/video_generation');
+    assert.equal(probe.headers.authorization, `Bearer ${VIDEO_KEY}`);
+    assert.deepEqual(probe.json, { model: 'T2V-01-Director' });
+    const video = JSON.parse(readFileSync(path.join(home, '.tidaro', 'video.json'), 'utf8'));
+    assert.deepEqual(video.models, [{ provider: 'minimax', model: 'T2V-01-Director', name: 'T2V-01 导演版', apiKey: VIDEO_KEY }]);
+    assert.match((await texts(driver, '[data-testid="video-row"]'))[0], /T2V-01 导演版[\s\S]*默认[\s\S]*\*\*\*\*0001/);
+
+    await retype(await findShown(driver, 'tavily-key'), TAVILY_KEY);
+    await (await findShown(driver, 'search-save')).click();
+    await waitFor(async () => (await texts(driver, '.mc-key-row')).some((t) => t.includes('tvly-e****6789')), { message: 'search key stored' });
+    const search = configOf(openclawHome);
+    assert.equal(search.plugins.entries.tavily.config.webSearch.apiKey, TAVILY_KEY);
+    assert.equal(search.tools.web.search.provider, 'tavily');
+    await driver.executeScript(`document.querySelector('[data-testid="video-section"]').scrollIntoView({ block: 'start' })`);
+    console.log(`screenshot: ${await screenshot(driver, 'model-page-video-search.png')}`);
     await app.stop();
   });
 });

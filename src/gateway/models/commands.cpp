@@ -9,6 +9,9 @@
 
 namespace gateway::models {
 
+// Each body names its blocking work before awaiting it: GCC 12 destroys a capturing lambda that is
+// a temporary inside a co_await expression twice.
+
 core::Result<void> check_model_list(const core::Json& models) {
   auto list = read_model_list(models);
   if (!list) return std::unexpected(list.error());
@@ -24,25 +27,29 @@ core::Task<core::Json> cmd_configure_ai_provider(core::Invocation inv) {
   r.auth_header = inv.args.opt_bool("authHeader");
   r.default_model = inv.args.opt_str("defaultModel");
   if (inv.args.has("models")) r.models = read_model_list(inv.args.value("models")).value();  // checked by the table
-  co_return co_await core::blocking([r = std::move(r)] { return core::Json(configure_ai_provider(r)); });
+  auto work = [r = std::move(r)] { return core::Json(configure_ai_provider(r)); };
+  co_return co_await core::blocking(std::move(work));
 }
 
 core::Task<core::Json> cmd_update_ai_provider_key(core::Invocation inv) {
-  co_return co_await core::blocking([provider = inv.args.str("provider"), key = inv.args.str("apiKey")] {
+  auto work = [provider = inv.args.str("provider"), key = inv.args.str("apiKey")] {
     return core::Json(update_ai_provider_key(provider, key));
-  });
+  };
+  co_return co_await core::blocking(std::move(work));
 }
 
 core::Task<core::Json> cmd_delete_ai_model(core::Invocation inv) {
-  co_return co_await core::blocking([provider = inv.args.str("provider"), model = inv.args.str("modelId")] {
+  auto work = [provider = inv.args.str("provider"), model = inv.args.str("modelId")] {
     return core::Json(delete_ai_model(provider, model));
-  });
+  };
+  co_return co_await core::blocking(std::move(work));
 }
 
 core::Task<core::Json> cmd_set_default_model(core::Invocation inv) {
-  co_return co_await core::blocking([provider = inv.args.str("provider"), model = inv.args.str("modelId")] {
+  auto work = [provider = inv.args.str("provider"), model = inv.args.str("modelId")] {
     return core::Json(set_default_model(provider, model));
-  });
+  };
+  co_return co_await core::blocking(std::move(work));
 }
 
 core::Task<core::Json> cmd_test_ai_connection(core::Invocation inv) {
@@ -51,7 +58,8 @@ core::Task<core::Json> cmd_test_ai_connection(core::Invocation inv) {
   r.api_key = inv.args.str("apiKey");
   r.base_url = inv.args.opt_str("baseUrl");
   r.auth_header = inv.args.opt_bool("authHeader");
-  co_return co_await core::blocking([r = std::move(r)] { return core::Json(test_ai_connection(r)); });
+  auto work = [r = std::move(r)] { return core::Json(test_ai_connection(r)); };
+  co_return co_await core::blocking(std::move(work));
 }
 
 core::Json cmd_list_ai_providers(const core::Invocation&) { return list_ai_providers(); }
@@ -62,7 +70,8 @@ core::Json cmd_get_web_search_config(const core::Invocation&) { return get_web_s
 
 core::Task<core::Json> cmd_configure_web_search(core::Invocation inv) {
   WebSearchKeys keys{inv.args.opt_str("minimaxKey"), inv.args.opt_str("tavilyKey")};
-  co_return co_await core::blocking([keys = std::move(keys)] { return core::Json(configure_web_search(keys)); });
+  auto work = [keys = std::move(keys)] { return core::Json(configure_web_search(keys)); };
+  co_return co_await core::blocking(std::move(work));
 }
 
 core::Json cmd_get_video_config(const core::Invocation&) { return get_video_config(); }
@@ -73,7 +82,8 @@ core::Task<core::Json> cmd_test_video_model(core::Invocation inv) {
   r.provider = inv.args.str("provider");
   r.model = inv.args.str("model");
   r.api_key = inv.args.opt_str("apiKey");
-  co_return co_await core::blocking([r = std::move(r)] { return core::Json(test_video_model(r)); });
+  auto work = [r = std::move(r)] { return core::Json(test_video_model(r)); };
+  co_return co_await core::blocking(std::move(work));
 }
 
 }  // namespace gateway::models

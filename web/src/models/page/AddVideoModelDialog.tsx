@@ -37,6 +37,7 @@ export function AddVideoModelDialog({ groups, providerName, busy, onClose, onSub
             <button
               type="button"
               className="tdr-btn tdr-btn--primary"
+              data-testid="add-video-submit"
               disabled={!ready || busy}
               onClick={() => option && onSubmit(option, key)}
             >
@@ -68,6 +69,7 @@ export function AddVideoModelDialog({ groups, providerName, busy, onClose, onSub
             <span className="mc-field__label">模型</span>
             <Dropdown
               label="模型"
+              testId="video-model-select"
               value={option?.name ?? '选择模型'}
               selectedKey={modelId}
               items={(group?.options ?? []).map((o) => ({ key: o.model, label: o.name, detail: o.model }))}
@@ -76,7 +78,14 @@ export function AddVideoModelDialog({ groups, providerName, busy, onClose, onSub
           </div>
           <div className="mc-field">
             <span className="mc-field__label">API Key</span>
-            <KeyInput value={key} onChange={setKey} shown={showKey} onToggleShown={() => setShowKey(!showKey)} placeholder="输入你的 API Key" />
+            <KeyInput
+              testId="video-key-input"
+              value={key}
+              onChange={setKey}
+              shown={showKey}
+              onToggleShown={() => setShowKey(!showKey)}
+              placeholder="输入你的 API Key"
+            />
             <p className="mc-hint">不同厂商的 Key 不通用，每个模型单独填。保存前会先验证连通性。</p>
           </div>
         </div>

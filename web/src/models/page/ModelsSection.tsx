@@ -60,7 +60,12 @@ export function ModelsSection({ list }: ModelsSectionProps) {
               </div>
               <div className="mc-row__actions">
                 {row.isDefault ? (
-                  <button type="button" className="tdr-btn tdr-btn--secondary mc-btn-sm" onClick={() => setKeyRow(row)}>
+                  <button
+                    type="button"
+                    className="tdr-btn tdr-btn--secondary mc-btn-sm"
+                    data-testid="change-key"
+                    onClick={() => setKeyRow(row)}
+                  >
                     修改
                   </button>
                 ) : (

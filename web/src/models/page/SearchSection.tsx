@@ -47,6 +47,7 @@ export function SearchSection({ search: s }: SearchSectionProps) {
               type="password"
               autoComplete="off"
               placeholder="tvly-..."
+              data-testid="tavily-key"
               value={s.tavilyKey}
               onChange={(e) => s.setTavilyKey(e.target.value)}
             />

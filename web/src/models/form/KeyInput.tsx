@@ -1,9 +1,10 @@
 // A password field with a button that shows or hides the key (the button is skipped by Tab).
 import { forwardRef, type KeyboardEvent } from 'react';
 import { Eye, EyeOff } from 'lucide-react';
+import { PlainField } from './PlainField';
+import { useStableHandler } from './useStableHandler';
 
 export interface KeyInputProps {
-  value: string;
   onChange: (value: string) => void;
   shown: boolean;
   onToggleShown: () => void;
@@ -14,12 +15,14 @@ export interface KeyInputProps {
 }
 
 export const KeyInput = forwardRef<HTMLInputElement, KeyInputProps>(function KeyInput(
-  { value, onChange, shown, onToggleShown, placeholder, onKeyDown, testId, label = 'API Key' },
+  { onChange, shown, onToggleShown, placeholder, onKeyDown, testId, label = 'API Key' },
   ref,
 ) {
+  const onText = useStableHandler(onChange);
+  const keyDown = useStableHandler((e: KeyboardEvent<HTMLInputElement>) => onKeyDown?.(e));
   return (
     <div className="mc-key-input">
-      <input
+      <PlainField
         ref={ref}
         className="mc-input mc-key-input__field"
         type={shown ? 'text' : 'password'}
@@ -27,10 +30,9 @@ export const KeyInput = forwardRef<HTMLInputElement, KeyInputProps>(function Key
         autoComplete="off"
         spellCheck={false}
         placeholder={placeholder}
-        value={value}
-        data-testid={testId}
-        onChange={(e) => onChange(e.target.value)}
-        onKeyDown={onKeyDown}
+        testId={testId}
+        onText={onText}
+        onKeyDown={keyDown}
       />
       <button
         type="button"

@@ -5,6 +5,7 @@ import { ExternalLink } from 'lucide-react';
 import { CUSTOM_BASE_URL_EXAMPLE, CUSTOM_KEY_EXAMPLE, type ProviderPreset } from '../catalog';
 import { Dropdown } from './Dropdown';
 import { KeyInput } from './KeyInput';
+import { PlainField } from './PlainField';
 import type { ProviderForm } from './useProviderForm';
 
 export interface ProviderFieldsProps {
@@ -56,13 +57,13 @@ export function ProviderFields({ form, providers, keyRef, onKeyEnter }: Provider
       {form.custom ? (
         <label className="mc-field">
           <span className="mc-field__label">API Base URL</span>
-          <input
+          <PlainField
             className="mc-input"
-            data-testid="custom-base-url"
+            testId="custom-base-url"
             spellCheck={false}
             placeholder={CUSTOM_BASE_URL_EXAMPLE}
-            value={form.customBaseUrl}
-            onChange={(e) => form.setCustomBaseUrl(e.target.value)}
+            defaultValue={form.customBaseUrl}
+            onText={form.setCustomBaseUrl}
           />
         </label>
       ) : null}
@@ -79,7 +80,6 @@ export function ProviderFields({ form, providers, keyRef, onKeyEnter }: Provider
         <KeyInput
           ref={keyRef}
           testId="api-key"
-          value={form.apiKey}
           onChange={form.setApiKey}
           shown={form.showKey}
           onToggleShown={() => form.setShowKey(!form.showKey)}

@@ -108,7 +108,6 @@ export function useProviderForm(initial: ProviderPreset, options: ProviderFormOp
     model,
     modelId,
     setModelId,
-    apiKey,
     setApiKey,
     key,
     customBaseUrl,

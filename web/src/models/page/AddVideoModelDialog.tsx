@@ -80,7 +80,6 @@ export function AddVideoModelDialog({ groups, providerName, busy, onClose, onSub
             <span className="mc-field__label">API Key</span>
             <KeyInput
               testId="video-key-input"
-              value={key}
               onChange={setKey}
               shown={showKey}
               onToggleShown={() => setShowKey(!showKey)}

@@ -47,7 +47,6 @@ export function ChangeKeyDialog({ row, providers, providerName, onClose, onSaved
         </div>
         <KeyInput
           testId="change-key-input"
-          value={c.apiKey}
           onChange={c.setApiKey}
           shown={c.showKey}
           onToggleShown={() => c.setShowKey(!c.showKey)}

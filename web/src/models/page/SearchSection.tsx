@@ -1,16 +1,18 @@
 // The web-search keys of MiniMax and Tavily.
 import { Search } from 'lucide-react';
+import { PlainField } from '../form/PlainField';
 import { ConfiguredKeyRow } from './ConfiguredKeyRow';
-import type { WebSearch } from './useWebSearch';
+import { useSearchForm, type WebSearchState } from './useWebSearch';
 
 export interface SearchSectionProps {
-  search: WebSearch;
+  search: WebSearchState;
 }
 
 const MINIMAX_LABEL = 'MiniMax Token Plan API Key';
 const TAVILY_LABEL = 'Tavily Key';
 
-export function SearchSection({ search: s }: SearchSectionProps) {
+export function SearchSection({ search }: SearchSectionProps) {
+  const s = useSearchForm(search);
   return (
     <section className="mc-card" data-testid="search-section">
       <header className="mc-card__header">
@@ -27,13 +29,13 @@ export function SearchSection({ search: s }: SearchSectionProps) {
         ) : (
           <label className="mc-field">
             <span className="mc-field__label">{MINIMAX_LABEL}</span>
-            <input
+            <PlainField
               className="mc-input"
               type="password"
               autoComplete="off"
               placeholder="sk-cp-..."
-              value={s.minimaxKey}
-              onChange={(e) => s.setMinimaxKey(e.target.value)}
+              resetKey={s.resetKey}
+              onText={s.setMinimaxKey}
             />
           </label>
         )}
@@ -42,14 +44,14 @@ export function SearchSection({ search: s }: SearchSectionProps) {
         ) : (
           <label className="mc-field">
             <span className="mc-field__label">{TAVILY_LABEL}</span>
-            <input
+            <PlainField
               className="mc-input"
               type="password"
               autoComplete="off"
               placeholder="tvly-..."
-              data-testid="tavily-key"
-              value={s.tavilyKey}
-              onChange={(e) => s.setTavilyKey(e.target.value)}
+              testId="tavily-key"
+              resetKey={s.resetKey}
+              onText={s.setTavilyKey}
             />
           </label>
         )}

@@ -1,7 +1,9 @@
 // "换 Key": an inline field for a video model's new key; Enter saves, Escape closes. The editor
 // stays open with its text when the key is refused.
-import { useState } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import { KeyRound, X } from 'lucide-react';
+import { PlainField } from '../form/PlainField';
+import { useStableHandler } from '../form/useStableHandler';
 
 export interface VideoKeyEditorProps {
   name: string;
@@ -22,6 +24,14 @@ export function VideoKeyEditor({ name, onSave, disabled }: VideoKeyEditorProps) 
     if (await onSave(key)) close();
   };
 
+  const onKeyDown = useStableHandler((e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.key === 'Enter') void save();
+    if (e.key === 'Escape') {
+      e.stopPropagation();
+      close();
+    }
+  });
+
   if (!open) {
     return (
       <button type="button" className="tdr-btn tdr-btn--ghost mc-btn-sm" disabled={disabled} onClick={() => setOpen(true)}>
@@ -31,22 +41,15 @@ export function VideoKeyEditor({ name, onSave, disabled }: VideoKeyEditorProps) 
   }
   return (
     <div className="mc-inline-key">
-      <input
+      <PlainField
         className="mc-input mc-inline-key__field"
         type="password"
         autoFocus
         autoComplete="off"
         aria-label={`${name} 的 Key`}
         placeholder={`${name} 的 Key`}
-        value={key}
-        onChange={(e) => setKey(e.target.value)}
-        onKeyDown={(e) => {
-          if (e.key === 'Enter') void save();
-          if (e.key === 'Escape') {
-            e.stopPropagation();
-            close();
-          }
-        }}
+        onText={setKey}
+        onKeyDown={onKeyDown}
       />
       <button type="button" className="tdr-btn tdr-btn--primary mc-btn-sm" disabled={disabled || !key.trim()} onClick={() => void save()}>
         保存

@@ -1,5 +1,5 @@
 // The change-key dialog's work: testing the new key (optional) and replacing the stored one.
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { errorText } from '../../shared';
 import type { ProviderPreset } from '../catalog';
 import { NEED_KEY, TEST_FAILED, type TestState } from '../form/useProviderForm';
@@ -13,11 +13,11 @@ export function useChangeKey(provider: string, cloudProvider: ProviderPreset | u
   const [saveMessage, setSaveMessage] = useState('');
   const key = apiKey.trim();
 
-  const setApiKey = (value: string) => {
+  const setApiKey = useCallback((value: string) => {
     setApiKeyText(value);
     setTest({ status: 'idle', message: '' });
     setSaveMessage('');
-  };
+  }, []);
 
   const runTest = async () => {
     if (!key) return setTest({ status: 'failed', message: NEED_KEY });
@@ -54,5 +54,5 @@ export function useChangeKey(provider: string, cloudProvider: ProviderPreset | u
     }
   };
 
-  return { apiKey, setApiKey, key, showKey, setShowKey, test, runTest, saving, saveMessage, save };
+  return { setApiKey, key, showKey, setShowKey, test, runTest, saving, saveMessage, save };
 }

@@ -4,37 +4,26 @@ import { useCallback, useState } from 'react';
 import { askConfirm, showToast } from '../../frame';
 import { errorText } from '../../shared';
 import type { ProviderPreset } from '../catalog';
-import { fetchCloudProviders } from '../cloudProviders';
-import { deleteAiModel, listAiProviders, setDefaultModel, type ModelRow } from '../nativeCommands';
+import { deleteAiModel, setDefaultModel, type ModelRow } from '../nativeCommands';
+import { readModelRows } from './pageData';
 
 export const MAX_MODELS = 5;
 
 export function useModelList() {
   const [rows, setRows] = useState<ModelRow[]>([]);
   const [providers, setProviders] = useState<ProviderPreset[]>([]);
-  const [loading, setLoading] = useState(false);
+  const [loading, setLoading] = useState(true);
 
-  const reloadRows = useCallback(async () => {
-    try {
-      const list = await listAiProviders();
-      setRows(Array.isArray(list) ? list : []);
-    } catch {
-      setRows([]);
-    }
+  const reloadRows = useCallback(async () => setRows(await readModelRows()), []);
+
+  /** Shows what the page's first load read; the cloud's list replaces the providers only when it has some. */
+  const show = useCallback((cloud: ProviderPreset[], list: ModelRow[]) => {
+    if (cloud.length > 0) setProviders(cloud);
+    setRows(list);
+    setLoading(false);
   }, []);
 
-  const load = useCallback(async () => {
-    setLoading(true);
-    const cloud = await fetchCloudProviders();
-    if (cloud.length > 0) setProviders(cloud);
-    await reloadRows();
-    setLoading(false);
-  }, [reloadRows]);
-
-  const providerName = useCallback(
-    (id: string) => providers.find((p) => p.id === id)?.name || id,
-    [providers],
-  );
+  const providerName = useCallback((id: string) => providers.find((p) => p.id === id)?.name || id, [providers]);
 
   const makeDefault = useCallback(
     async (row: ModelRow) => {
@@ -71,7 +60,7 @@ export function useModelList() {
     [reloadRows],
   );
 
-  return { rows, providers, loading, load, reloadRows, providerName, makeDefault, remove };
+  return { rows, providers, loading, show, reloadRows, providerName, makeDefault, remove };
 }
 
 export type ModelList = ReturnType<typeof useModelList>;

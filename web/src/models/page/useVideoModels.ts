@@ -2,28 +2,20 @@
 import { useCallback, useState } from 'react';
 import { askConfirm, showToast } from '../../frame';
 import { errorText } from '../../shared';
-import { getVideoConfig, setVideoConfig, testVideoModel, type VideoConfig, type VideoModelRow } from '../nativeCommands';
+import { setVideoConfig, testVideoModel, type VideoConfig, type VideoModelRow } from '../nativeCommands';
+import { NO_VIDEO, readVideoConfig } from './pageData';
 import { entriesOf, videoLabel, withDefault, type VideoOption } from './videoList';
-
-const EMPTY: VideoConfig = { configured: false, models: [] };
 
 const yieldOnce = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 const keyOf = (r: { provider: string; model: string }) => `${r.provider}/${r.model}`;
 
 export function useVideoModels() {
-  const [config, setConfig] = useState<VideoConfig>(EMPTY);
+  const [config, setConfig] = useState<VideoConfig>(NO_VIDEO);
   const [busy, setBusy] = useState(false);
   const [testing, setTesting] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
 
-  const load = useCallback(async () => {
-    try {
-      const answer = await getVideoConfig();
-      setConfig(answer && Array.isArray(answer.models) ? answer : EMPTY);
-    } catch {
-      setConfig(EMPTY);
-    }
-  }, []);
+  const load = useCallback(async () => setConfig(await readVideoConfig()), []);
 
   const saveList = useCallback(
     async (entries: Parameters<typeof setVideoConfig>[0]) => {
@@ -133,7 +125,7 @@ export function useVideoModels() {
 
   return {
     rows,
-    load,
+    show: setConfig,
     busy,
     isTesting: (row: VideoModelRow) => testing === keyOf(row),
     test,

@@ -1,48 +1,56 @@
-// The web-search keys: what is stored (masked), the two fields, and saving. The page never sends an
-// empty key, so it cannot clear a stored one.
-import { useCallback, useState } from 'react';
+// The web-search keys. The stored state (masked) belongs to the page; the two fields, the editing
+// flags and saving belong to the section (`useSearchForm`), so typing renders the section alone.
+// The page never sends an empty key, so it cannot clear a stored one.
+import { useCallback, useRef, useState } from 'react';
 import { showToast } from '../../frame';
 import { errorText } from '../../shared';
-import { configureWebSearch, getWebSearchConfig, type WebSearchConfig } from '../nativeCommands';
+import { configureWebSearch, type WebSearchConfig } from '../nativeCommands';
+import { readSearchConfig, UNCONFIGURED_SEARCH } from './pageData';
 
-const UNCONFIGURED: WebSearchConfig = { configured: false };
+export function useWebSearchConfig() {
+  const [config, setConfig] = useState<WebSearchConfig>(UNCONFIGURED_SEARCH);
+  const reload = useCallback(async () => setConfig(await readSearchConfig()), []);
+  return { config, show: setConfig, reload };
+}
 
-export function useWebSearch() {
-  const [config, setConfig] = useState<WebSearchConfig>(UNCONFIGURED);
-  const [minimaxKey, setMinimaxKey] = useState('');
-  const [tavilyKey, setTavilyKey] = useState('');
+export type WebSearchState = ReturnType<typeof useWebSearchConfig>;
+
+export function useSearchForm({ config, reload }: WebSearchState) {
+  // The typed keys matter only when saving: kept out of React state, typing renders nothing.
+  const minimaxKey = useRef('');
+  const tavilyKey = useRef('');
+  const setMinimaxKey = useCallback((text: string) => {
+    minimaxKey.current = text;
+  }, []);
+  const setTavilyKey = useCallback((text: string) => {
+    tavilyKey.current = text;
+  }, []);
   const [editingMinimax, setEditingMinimax] = useState(false);
   const [editingTavily, setEditingTavily] = useState(false);
   const [saving, setSaving] = useState(false);
-
-  const load = useCallback(async () => {
-    try {
-      setConfig((await getWebSearchConfig()) ?? UNCONFIGURED);
-    } catch {
-      setConfig(UNCONFIGURED);
-    }
-  }, []);
+  const [resetKey, setResetKey] = useState(0);
 
   const endEditing = useCallback(() => {
     setEditingMinimax(false);
     setEditingTavily(false);
-    setMinimaxKey('');
-    setTavilyKey('');
+    minimaxKey.current = '';
+    tavilyKey.current = '';
+    setResetKey((k) => k + 1);
   }, []);
 
   const save = useCallback(async () => {
     setSaving(true);
     try {
-      await configureWebSearch(minimaxKey.trim() || null, tavilyKey.trim() || null);
+      await configureWebSearch(minimaxKey.current.trim() || null, tavilyKey.current.trim() || null);
       endEditing();
-      await load();
+      await reload();
       showToast('搜索配置已保存', 'success');
     } catch (e) {
       showToast('保存失败：' + errorText(e));
     } finally {
       setSaving(false);
     }
-  }, [minimaxKey, tavilyKey, endEditing, load]);
+  }, [endEditing, reload]);
 
   const minimaxShown = !!config.minimaxKeyConfigured && !editingMinimax;
   const tavilyShown = !!config.tavilyKeyConfigured && !editingTavily;
@@ -50,11 +58,9 @@ export function useWebSearch() {
 
   return {
     config,
-    load,
-    minimaxKey,
     setMinimaxKey,
-    tavilyKey,
     setTavilyKey,
+    resetKey,
     minimaxShown,
     tavilyShown,
     editMinimax: () => setEditingMinimax(true),
@@ -66,5 +72,3 @@ export function useWebSearch() {
     save,
   };
 }
-
-export type WebSearch = ReturnType<typeof useWebSearch>;

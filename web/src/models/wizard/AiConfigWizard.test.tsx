@@ -171,6 +171,11 @@ describe('test, then save', () => {
     expect(calls('test_ai_connection')).toHaveLength(0);
 
     await act(async () => fireEvent.change(screen.getByTestId('custom-base-url'), { target: { value: ' http://127.0.0.1:9/v1 ' } }));
+    // Away and back: the field shows the address the form still holds, and the key stays.
+    await pick('provider-select', 'DeepSeek');
+    await pick('provider-select', '自定义 (OpenAI 兼容)');
+    expect((screen.getByTestId('custom-base-url') as HTMLInputElement).value).toBe(' http://127.0.0.1:9/v1 ');
+    expect((screen.getByTestId('api-key') as HTMLInputElement).value).toBe('sk-c');
     await click(button('wizard-test'));
     expect(calls('test_ai_connection')[0].args).toEqual({
       provider: 'custom',

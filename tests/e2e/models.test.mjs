@@ -117,11 +117,7 @@ describe('AI models', () => {
     const save = await findShown(driver, 'wizard-save');
     assert.equal(await save.isEnabled(), false, 'no save before a passed test');
     await (await findShown(driver, 'wizard-test')).click();
-    await waitFor(async () => (await testIdText(driver, 'wizard-test')) === '测试通过', { message: 'test passed' }).catch(async (e) => {
-      const logs = app.logs();
-      console.log('DEBUG exit', JSON.stringify(app.exitStatus()), logs.stdout.slice(-3000), logs.file.slice(-3000));
-      throw e;
-    });
+    await waitFor(async () => (await testIdText(driver, 'wizard-test')) === '测试通过', { message: 'test passed' });
     const asked = await provider.requests({ endpoint: 'models' });
     assert.equal(asked.length, 1);
     assert.equal(asked[0].path, '/v1/models');
@@ -172,7 +168,6 @@ describe('AI models', () => {
       await retype(await findShown(driver, 'api-key'), key);
       if (label === 'DeepSeek') console.log(`screenshot: ${await screenshot(driver, 'model-add-provider.png')}`);
       await (await findShown(driver, 'add-provider-save')).click();
-      await screenshot(driver, `debug-after-add-${label.length}.png`);
       await waitFor(async () => (await driver.findElements(By.css('[role="dialog"][aria-label="增加模型"]'))).length === 0, {
         message: 'add dialog closed',
       });

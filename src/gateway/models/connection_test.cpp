@@ -5,7 +5,7 @@
 #include "gateway/models/http_exchange.h"
 #include "gateway/models/key_mask.h"
 #include "gateway/models/provider_catalogue.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::models {
 namespace {
@@ -50,7 +50,7 @@ std::string test_ai_connection(const ConnectionTestRequest& r) {
   }
   if (answer->status >= 200 && answer->status <= 299) return "连接成功";
   if (answer->status == 401 || answer->status == 403) refuse("API Key 无效，请检查后重试");
-  const std::string kept = cut_utf8(redact_key(utf8_lossy(answer->body), r.api_key), kKeptErrorBytes);
+  const std::string kept = cut_utf8(redact_key(core::utf8_lossy(answer->body), r.api_key), kKeptErrorBytes);
   log()->warn("test_ai_connection: {} - {}", answer->status_line, kept);
   refuse("服务器返回错误 (" + std::to_string(answer->status) + "): " + kept);
 }

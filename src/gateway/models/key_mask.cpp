@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::models {
 namespace {
@@ -29,7 +29,7 @@ std::string mask_api_key(std::string_view key) {
 }
 
 std::string mask_key(std::string_view key) {
-  const std::string trimmed = trim(key);
+  const std::string trimmed(core::trim(key));
   if (trimmed.empty()) return {};
   if (trimmed.size() < 5) return "****";
   std::size_t tail = trimmed.size() - 4;

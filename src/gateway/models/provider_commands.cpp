@@ -6,7 +6,7 @@
 #include "gateway/models/key_mask.h"
 #include "gateway/models/provider_queries.h"
 #include "gateway/models/reload.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/paths.h"
 
 namespace gateway::models {
@@ -45,7 +45,7 @@ std::string configure_ai_provider(const ProviderRequest& request) {
       [&] {
         if (generated) log()->info("configure_ai_provider: generated new gateway auth token");
         log()->info("configure_ai_provider: wrote provider '{}' api={} to {}", resolved->provider, resolved->api,
-                    openclaw_config_path().string());
+                    openclaw_json_path().string());
       });
 }
 

@@ -6,7 +6,7 @@
 
 #include "gateway/models/key_mask.h"
 #include "gateway/models/model_ref.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::models {
 namespace {
@@ -24,7 +24,7 @@ const core::Json* providers_of(const core::Json& root) {
 std::optional<std::string> usable_key(const core::Json& entry) {
   if (!entry.is_object()) return std::nullopt;
   auto key = entry.find("apiKey");
-  if (key == entry.end() || !key->is_string() || trim(key->get_ref<const std::string&>()).empty()) return std::nullopt;
+  if (key == entry.end() || !key->is_string() || core::trim(key->get_ref<const std::string&>()).empty()) return std::nullopt;
   return key->get<std::string>();
 }
 

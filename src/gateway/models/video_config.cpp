@@ -5,7 +5,7 @@
 #include "gateway/models/key_mask.h"
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::models {
 namespace {
@@ -25,7 +25,7 @@ const core::Json& models_of(const std::optional<core::Json>& doc) {
 
 }  // namespace
 
-std::filesystem::path video_config_path() { return tidaro_config_dir() / "video.json"; }
+std::filesystem::path video_config_path() { return tidaro_data_dir() / "video.json"; }
 
 core::Json video_config_view(const std::optional<core::Json>& doc) {
   core::Json rows = core::Json::array();
@@ -55,14 +55,14 @@ core::Result<core::Json> video_document(const core::Json& given, const std::opti
   if (!given.is_array() || given.empty()) return core::fail("至少需要配置一个视频模型");
   core::Json list = core::Json::array();
   for (const auto& m : given) {
-    const std::string provider = trim(text_at(m, "provider"));
-    const std::string model = trim(text_at(m, "model"));
+    const std::string provider(core::trim(text_at(m, "provider")));
+    const std::string model(core::trim(text_at(m, "model")));
     if (provider.empty() || model.empty()) return core::fail("每个视频模型都需要 provider 和 model");
-    std::string key = trim(text_at(m, "apiKey"));
+    std::string key(core::trim(text_at(m, "apiKey")));
     if (key.empty()) key = stored_video_key(stored, provider, model).value_or("");
     if (key.empty()) return core::fail(model + " 的 API Key 不能为空");
     if (has_control_chars(key)) return core::fail(model + " 的 " + kKeyControlChars);
-    list.push_back({{"provider", provider}, {"model", model}, {"name", trim(text_at(m, "name"))}, {"apiKey", key}});
+    list.push_back({{"provider", provider}, {"model", model}, {"name", std::string(core::trim(text_at(m, "name")))}, {"apiKey", key}});
   }
   return core::Json{{"models", std::move(list)}};
 }
@@ -82,7 +82,7 @@ std::string set_video_config(const core::Json& models) {
   if (!doc) throw core::CommandError(doc.error().text);
   const auto path = video_config_path();
   if (auto made = ensure_private_dir(path.parent_path()); !made)
-    throw core::CommandError("创建配置目录失败: " + os_error_text(made.error().os_code));
+    throw core::CommandError("创建配置目录失败: " + core::os_error_text(made.error().os_code));
   std::string bytes;
   try {
     bytes = pretty_json(*doc);
@@ -90,7 +90,7 @@ std::string set_video_config(const core::Json& models) {
     throw core::CommandError(std::string("序列化配置失败: ") + e.what());
   }
   if (auto written = replace_file(path, bytes); !written)
-    throw core::CommandError("写入配置失败: " + os_error_text(written.error().os_code));
+    throw core::CommandError("写入配置失败: " + core::os_error_text(written.error().os_code));
   std::string names;
   for (const auto& m : (*doc)["models"]) {
     if (!names.empty()) names += ", ";

@@ -7,7 +7,7 @@
 #include "gateway/models/key_mask.h"
 #include "gateway/models/provider_hosts.h"
 #include "gateway/models/video_config.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::models {
 namespace {
@@ -27,10 +27,10 @@ bool accepted_despite_400(const std::string& body) {
 VideoEndpoint video_endpoint_for(std::string_view) { return {video_api_base(), true}; }
 
 std::string test_video_model(const VideoProbeRequest& r) {
-  const std::string provider = trim(r.provider);
-  const std::string model = trim(r.model);
+  const std::string provider(core::trim(r.provider));
+  const std::string model(core::trim(r.model));
   if (provider.empty() || model.empty()) refuse("provider 和 model 不能为空");
-  std::string key = trim(r.api_key.value_or(""));
+  std::string key(core::trim(r.api_key.value_or("")));
   if (key.empty()) key = stored_video_key(read_video_json(), provider, model).value_or("");
   if (key.empty()) refuse("缺少 API Key，请先填写");
   if (has_control_chars(key)) refuse(std::string("连接失败: ") + kKeyControlChars);
@@ -51,7 +51,7 @@ std::string test_video_model(const VideoProbeRequest& r) {
   }
   const long status = answer->status;
   if (status >= 200 && status <= 299) return "连接成功";
-  const std::string body = redact_key(utf8_lossy(answer->body), key);
+  const std::string body = redact_key(core::utf8_lossy(answer->body), key);
   if (status == 400) {
     if (accepted_despite_400(body)) return "连接成功";
     refuse("模型不可用：" + cut_utf8(body, kKeptErrorBytes));

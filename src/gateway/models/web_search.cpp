@@ -4,9 +4,9 @@
 #include "gateway/log.h"
 #include "gateway/models/key_mask.h"
 #include "gateway/models/reload.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::models {
 namespace {
@@ -87,8 +87,8 @@ std::string apply_web_search(core::Json& root, const WebSearchKeys& keys) {
 core::Json get_web_search_config() { return web_search_view(read_openclaw_json()); }
 
 std::string configure_web_search(WebSearchKeys keys) {
-  if (keys.minimax) keys.minimax = trim(*keys.minimax);
-  if (keys.tavily) keys.tavily = trim(*keys.tavily);
+  if (keys.minimax) keys.minimax = std::string(core::trim(*keys.minimax));
+  if (keys.tavily) keys.tavily = std::string(core::trim(*keys.tavily));
   for (const auto* key : {&keys.minimax, &keys.tavily}) {
     if (*key && has_control_chars(**key)) throw core::CommandError(kKeyControlChars);
   }
@@ -99,7 +99,7 @@ std::string configure_web_search(WebSearchKeys keys) {
   });
   if (!outcome) throw core::CommandError(edit_error_text(outcome.error()));
   log()->info("configure_web_search: provider={} minimax={} tavily={} -> {}", provider, change_word(keys.minimax),
-              change_word(keys.tavily), openclaw_config_path().string());
+              change_word(keys.tavily), openclaw_json_path().string());
   reload_gateway();
   return "ok";
 }

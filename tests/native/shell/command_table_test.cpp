@@ -2,11 +2,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 
 #include "fake_app.h"
-#include "lib/command_table.h"
+#include "shell/command_table.h"
 
 namespace {
 
@@ -17,6 +18,29 @@ core::Outcome call(const core::CommandTable& table, const std::string& name, Fak
   std::promise<core::Outcome> done;
   table.dispatch(name, args, app, [&](core::Outcome o) { done.set_value(std::move(o)); });
   return done.get_future().get();
+}
+
+// Every command the page may call. A command that goes missing from the table, or one added
+// without its row here, fails this test: each later part adds its names to this list.
+TEST(CommandTable, HoldsExactlyThePinnedCommands) {
+  std::vector<std::string> pinned = {
+      // window and application
+      "close_window", "quit_app", "get_app_version",
+      // configuration files and the key/value store
+      "write_tidaro_config", "read_tidaro_config", "write_file", "get_openclaw_token",
+      // the gateway connection and calls through it
+      "chat_with_agent", "gateway_rpc", "get_channels", "send_message", "disconnect_gateway", "connect_gateway",
+      "get_connection_state", "get_gateway_diag",
+      // device identity
+      "get_device_name", "get_machine_hash",
+      // AI providers and models, web-search keys, video models
+      "configure_ai_provider", "update_ai_provider_key", "delete_ai_model", "set_default_model",
+      "list_ai_providers", "get_ai_provider_config", "has_ai_provider", "test_ai_connection",
+      "get_web_search_config", "configure_web_search", "get_video_config", "set_video_config",
+      "test_video_model",
+  };
+  std::sort(pinned.begin(), pinned.end());
+  EXPECT_EQ(shell::build_command_table({}).names(), pinned);
 }
 
 TEST(CommandTable, AppVersionFromTheContext) {
@@ -31,20 +55,6 @@ TEST(CommandTable, AppVersionFromTheContext) {
     ASSERT_TRUE(outcome.has_value()) << outcome.error().text;
     EXPECT_EQ(outcome.value(), c.expected);
   }
-}
-
-// Every command the page may call; a name added or lost shows here.
-TEST(CommandTable, RegisteredNames) {
-  const auto table = shell::build_command_table({});
-  const std::vector<std::string> expected = {
-      "chat_with_agent", "close_window", "configure_ai_provider", "configure_web_search", "connect_gateway",
-      "delete_ai_model", "disconnect_gateway", "gateway_rpc", "get_ai_provider_config", "get_app_version",
-      "get_channels", "get_connection_state", "get_device_name", "get_gateway_diag", "get_machine_hash",
-      "get_openclaw_token", "get_video_config", "get_web_search_config", "has_ai_provider", "list_ai_providers",
-      "quit_app", "read_tidaro_config", "send_message", "set_default_model", "set_video_config",
-      "test_ai_connection", "test_video_model", "update_ai_provider_key", "write_file", "write_tidaro_config",
-  };
-  EXPECT_EQ(table.names(), expected);
 }
 
 // OPENCLAW_HOME pointed at a fresh directory for one test.

@@ -1,16 +1,32 @@
 // What the application root and the status indicator use of the relay (the gateway connection,
-// the cloud socket hook, the local bot list, heartbeat and presence) and of the update checker.
+// the cloud socket and its hook, the local bot list, heartbeat and presence) and of the update checker.
 // They come in through `AppServicesProvider` (main.tsx wires the relay's; a test passes its own).
 // Without a provider, or for what a provider leaves out, each service is an idle stand-in that
 // does nothing and reports honestly that nothing is connected.
 import { createContext, useContext } from 'react';
-import type { GatewayState } from '../relay';
+import type { DMMessageHandler, GatewayState, GroupMentionHandler } from '../relay';
 
 /** The gateway connection as the frame sees it; its owner is the relay's gateway bridge. */
 export interface GatewayConnection {
   getState(): GatewayState;
   onStateChange(listener: (state: GatewayState) => void): () => void;
   connect(options?: Record<string, unknown>): Promise<void>;
+  disconnect?(): Promise<void>;
+}
+
+/**
+ * What the chat view uses of the relay: the handlers that take the user's messages to the bots
+ * hosted here, and gateway calls (stopping a bot's run, the send without a cloud user).
+ */
+export interface ChatRelay extends GroupMentionHandler, DMMessageHandler {
+  /** A gateway call; fails with "Gateway not connected" unless the connection is up. */
+  request<T = unknown>(method: string, params?: Record<string, unknown>): Promise<T>;
+}
+
+/** The cloud socket as the status light sees it; its owner is the relay's cloud socket. */
+export interface CloudConnection {
+  isConnected(): boolean;
+  onConnectedChange(listener: (connected: boolean) => void): () => void;
 }
 
 export interface ServerSyncLike {
@@ -40,6 +56,8 @@ export interface UpdateCheckerLike {
 
 export interface AppServices {
   gateway: GatewayConnection;
+  relay: ChatRelay;
+  cloud: CloudConnection;
   /** Hooks: called on every render of the application root, in a fixed order. */
   useServerSync: () => ServerSyncLike;
   useHeartbeat: () => unknown;
@@ -54,6 +72,19 @@ const idleGateway: GatewayConnection = {
   connect: async () => {},
 };
 
+const idleRelay: ChatRelay = {
+  handleGroupMention: async () => {},
+  handleDMMessage: async () => {},
+  request: async () => {
+    throw new Error('Gateway not connected');
+  },
+};
+
+const idleCloud: CloudConnection = {
+  isConnected: () => false,
+  onConnectedChange: () => () => {},
+};
+
 const idleServerSync: ServerSyncLike = { isConnected: false, connect: () => {} };
 
 const idleUpdateChecker: UpdateCheckerLike = {
@@ -66,6 +97,8 @@ const idleUpdateChecker: UpdateCheckerLike = {
 
 export const idleAppServices: AppServices = Object.freeze({
   gateway: idleGateway,
+  relay: idleRelay,
+  cloud: idleCloud,
   useServerSync: () => idleServerSync,
   useHeartbeat: () => undefined,
   useBotPresence: () => undefined,

@@ -4,10 +4,8 @@ export { LoginScreen, RegisterDialog } from '../account';
 export { SettingsModal } from '../settings';
 export { AiConfigWizard } from '../models';
 export { SecretInputModal } from './SecretPrompt';
+export { Sidebar } from '../community';
+export { MessageList, MessageInput, MemberList } from '../chat';
 export {
-  SidebarPlaceholder as Sidebar,
-  MessageListPlaceholder as MessageList,
-  MessageInputPlaceholder as MessageInput,
-  MemberListPlaceholder as MemberList,
   UpdateDialogPlaceholder as UpdateDialog,
 } from './placeholders';

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeNativeApi, type FakeNativeApi, type FakeNativeApiOptions } from '../../native/testing';
 import { fetchCloudProviders } from '../cloudProviders';
@@ -67,6 +67,10 @@ describe('detection', () => {
     });
     expect(screen.getByTestId('wizard-config')).toBeTruthy();
     expect(calls('has_ai_provider')).toHaveLength(0);
+    // Both screens carry the drag strip with the window buttons.
+    const strip = screen.getByTestId('window-strip');
+    expect(strip.hasAttribute('data-drag-region')).toBe(true);
+    for (const label of ['最小化', '最大化', '关闭']) expect(within(strip).getByLabelText(label)).toBeTruthy();
     // The built-in list with the custom entry; DeepSeek and its first model chosen.
     expect(button('provider-select').textContent).toBe('DeepSeek');
     expect(button('model-select').textContent).toBe('DeepSeek V4 Pro');

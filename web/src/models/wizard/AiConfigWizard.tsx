@@ -2,7 +2,7 @@
 // provider) the form that tests a key before saving it to the local gateway.
 import { useEffect, useRef } from 'react';
 import { CheckCircle2, Loader2, XCircle } from 'lucide-react';
-import { dragRegion } from '../../native';
+import { WindowStrip } from '../../frame';
 import { ProviderFields } from '../form/ProviderFields';
 import { FOCUS_DELAY_MS, useAiWizard } from './useAiWizard';
 import '../models.css';
@@ -26,7 +26,7 @@ export function AiConfigWizard({ onComplete }: AiConfigWizardProps) {
   if (w.screen === 'detect') {
     return (
       <div className="wizard-screen" role="main" aria-label="正在初始化汐朵" data-testid="wizard-detect">
-        <div className="wizard-drag-strip" {...dragRegion} />
+        <WindowStrip />
         <div className="wizard-center">
           <div className="wizard-emblem" aria-hidden="true">🤖</div>
           <h1 className="wizard-title">正在初始化汐朵</h1>
@@ -42,7 +42,7 @@ export function AiConfigWizard({ onComplete }: AiConfigWizardProps) {
   const passed = form.test.status === 'success';
   return (
     <div className="wizard-screen" role="main" aria-label="AI 配置向导" data-testid="wizard-config">
-      <div className="wizard-drag-strip" {...dragRegion} />
+      <WindowStrip />
       <div className="wizard-center">
         <div className="wizard-card tdr-scroll">
           <div className="wizard-emblem wizard-emblem--small" aria-hidden="true">⚡</div>

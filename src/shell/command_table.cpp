@@ -1,0 +1,91 @@
+#include "shell/command_table.h"
+
+#include "gateway/connection/commands.h"
+#include "gateway/models/commands.h"
+#include "gateway/supervisor/commands.h"
+#include "gateway/system/device_identity.h"
+#include "shell/app_version.h"
+#include "shell/window_commands.h"
+
+namespace shell {
+
+core::CommandTable build_command_table(const Wiring& wiring) {
+  using core::ArgType;
+  using core::checked;
+  using core::optional;
+  using core::required;
+  core::CommandTable t;
+
+  // Window and application.
+  t.async("close_window", {}, close_window);
+  t.async("quit_app", {}, quit_app(wiring.stop_gateway_process));
+  t.sync("get_app_version", {}, get_app_version);
+
+  // Configuration files and the key/value store.
+  t.sync("write_tidaro_config", {required("key", ArgType::String), required("value", ArgType::Value)},
+         [](const core::Invocation& c) { return gateway::cmd_write_tidaro_config(c.args.str("key"), c.args.value("value")); });
+  t.sync("read_tidaro_config", {required("key", ArgType::String)},
+         [](const core::Invocation& c) { return gateway::cmd_read_tidaro_config(c.args.str("key")); });
+  t.sync("write_file", {required("path", ArgType::String), required("content", ArgType::String)},
+         [](const core::Invocation& c) { return gateway::cmd_write_file(c.args.str("path"), c.args.str("content")); });
+  t.sync("get_openclaw_token", {}, [](const core::Invocation&) { return gateway::cmd_get_openclaw_token(); });
+
+  // The gateway connection and calls through it.
+  namespace conn = gateway::connection;
+  t.async("chat_with_agent", {required("agentId", ArgType::String), required("message", ArgType::String)},
+          conn::cmd_chat_with_agent);
+  t.async("gateway_rpc", {required("method", ArgType::String), required("params", ArgType::Value)},
+          conn::cmd_gateway_rpc);
+  t.async("get_channels", {}, conn::cmd_get_channels);
+  t.async("send_message", {required("channel", ArgType::String), required("content", ArgType::String)},
+          conn::cmd_send_message);
+  t.sync("disconnect_gateway", {}, conn::cmd_disconnect_gateway);
+  t.async("connect_gateway",
+          {optional("url", ArgType::String), optional("token", ArgType::String),
+           optional("startup_wait_secs", ArgType::UInt64)},
+          conn::cmd_connect_gateway);
+  t.sync("get_connection_state", {}, conn::cmd_get_connection_state);
+  t.sync("get_gateway_diag", {}, conn::cmd_get_gateway_diag);
+
+  // Device identity.
+  t.sync("get_device_name", {}, gateway::cmd_get_device_name);
+  t.sync("get_machine_hash", {}, gateway::cmd_get_machine_hash);
+
+  // AI providers, keys and models; web-search keys; video models.
+  namespace models = gateway::models;
+  t.async("configure_ai_provider",
+          {required("provider", ArgType::String), required("apiKey", ArgType::String),
+           optional("baseUrl", ArgType::String), optional("apiType", ArgType::String),
+           optional("authHeader", ArgType::Bool), checked(optional("models", ArgType::Array), models::check_model_list),
+           optional("defaultModel", ArgType::String)},
+          models::cmd_configure_ai_provider);
+  t.async("update_ai_provider_key", {required("provider", ArgType::String), required("apiKey", ArgType::String)},
+          models::cmd_update_ai_provider_key);
+  t.async("delete_ai_model", {required("provider", ArgType::String), required("modelId", ArgType::String)},
+          models::cmd_delete_ai_model);
+  t.async("set_default_model", {required("provider", ArgType::String), required("modelId", ArgType::String)},
+          models::cmd_set_default_model);
+  t.sync("list_ai_providers", {}, models::cmd_list_ai_providers);
+  t.sync("get_ai_provider_config", {}, models::cmd_get_ai_provider_config);
+  t.sync("has_ai_provider", {}, models::cmd_has_ai_provider);
+  t.async("test_ai_connection",
+          {required("provider", ArgType::String), required("apiKey", ArgType::String),
+           optional("baseUrl", ArgType::String), optional("authHeader", ArgType::Bool)},
+          models::cmd_test_ai_connection);
+  t.sync("get_web_search_config", {}, models::cmd_get_web_search_config);
+  t.async("configure_web_search", {optional("minimaxKey", ArgType::String), optional("tavilyKey", ArgType::String)},
+          models::cmd_configure_web_search);
+  t.sync("get_video_config", {}, models::cmd_get_video_config);
+  t.sync("set_video_config", {required("models", ArgType::Array)}, models::cmd_set_video_config);
+  t.async("test_video_model",
+          {required("provider", ArgType::String), required("model", ArgType::String),
+           optional("apiKey", ArgType::String)},
+          models::cmd_test_video_model);
+
+  // Each further part adds its rows here, one line per command, calling its body in
+  // src/gateway/<part>.
+
+  return t;
+}
+
+}  // namespace shell

@@ -28,6 +28,7 @@ import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
 import { median, settledReadings, sleep } from './lib/stats.mjs';
+import { typeInRounds } from './lib/typing.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -204,18 +205,7 @@ async function oneRun(run) {
     await driver.executeScript(TYPING_SETUP);
     const composer = await driver.findElement(byTestId('composer-field'));
     const bare = await driver.findElement({ id: '__bench_field' });
-    const keys = 'abcdefghij';
-    for (let round = 0; round < KEYS / keys.length; round++) {
-      for (const field of round % 2 === 0 ? [composer, bare] : [bare, composer]) {
-        await field.click();
-        for (const k of keys) {
-          await field.sendKeys(k);
-          await sleep(40);
-        }
-      }
-    }
-    await sleep(300);
-    const typed = await driver.executeScript('return window.__benchKeys');
+    const typed = await typeInRounds(driver, composer, bare, KEYS);
     const typing = {
       composer: typed.filter((k) => k.target === 'composer').map((k) => k.ms),
       bare: typed.filter((k) => k.target === 'bare').map((k) => k.ms),

@@ -33,6 +33,7 @@ import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
 import { median, settledReadings, sleep } from './lib/stats.mjs';
+import { typeInRounds } from './lib/typing.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -219,18 +220,7 @@ async function oneRun() {
     await driver.executeScript(TYPING_SETUP);
     const field = await driver.findElement(byTestId('tavily-key'));
     const bare = await driver.findElement({ id: '__bench_field' });
-    const keys = 'abcdefghij';
-    for (let round = 0; round < KEYS / keys.length; round++) {
-      for (const target of round % 2 === 0 ? [field, bare] : [bare, field]) {
-        await target.click();
-        for (const k of keys) {
-          await target.sendKeys(k);
-          await sleep(40);
-        }
-      }
-    }
-    await sleep(300);
-    const typed = await driver.executeScript('return window.__benchKeys');
+    const typed = await typeInRounds(driver, field, bare, KEYS);
     const typing = {
       page: typed.filter((k) => k.target === 'page').map((k) => k.ms),
       bare: typed.filter((k) => k.target === 'bare').map((k) => k.ms),

@@ -1,38 +1,19 @@
 // The add-provider dialog's work: the provider form (a test is offered, not required) and adding.
-import { useState } from 'react';
-import { errorText } from '../../shared';
 import { CUSTOM_FALLBACK, type ProviderPreset } from '../catalog';
 import { NEED_BASE_URL, useProviderForm } from '../form/useProviderForm';
 import { configureAiProvider } from '../nativeCommands';
+import { useSaveStep } from './useSaveStep';
 
 export function useAddProvider(providers: ProviderPreset[], onSaved: () => void) {
-  const [saving, setSaving] = useState(false);
-  const [saveMessage, setSaveMessage] = useState('');
-  const form = useProviderForm(providers[0] ?? CUSTOM_FALLBACK, { onKeyEdited: () => setSaveMessage('') });
+  const step = useSaveStep(onSaved);
+  const form = useProviderForm(providers[0] ?? CUSTOM_FALLBACK, { onKeyEdited: step.clearMessage });
 
   /** Answers whether the provider was added. */
   const add = async (): Promise<boolean> => {
-    if (!form.key) {
-      setSaveMessage('请输入 API Key');
-      return false;
-    }
-    if (form.custom && !form.baseUrl) {
-      setSaveMessage(NEED_BASE_URL);
-      return false;
-    }
-    setSaving(true);
-    setSaveMessage('');
-    try {
-      await configureAiProvider(form.configureArgs());
-      onSaved();
-      return true;
-    } catch (e) {
-      setSaveMessage(errorText(e, '保存失败'));
-      return false;
-    } finally {
-      setSaving(false);
-    }
+    if (!form.key) return step.refuse('请输入 API Key');
+    if (form.custom && !form.baseUrl) return step.refuse(NEED_BASE_URL);
+    return step.run(() => configureAiProvider(form.configureArgs()));
   };
 
-  return { form, saving, saveMessage, add };
+  return { form, saving: step.saving, saveMessage: step.saveMessage, add };
 }

@@ -4,20 +4,21 @@ import { errorText } from '../../shared';
 import type { ProviderPreset } from '../catalog';
 import { NEED_KEY, TEST_FAILED, type TestState } from '../form/useProviderForm';
 import { testAiConnection, updateAiProviderKey } from '../nativeCommands';
+import { useSaveStep } from './useSaveStep';
 
 export function useChangeKey(provider: string, cloudProvider: ProviderPreset | undefined, onSaved: () => void) {
   const [apiKey, setApiKeyText] = useState('');
   const [showKey, setShowKey] = useState(false);
   const [test, setTest] = useState<TestState>({ status: 'idle', message: '' });
-  const [saving, setSaving] = useState(false);
-  const [saveMessage, setSaveMessage] = useState('');
+  const step = useSaveStep(onSaved);
+  const { clearMessage } = step;
   const key = apiKey.trim();
 
   const setApiKey = useCallback((value: string) => {
     setApiKeyText(value);
     setTest({ status: 'idle', message: '' });
-    setSaveMessage('');
-  }, []);
+    clearMessage();
+  }, [clearMessage]);
 
   const runTest = async () => {
     if (!key) return setTest({ status: 'failed', message: NEED_KEY });
@@ -37,22 +38,9 @@ export function useChangeKey(provider: string, cloudProvider: ProviderPreset | u
 
   /** Answers whether the key was stored. */
   const save = async (): Promise<boolean> => {
-    if (!key) {
-      setSaveMessage('请输入 API Key');
-      return false;
-    }
-    setSaving(true);
-    try {
-      await updateAiProviderKey(provider, key);
-      onSaved();
-      return true;
-    } catch (e) {
-      setSaveMessage(errorText(e, '保存失败'));
-      return false;
-    } finally {
-      setSaving(false);
-    }
+    if (!key) return step.refuse('请输入 API Key');
+    return step.run(() => updateAiProviderKey(provider, key));
   };
 
-  return { setApiKey, key, showKey, setShowKey, test, runTest, saving, saveMessage, save };
+  return { setApiKey, key, showKey, setShowKey, test, runTest, saving: step.saving, saveMessage: step.saveMessage, save };
 }

@@ -2,6 +2,7 @@
 //
 //   node bench/table.mjs --page page.json --size size.json [--rpc rpc.json] [--relay relay.json]
 //        [--chat chat.json] [--settings settings.json]
+//        [--models models.json]
 //
 // Columns: figure | ours | baseline | ratio | budget | ok. A missing file gives "not run" rows;
 // figures nobody measures yet give "not measured yet" rows.
@@ -21,6 +22,8 @@ const { values: opt } = parseArgs({
     'chat-why': { type: 'string' }, // why the chat screen benchmark gave no result
     settings: { type: 'string' },
     'settings-why': { type: 'string' }, // why the settings pages benchmark gave no result
+    models: { type: 'string' },
+    'models-why': { type: 'string' }, // why the model page benchmark gave no result
   },
 });
 const load = (f) => {
@@ -36,6 +39,7 @@ const rpc = load(opt.rpc);
 const relay = load(opt.relay);
 const chat = load(opt.chat);
 const settings = load(opt.settings);
+const models = load(opt.models);
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -199,6 +203,24 @@ if (settingsRuns) {
   notRun('8 settings: open a system page -> paint', '<= 2x', settingsWhy);
   notRun('8 settings: keypress -> paint, address field vs bare field', '<= 1.2x', settingsWhy);
   notRun('8 settings: RSS after 100 passes over the pages vs after 10', '<= 5 % growth', settingsWhy);
+// 9: the model page (bench/models_bench.mjs): medians over runs of each run's median.
+const modelRuns = models?.results?.length ? models.results : null;
+const modelsWhy = opt['models-why'] || (opt.models ? 'no result' : '');
+if (modelRuns) {
+  const open = median(modelRuns.map((r) => r.open.ours));
+  const plain = median(modelRuns.map((r) => r.open.plain));
+  add('9 model page: open with 5 models, 10 video models -> paint (ms)', fmt(open, 1), fmt(plain, 1), `${fmt(open / plain, 2)}x`, '<= 2x', okRatio(open / plain, 2));
+  const key = median(modelRuns.map((r) => r.typing.page));
+  const bare = median(modelRuns.map((r) => r.typing.bare));
+  add('9 model page: keypress -> paint, key field vs bare field (ms)', fmt(key, 1), fmt(bare, 1), `${fmt(key / bare, 2)}x`, '<= 1.2x', okRatio(key / bare, 1.2));
+  const late = median(modelRuns.map((r) => r.memory.late.rssKb / 1024));
+  const early = median(modelRuns.map((r) => r.memory.early.rssKb / 1024));
+  const growth = median(modelRuns.map((r) => r.memory.late.rssKb / r.memory.early.rssKb - 1)) * 100;
+  add(`9 model page: RSS after ${models.memoryTotal} openings vs after ${models.memoryEarly} (MiB)`, fmt(late, 1), fmt(early, 1), `${growth >= 0 ? '+' : ''}${fmt(growth, 1)} %`, '<= 5 % growth', growth <= 5 ? 'yes' : 'NO');
+} else {
+  notRun('9 model page: open with 5 models, 10 video models -> paint', '<= 2x', modelsWhy);
+  notRun('9 model page: keypress -> paint, key field vs bare field', '<= 1.2x', modelsWhy);
+  notRun('9 model page: RSS after 200 openings vs after 10', '<= 5 % growth', modelsWhy);
 }
 
 // ---- print ----

@@ -31,6 +31,8 @@ vi.mock('../account', () => {
   };
 });
 
+vi.mock('../models', () => ({ ModelConfigPage: () => <div data-testid="page-modelconfig" /> }));
+
 const USER = { id: 'A00001', username: 'alice', avatar: '/avatars/a.png' };
 
 function setup(props: { isOpen?: boolean; defaultSection?: string; userId?: string } = {}) {
@@ -82,7 +84,6 @@ describe('SettingsModal', () => {
     ['friends', '我的好友'],
     ['support', '客服团队'],
     ['rovarazuru', '智连中枢'],
-    ['modelconfig', '模型配置'],
   ])('section %s (%s) shows the placeholder until its page arrives', (key, label) => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
@@ -91,6 +92,7 @@ describe('SettingsModal', () => {
 
   it.each([
     ['version', '版本升级', 'version-page'],
+    ['modelconfig', '模型配置', 'page-modelconfig'],
     ['troubleshoot', '异常处理', 'troubleshoot-page'],
     ['appearance', '外观', 'appearance-page'],
     ['notifications', '通知', 'notifications-page'],

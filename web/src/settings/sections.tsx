@@ -24,6 +24,7 @@ import { NotificationSettings } from './preferences/NotificationSettings';
 import { PrivacySettings } from './preferences/PrivacySettings';
 import { TroubleshootPage } from './troubleshoot/TroubleshootPage';
 import { VersionPage } from './version/VersionPage';
+import { ModelConfigPage } from '../models';
 
 /** What a page may be given. */
 export interface SectionContext {
@@ -52,7 +53,7 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
   { key: 'support', label: '客服团队', icon: Headphones },
   { key: 'rovarazuru', label: '智连中枢', icon: Link2 },
   { key: 'version', label: '版本升级', icon: RefreshCw, render: () => <VersionPage /> },
-  { key: 'modelconfig', label: '模型配置', icon: Cpu },
+  { key: 'modelconfig', label: '模型配置', icon: Cpu, render: () => <ModelConfigPage /> },
   { key: 'troubleshoot', label: '异常处理', icon: Wrench, render: () => <TroubleshootPage /> },
   { key: 'appearance', label: '外观', icon: Palette, render: () => <AppearancePage /> },
   { key: 'notifications', label: '通知', icon: Bell, render: () => <NotificationSettings /> },

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "core/command.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/supervisor/file_ops.h"
@@ -14,6 +16,19 @@ TEST_F(FileOpsTest, TildeExpandsToHomeAndParentsAreCreated) {
 
   gateway::cmd_write_file("~/notes/a.txt", "again");  // replaced
   EXPECT_EQ(read(home / "notes/a.txt"), "again");
+}
+
+TEST_F(FileOpsTest, WritesThroughATemporarySiblingAndKeepsTheOldFileOnFailure) {
+  const fs::path dir = root / "out";
+  EXPECT_EQ(gateway::cmd_write_file((dir / "log.txt").string(), "one"), Json((dir / "log.txt").string()));
+  EXPECT_EQ(fs::status(dir / "log.txt").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
+
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores the directory's mode";
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(gateway::cmd_write_file((dir / "log.txt").string(), "two"), core::CommandError);
+  fs::permissions(dir, fs::perms::owner_all);
+  EXPECT_EQ(read(dir / "log.txt"), "one");
 }
 
 TEST_F(FileOpsTest, TildeStaysLiteralWithoutHomeOrWithoutSlash) {

@@ -23,6 +23,7 @@ import {
 } from './slots';
 import { useChannelBotRules } from './useChannelBotRules';
 import { useChannelDrag } from './useChannelDrag';
+import { useConversationLoading } from './conversations/useConversationLoading';
 import { useCommunityDrag } from './useCommunityDrag';
 import { useOpenChannel } from './useOpenChannel';
 import { useSidebarActions } from './useSidebarActions';
@@ -50,6 +51,7 @@ export function Sidebar() {
   const [exportTarget, setExportTarget] = useState<ExportTarget | null>(null);
 
   useChannelBotRules();
+  useConversationLoading();
   const openChannel = useOpenChannel();
   const communityDrag = useCommunityDrag();
   const channelDrag = useChannelDrag();

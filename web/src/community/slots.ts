@@ -5,16 +5,13 @@ export {
   CommunitySettingsPlaceholder as CommunitySettingsDialog,
   ChannelSettingsPlaceholder as ChannelSettingsDialog,
   AddFriendPlaceholder as AddFriendDialog,
-  ExportChatPlaceholder as ExportChatDialog,
-  AddChannelMembersPlaceholder as AddChannelMembersDialog,
-  DMChannelListPlaceholder as DMChannelList,
 } from './placeholders';
 export type {
   StructureDialogsProps,
   CommunitySettingsDialogProps,
   ChannelSettingsDialogProps,
   AddFriendDialogProps,
-  ExportChatDialogProps,
-  AddChannelMembersDialogProps,
-  DMChannelListProps,
 } from './placeholders';
+export { ExportChatDialog, type ExportChatDialogProps } from './export/ExportChatDialog';
+export { AddChannelMembersDialog, type AddChannelMembersDialogProps } from './members/AddChannelMembersDialog';
+export { DMChannelList, type DMChannelListProps } from './conversations/DMChannelList';

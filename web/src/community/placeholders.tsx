@@ -1,9 +1,7 @@
 // Stand-ins for the dialogs that the sidebar opens but other parts of the community client provide
-// (structure dialogs, community and channel settings, add friend). Each says plainly that its feature is not available yet; ./slots.ts is
-// where the real ones replace them.
+// (community and channel settings). Each says plainly that its feature is not available yet;
+// ./slots.ts is where the real ones replace them.
 import { ModalShell } from '../frame';
-import type { Community } from '../store';
-import type { PendingConfirm, SidebarDialog } from './sidebarTypes';
 
 function PendingFeature({ title, onClose }: { title: string; onClose: () => void }) {
   return (
@@ -23,28 +21,6 @@ function PendingFeature({ title, onClose }: { title: string; onClose: () => void
       </p>
     </ModalShell>
   );
-}
-
-const STRUCTURE_TITLES: Record<string, string> = {
-  addCommunity: '创建或加入社团',
-  addCategory: '添加分类',
-  addChannel: '添加频道',
-  changeCategory: '关联分类',
-  rename: '重命名',
-  delete: '删除',
-};
-
-export interface StructureDialogsProps {
-  dialog: SidebarDialog | null;
-  community: Community | null;
-  onClose: () => void;
-  /** The sidebar's confirmation dialog, for the deletions. */
-  confirm: (request: PendingConfirm) => void;
-}
-
-export function StructureDialogsPlaceholder({ dialog, onClose }: StructureDialogsProps) {
-  const title = dialog ? STRUCTURE_TITLES[dialog.type] : undefined;
-  return title ? <PendingFeature title={title} onClose={onClose} /> : null;
 }
 
 export interface CommunitySettingsDialogProps {
@@ -67,13 +43,4 @@ export interface ChannelSettingsDialogProps {
 
 export function ChannelSettingsPlaceholder({ isOpen, channelName, onClose }: ChannelSettingsDialogProps) {
   return isOpen ? <PendingFeature title={channelName ? `频道设置 · ${channelName}` : '频道设置'} onClose={onClose} /> : null;
-}
-
-export interface AddFriendDialogProps {
-  isOpen: boolean;
-  onClose: () => void;
-}
-
-export function AddFriendPlaceholder({ isOpen, onClose }: AddFriendDialogProps) {
-  return isOpen ? <PendingFeature title="添加好友" onClose={onClose} /> : null;
 }

@@ -9,6 +9,10 @@ import { SETTINGS_SECTIONS } from './sections';
 const life = vi.hoisted(() => ({ events: [] as string[] }));
 
 vi.mock('../cloud', async (importOriginal) => (await import('../account/testing')).withTestCloud(importOriginal));
+vi.mock('../community', () => ({
+  FriendsPage: ({ userId }: { userId: string }) => <div data-testid="page-friends" data-user={userId} />,
+  ServiceTeamPage: () => <div data-testid="page-support" />,
+}));
 vi.mock('../account', () => {
   const Page = ({ name, userId, onClose }: { name: string; userId: string; onClose?: () => void }) => {
     useEffect(() => {
@@ -79,8 +83,6 @@ describe('SettingsModal', () => {
 
   it.each([
     ['bots', '我的机器人'],
-    ['friends', '我的好友'],
-    ['support', '客服团队'],
     ['rovarazuru', '智连中枢'],
     ['version', '版本升级'],
     ['modelconfig', '模型配置'],
@@ -93,6 +95,16 @@ describe('SettingsModal', () => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
     expect(placeholderShown()).toBe(true);
+  });
+
+  it.each([
+    ['friends', '我的好友'],
+    ['support', '客服团队'],
+  ])('section %s (%s) shows its page', (key, label) => {
+    setup({ defaultSection: key });
+    expect(current()).toBe(label);
+    expect(screen.getByTestId(`page-${key}`)).toBeTruthy();
+    expect(placeholderShown()).toBe(false);
   });
 
   it('shows the placeholder and highlights nothing for an unknown section', () => {

@@ -1,7 +1,7 @@
 // Prints the benchmark table from the result files scripts/bench collected:
 //
 //   node bench/table.mjs --page page.json --size size.json [--rpc rpc.json] [--relay relay.json]
-//        [--chat chat.json]
+//        [--chat chat.json] [--conversations conversations.json]
 //
 // Columns: figure | ours | baseline | ratio | budget | ok. A missing file gives "not run" rows;
 // figures nobody measures yet give "not measured yet" rows.
@@ -19,6 +19,8 @@ const { values: opt } = parseArgs({
     'relay-why': { type: 'string' }, // why the relay benchmark gave no result
     chat: { type: 'string' },
     'chat-why': { type: 'string' }, // why the chat screen benchmark gave no result
+    conversations: { type: 'string' },
+    'conversations-why': { type: 'string' }, // why the conversation list benchmark gave no result
   },
 });
 const load = (f) => {
@@ -33,6 +35,7 @@ const size = load(opt.size);
 const rpc = load(opt.rpc);
 const relay = load(opt.relay);
 const chat = load(opt.chat);
+const conversations = load(opt.conversations);
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -176,6 +179,16 @@ if (chatRuns) {
   notRun('7 chat: open a channel of 500 messages -> paint', '<= 2x', chatWhy);
   notRun('7 chat: keypress -> paint, composer vs bare field', '<= 1.2x', chatWhy);
   notRun('7 chat: RSS after 200 channel switches vs after 10', '<= 5 % growth', chatWhy);
+}
+
+// 8: the conversation list (bench/conversations_bench.mjs): medians over runs of each run's median.
+const listRuns = conversations?.results?.length ? conversations.results : null;
+if (listRuns) {
+  const ours = median(listRuns.map((r) => r.open.ours));
+  const plainRows = median(listRuns.map((r) => r.open.plain));
+  add(`8 conversation list of ${conversations.conversations} -> paint vs plain rows (ms)`, fmt(ours, 1), fmt(plainRows, 1), `${fmt(ours / plainRows, 2)}x`, '<= 2x', okRatio(ours / plainRows, 2));
+} else {
+  notRun('8 conversation list of 1000 -> paint vs plain rows', '<= 2x', opt['conversations-why'] || (opt.conversations ? 'no result' : ''));
 }
 
 // ---- print ----

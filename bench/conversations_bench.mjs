@@ -17,6 +17,7 @@ import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
+import { AFTER_PAINT } from './lib/paint.mjs';
 import { median, sleep } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
@@ -53,13 +54,6 @@ async function seedConversations(cloud) {
   }
   return rows;
 }
-
-const AFTER_PAINT = `
-  const afterPaint = (fn) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => fn(performance.now());
-    ch.port2.postMessage(0);
-  });`;
 
 const OPEN_SCRIPT = `
   const [done] = arguments;${AFTER_PAINT}

@@ -4,6 +4,7 @@ import { CheckCircle2, Download, FileText, Loader2, X } from 'lucide-react';
 import { createPortal } from 'react-dom';
 import { useEscapeLayer } from '../../frame';
 import { useChatExport } from './useChatExport';
+import '../dialog.css';
 import './export.css';
 
 export interface ExportChatDialogProps {
@@ -19,13 +20,13 @@ export function ExportChatDialog({ channelId, channelName, onClose }: ExportChat
   });
   return createPortal(
     <div
-      className="export-veil"
+      className="community-backdrop community-backdrop--blur"
       data-testid="export-veil"
       onMouseDown={(e) => {
         if (e.target === e.currentTarget && x.done) onClose();
       }}
     >
-      <div className="export-panel" role="dialog" aria-modal="true" aria-label="导出聊天记录" data-testid="export-dialog">
+      <div className="export-panel community-panel" role="dialog" aria-modal="true" aria-label="导出聊天记录" data-testid="export-dialog">
         <header className="export-panel__head">
           <FileText size={20} className="export-panel__icon" />
           <h2 className="export-panel__title">导出聊天记录</h2>

@@ -6,6 +6,7 @@ import { useEscapeLayer } from '../../frame';
 import { PersonAvatar } from '../people/PersonAvatar';
 import { NOTE_MAX } from './sentRequests';
 import { useAddFriend } from './useAddFriend';
+import '../dialog.css';
 import './friends.css';
 
 export interface AddFriendDialogProps {
@@ -23,13 +24,13 @@ export function AddFriendDialog({ isOpen, onClose }: AddFriendDialogProps) {
   if (!isOpen) return null;
   return createPortal(
     <div
-      className="add-friend__backdrop"
+      className="community-backdrop community-backdrop--blur"
       onMouseDown={(e) => {
         if (e.target === e.currentTarget) onClose();
       }}
     >
       <EscapeCloses onClose={onClose} />
-      <div className="add-friend" role="dialog" aria-modal="true" aria-label="添加好友" data-testid="add-friend">
+      <div className="add-friend community-panel" role="dialog" aria-modal="true" aria-label="添加好友" data-testid="add-friend">
         <header className="add-friend__head">
           <UserPlus size={20} className="add-friend__icon" />
           <h2 className="add-friend__title">添加好友</h2>

@@ -5,6 +5,7 @@ import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { X } from 'lucide-react';
 import { useEscapeLayer } from '../../frame';
+import '../dialog.css';
 import './picker.css';
 
 export interface PickerDialogProps {
@@ -27,12 +28,12 @@ export function PickerDialog(p: PickerDialogProps) {
   });
   return createPortal(
     <div
-      className="picker-dialog__backdrop"
+      className="community-backdrop"
       onMouseDown={(e) => {
         if (e.target === e.currentTarget && dismissable) p.onDismiss();
       }}
     >
-      <div className="picker-dialog" role="dialog" aria-modal="true" aria-label={p.title} data-testid={p.testId}>
+      <div className="picker-dialog community-panel" role="dialog" aria-modal="true" aria-label={p.title} data-testid={p.testId}>
         <header className="picker-dialog__head">
           <span className="picker-dialog__icon">{p.icon}</span>
           <div className="picker-dialog__titles">

@@ -4,6 +4,7 @@
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useEscapeLayer } from '../../frame';
+import '../dialog.css';
 import './structure.css';
 
 export interface StructurePanelProps {
@@ -22,13 +23,13 @@ export function StructurePanel(p: StructurePanelProps) {
   useEscapeLayer(p.onCancel);
   return createPortal(
     <div
-      className="structure__backdrop"
+      className="community-backdrop"
       onMouseDown={(e) => {
         if (e.target === e.currentTarget) p.onCancel();
       }}
     >
       <form
-        className="structure"
+        className="structure community-panel"
         role="dialog"
         aria-modal="true"
         aria-label={p.title}

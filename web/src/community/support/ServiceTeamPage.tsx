@@ -7,6 +7,7 @@ import { ContextMenu, ContextMenuItem, useEscapeLayer } from '../../frame';
 import { PersonAvatar } from '../people/PersonAvatar';
 import type { StaffEntry } from './staff';
 import { consult, useServiceTeam } from './useServiceTeam';
+import '../dialog.css';
 import './support.css';
 
 function StaffTile({ member, onOpen, onMenu }: { member: StaffEntry; onOpen: () => void; onMenu: (e: MouseEvent) => void }) {
@@ -34,12 +35,12 @@ function StaffCard({ member, onClose, onConsult }: { member: StaffEntry; onClose
   const online = member.onlineStatus === 'online';
   return createPortal(
     <div
-      className="staff-card__backdrop"
+      className="community-backdrop"
       onMouseDown={(e) => {
         if (e.target === e.currentTarget) onClose();
       }}
     >
-      <div className="staff-card" role="dialog" aria-modal="true" aria-label={member.username} data-testid="staff-card">
+      <div className="staff-card community-panel" role="dialog" aria-modal="true" aria-label={member.username} data-testid="staff-card">
         <button type="button" className="tdr-icon-btn staff-card__close" aria-label="关闭" title="关闭" onClick={onClose}>
           <X size={18} />
         </button>

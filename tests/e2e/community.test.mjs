@@ -29,7 +29,8 @@ after(stopClouds);
 
 // Per test: an upper bound that only keeps a broken run from hanging.
 const T = { timeout: 180000 };
-const LIN = '100002'; // 小林, a friend of demo
+const LIN = '100002'; // 小林, a friend of demo and a member of its community
+const ZHOU = '100004'; // 小周, made a friend of demo here; in no community
 const WANG = { id: '100006', name: '老王' }; // not a friend of demo
 
 describe('community structure and conversations', () => {
@@ -42,6 +43,8 @@ describe('community structure and conversations', () => {
   let channelId = '';
 
   const rightClick = async (el) => driver.actions({ async: true }).contextClick(el).perform();
+  // Menu entries are clicked in the page: the menu fades in where the pointer was.
+  const clickMenuItem = async (menu, label) => driver.executeScript('arguments[0].click()', await menuItem(menu, label));
   const menuItem = (menu, label) =>
     waitFor(
       async () => {
@@ -52,15 +55,32 @@ describe('community structure and conversations', () => {
       },
       { message: `the entry ${label} of ${menu}` },
     );
+  // Chinese text cannot be typed key by key through WebDriver here: the field's value is set the way
+  // an input method would commit it (the element's own value setter, then an input event).
   const typeInto = async (id, text) => {
     const el = await findShown(driver, id);
     await el.click();
-    await el.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE, text);
+    await driver.executeScript(
+      `const [el, text] = arguments;
+       const proto = el instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+       Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, text);
+       el.dispatchEvent(new Event('input', { bubbles: true }));`,
+      el,
+      text,
+    );
     await waitFor(async () => (await el.getAttribute('value')) === text, { message: `${id} holds ${text}` });
+  };
+  // A picker dialog has loaded the friends and bots (and, for adding members, who is in already: the
+  // loading line stays until the member check answered).
+  const pickerLoaded = async (id) => {
+    await findShown(driver, id);
+    await waitFor(async () => (await driver.findElements(By.css('.picker-dialog__loading'))).length === 0 && (await driver.findElements(By.css('.picker-row'))).length > 0, {
+      message: `${id} loaded`,
+    });
   };
   const posts = async (since, p) => (await cloud.log({ since, path: p })).filter((e) => e.method === 'POST');
   const conversationIds = () =>
-    driver.executeScript(`return [...document.querySelectorAll('.conversation-rows [data-testid^="conversation-"]')].map((e) => e.dataset.testid.slice(13))`);
+    driver.executeScript(`return [...document.querySelectorAll('.conversation-rows .conversation-row')].map((e) => e.dataset.testid.slice(13))`);
 
   before(async () => {
     cloud = await startCloud();
@@ -72,9 +92,11 @@ describe('community structure and conversations', () => {
     bot = await cloud.control('POST', 'bots', { owner_id: DEMO_USER.id, name: '潮汐', machine_hash: hash.value, device_name: 'e2e' });
     await cloud.control('POST', 'bindings', { bot_id: bot.bot_id, agent_id: 'openclaw/main', machine_hash: hash.value });
     ({ token } = await cloud.openSession(DEMO_USER.id));
+    await cloud.control('POST', 'friends', { a: DEMO_USER.id, b: ZHOU });
     await login(app, cloud);
     await waitForConnectionState(app, 'Authenticated');
     await findShown(driver, `community-${demo.community_id}`);
+    console.log(`screenshot: ${await screenshot(driver, 'community-start.png')}`);
   });
   after(async () => {
     await app?.stop();
@@ -84,7 +106,7 @@ describe('community structure and conversations', () => {
   test('a category and a channel in it are created from the community menu', T, async () => {
     const since = await cloud.lastSeq();
     await rightClick(await findShown(driver, 'sidebar-header'));
-    await (await menuItem('sidebar-menu-server', '添加分类')).click();
+    await clickMenuItem('sidebar-menu-server', '添加分类');
     await findShown(driver, 'structure-add-category');
     await typeInto('structure-name', '测试分类');
     console.log(`screenshot: ${await screenshot(driver, 'structure-add-category.png')}`);
@@ -97,7 +119,7 @@ describe('community structure and conversations', () => {
     await waitFor(async () => (await testIdText(driver, 'channel-tree'))?.includes('测试分类'), { message: 'the category in the tree' });
 
     await rightClick(await findShown(driver, 'sidebar-header'));
-    await (await menuItem('sidebar-menu-server', '添加频道')).click();
+    await clickMenuItem('sidebar-menu-server', '添加频道');
     await findShown(driver, 'structure-add-channel');
     await typeInto('structure-name', '测试频道');
     await (await findShown(driver, 'structure-category')).click();
@@ -129,27 +151,31 @@ describe('community structure and conversations', () => {
     assert.ok(channelId, 'the channel of the previous test');
     const since = await cloud.lastSeq();
     await rightClick(await findShown(driver, `channel-${channelId}`));
-    await (await menuItem('sidebar-menu-channel', '添加成员')).click();
-    await findShown(driver, 'add-members');
-    await (await findShown(driver, `pick-friend-${LIN}`)).click();
+    await clickMenuItem('sidebar-menu-channel', '添加成员');
+    await pickerLoaded('add-members');
+    // 小林 is in every channel of the community already: dimmed and inert.
+    assert.equal(await (await findShown(driver, `pick-friend-${LIN}`)).getAttribute('aria-disabled'), 'true');
+    await (await findShown(driver, `pick-friend-${ZHOU}`)).click();
     await (await findShown(driver, 'picker-tab-bots')).click();
     await (await findShown(driver, `pick-bot-${bot.bot_id}`)).click();
-    await waitFor(async () => (await testIdText(driver, 'add-members-count')) === '已选 2 位', { message: 'two selected' });
     console.log(`screenshot: ${await screenshot(driver, 'add-members.png')}`);
+    await waitFor(async () => (await testIdText(driver, 'add-members-count')) === '已选 2 位', { message: 'two selected' });
     await (await findShown(driver, 'add-members-submit')).click();
     const added = await waitFor(async () => (await posts(since, `/api/channels/${channelId}/members`))[0], { message: 'the add request' });
-    assert.deepEqual(added.body, { user_ids: [LIN], bot_ids: [bot.bot_id], role_ids: [] });
+    assert.deepEqual(added.body, { user_ids: [ZHOU], bot_ids: [bot.bot_id], role_ids: [] });
     await waitFor(async () => !(await shown(driver, 'add-members')), { message: 'the dialog closed' });
 
     // Opened again, both are members already: dimmed and not counted.
     await rightClick(await findShown(driver, `channel-${channelId}`));
-    await (await menuItem('sidebar-menu-channel', '添加成员')).click();
+    await clickMenuItem('sidebar-menu-channel', '添加成员');
+    // The dialog kept its tab (the bots) from the last time.
+    await (await findShown(driver, 'picker-tab-friends')).click();
     await waitFor(
-      async () => (await (await findShown(driver, `pick-friend-${LIN}`)).getAttribute('aria-disabled')) === 'true',
-      { message: '小林 marked as a member' },
+      async () => (await (await findShown(driver, `pick-friend-${ZHOU}`)).getAttribute('aria-disabled')) === 'true',
+      { message: '小周 marked as a member' },
     );
     console.log(`screenshot: ${await screenshot(driver, 'add-members-existing.png')}`);
-    await (await findShown(driver, `pick-friend-${LIN}`)).click();
+    await (await findShown(driver, `pick-friend-${ZHOU}`)).click();
     assert.equal(await testIdText(driver, 'add-members-count'), '未选择');
     await driver.actions({ async: true }).sendKeys(Key.ESCAPE).perform();
     await waitFor(async () => !(await shown(driver, 'add-members')), { message: 'the dialog closed' });
@@ -162,7 +188,7 @@ describe('community structure and conversations', () => {
     await waitFor(async () => (await conversationIds()).length >= 2, { message: 'the seed conversations' });
     console.log(`screenshot: ${await screenshot(driver, 'conversation-list.png')}`);
     await (await findShown(driver, 'dm-create-group')).click();
-    await findShown(driver, 'create-group');
+    await pickerLoaded('create-group');
     await (await findShown(driver, `pick-friend-${LIN}`)).click();
     await (await findShown(driver, 'picker-tab-bots')).click();
     // This machine's device comes first, tagged "本机".
@@ -184,10 +210,13 @@ describe('community structure and conversations', () => {
   });
 
   test('a conversation exports to a file whose line count the dialog reports', T, async () => {
-    const dm = (await conversationIds()).find((id) => id.includes('99') && !id.startsWith(bot.bot_id));
-    assert.ok(dm, 'a direct message in the list');
+    const dm = await driver.executeScript(
+      `const row = [...document.querySelectorAll('.conversation-rows .conversation-row')].find((e) => e.dataset.kind === 'dm' && e.innerText.includes('小林'));
+       return row ? row.dataset.testid.slice(13) : null;`,
+    );
+    assert.ok(dm, 'the direct message with 小林 in the list');
     await rightClick(await findShown(driver, `conversation-${dm}`));
-    await (await menuItem('conversation-menu', '导出聊天记录')).click();
+    await clickMenuItem('conversation-menu', '导出聊天记录');
     await findShown(driver, 'export-dialog');
     const proposed = await (await findShown(driver, 'export-path')).getAttribute('value');
     assert.match(proposed, /^~\/Desktop\/[^/]+_\d{4}-\d\d-\d\d\.txt$/);
@@ -223,7 +252,7 @@ describe('community structure and conversations', () => {
     const [sent] = await posts(since, '/api/friend-requests');
     assert.deepEqual(sent.body, { to_user_id: WANG.id, message: '你好，我是 demo' });
     const pending = async () =>
-      ((await cloud.request('GET', `/api/friend-requests/sent/${DEMO_USER.id}`, undefined, { token })).json?.data ?? []).filter(
+      ((await cloud.request('GET', `/api/friend-requests/sent/${DEMO_USER.id}`, undefined, { token }))?.data ?? []).filter(
         (q) => q.to_user_id === WANG.id && q.status === 'pending',
       );
     const [request] = await pending();
@@ -259,13 +288,15 @@ describe('community structure and conversations', () => {
 
   test('the friends page lists the friends and the blacklist', T, async () => {
     await (await findShown(driver, 'open-settings')).click();
-    await (await waitFor(() => driver.findElement(By.xpath('//*[contains(@class,"settings-nav__item")][.//span[normalize-space(.)="我的好友"]]')))).click();
+    const nav = By.xpath('//*[contains(@class,"settings-nav__item")][.//span[normalize-space(.)="我的好友"]]');
+    await (await waitFor(async () => (await driver.findElements(nav))[0], { message: 'the section 我的好友' })).click();
     await findShown(driver, 'friends-page');
     await findShown(driver, `person-card-${LIN}`);
     console.log(`screenshot: ${await screenshot(driver, 'friends-page.png')}`);
     await (await findShown(driver, 'friends-add')).click();
     await findShown(driver, 'add-friend');
     await driver.actions({ async: true }).sendKeys(Key.ESCAPE).perform();
+    await waitFor(async () => !(await shown(driver, 'add-friend')), { message: 'the dialog closed' });
     await (await findShown(driver, 'friends-tab-blocked')).click();
     await waitFor(async () => (await testIdText(driver, 'friends-page'))?.includes('黑名单为空'), { message: 'the empty blacklist' });
     await driver.actions({ async: true }).sendKeys(Key.ESCAPE).perform();

@@ -100,16 +100,16 @@ async function oneRun() {
     const since = await cloud.lastSeq();
     await login(app, cloud);
     const click = async (id) => (await waitFor(async () => (await driver.findElements(byTestId(id)))[0], { message: id })).click();
-    // The list asks for each group's first members once (its pictures); measured after that.
-    await waitFor(
-      async () =>
-        (await cloud.log({ since, via: 'rest' })).filter((e) => e.method === 'GET' && e.route === '/api/channels/:id/members').length >= CONVERSATIONS,
-      { timeout: 300000, interval: 500, message: 'the group pictures asked for' },
-    );
     await click('view-messages');
     await waitFor(async () => Number(await driver.executeScript(`return document.querySelector('.conversation-rows')?.dataset.count ?? -1`)) >= CONVERSATIONS, {
       message: 'the 1,000 conversations listed',
     });
+    // The list asks for each group's first members once (its pictures); measured after that.
+    await waitFor(
+      async () =>
+        (await cloud.log({ since, via: 'rest' })).filter((e) => e.method === 'GET' && e.route === '/api/channels/:id/members').length >= CONVERSATIONS,
+      { timeout: 300000, interval: 1000, message: 'the group pictures asked for' },
+    );
     await click('view-communities');
     await sleep(500);
 

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include "core/command.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/supervisor/file_ops.h"
@@ -24,10 +22,9 @@ TEST_F(FileOpsTest, WritesThroughATemporarySiblingAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(fs::status(dir / "log.txt").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores the directory's mode";
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  // The temporary cannot be written (a directory stands in its place): the old file stays whole.
+  fs::create_directory(dir / ".log.txt.tmp");
   EXPECT_THROW(gateway::cmd_write_file((dir / "log.txt").string(), "two"), core::CommandError);
-  fs::permissions(dir, fs::perms::owner_all);
   EXPECT_EQ(read(dir / "log.txt"), "one");
 }
 

@@ -3,6 +3,7 @@
 //   node bench/table.mjs --page page.json --size size.json [--rpc rpc.json] [--relay relay.json]
 //        [--chat chat.json] [--settings settings.json]
 //        [--models models.json]
+//        [--chat chat.json] [--conversations conversations.json]
 //
 // Columns: figure | ours | baseline | ratio | budget | ok. A missing file gives "not run" rows;
 // figures nobody measures yet give "not measured yet" rows.
@@ -24,6 +25,8 @@ const { values: opt } = parseArgs({
     'settings-why': { type: 'string' }, // why the settings pages benchmark gave no result
     models: { type: 'string' },
     'models-why': { type: 'string' }, // why the model page benchmark gave no result
+    conversations: { type: 'string' },
+    'conversations-why': { type: 'string' }, // why the conversation list benchmark gave no result
   },
 });
 const load = (f) => {
@@ -40,6 +43,7 @@ const relay = load(opt.relay);
 const chat = load(opt.chat);
 const settings = load(opt.settings);
 const models = load(opt.models);
+const conversations = load(opt.conversations);
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -221,6 +225,14 @@ if (modelRuns) {
   notRun('9 model page: open with 5 models, 10 video models -> paint', '<= 2x', modelsWhy);
   notRun('9 model page: keypress -> paint, key field vs bare field', '<= 1.2x', modelsWhy);
   notRun('9 model page: RSS after 200 openings vs after 10', '<= 5 % growth', modelsWhy);
+// 10: the conversation list (bench/conversations_bench.mjs): medians over runs of each run's median.
+const listRuns = conversations?.results?.length ? conversations.results : null;
+if (listRuns) {
+  const ours = median(listRuns.map((r) => r.open.ours));
+  const plainRows = median(listRuns.map((r) => r.open.plain));
+  add(`10 conversation list of ${conversations.conversations} -> paint vs plain rows (ms)`, fmt(ours, 1), fmt(plainRows, 1), `${fmt(ours / plainRows, 2)}x`, '<= 2x', okRatio(ours / plainRows, 2));
+} else {
+  notRun('10 conversation list of 1000 -> paint vs plain rows', '<= 2x', opt['conversations-why'] || (opt.conversations ? 'no result' : ''));
 }
 
 // ---- print ----

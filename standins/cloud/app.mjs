@@ -19,6 +19,7 @@ import conversations from './conversations.mjs';
 import social from './social.mjs';
 import bots from './bots.mjs';
 import catalog from './catalog.mjs';
+import chatExport from './export.mjs';
 
 // Places where a request names the user it acts for. Each must be the token's
 // user or one of that user's bots.
@@ -64,7 +65,7 @@ function faultReply(res, f, headers) {
 export function createApp({ logger = () => {} } = {}) {
   const store = new Store();
   const hub = new Hub(store);
-  const router = new Router().use(auth).use(users).use(communities).use(channels).use(messages).use(conversations).use(social).use(bots).use(catalog);
+  const router = new Router().use(auth).use(users).use(communities).use(channels).use(messages).use(conversations).use(social).use(bots).use(catalog).use(chatExport);
   const control = controlRouter().use(releaseControl);
 
   async function handleControl(req, res, url) {

@@ -9,6 +9,10 @@ import { SETTINGS_SECTIONS } from './sections';
 const life = vi.hoisted(() => ({ events: [] as string[] }));
 
 vi.mock('../cloud', async (importOriginal) => (await import('../account/testing')).withTestCloud(importOriginal));
+vi.mock('../community', () => ({
+  FriendsPage: ({ userId }: { userId: string }) => <div data-testid="page-friends" data-user={userId} />,
+  ServiceTeamPage: () => <div data-testid="page-support" />,
+}));
 vi.mock('../account', () => {
   const Page = ({ name, userId, onClose }: { name: string; userId: string; onClose?: () => void }) => {
     useEffect(() => {
@@ -81,8 +85,6 @@ describe('SettingsModal', () => {
 
   it.each([
     ['bots', '我的机器人'],
-    ['friends', '我的好友'],
-    ['support', '客服团队'],
     ['rovarazuru', '智连中枢'],
   ])('section %s (%s) shows the placeholder until its page arrives', (key, label) => {
     setup({ defaultSection: key });
@@ -91,6 +93,8 @@ describe('SettingsModal', () => {
   });
 
   it.each([
+    ['friends', '我的好友', 'page-friends'],
+    ['support', '客服团队', 'page-support'],
     ['version', '版本升级', 'version-page'],
     ['modelconfig', '模型配置', 'page-modelconfig'],
     ['troubleshoot', '异常处理', 'troubleshoot-page'],

@@ -25,6 +25,7 @@ import { PrivacySettings } from './preferences/PrivacySettings';
 import { TroubleshootPage } from './troubleshoot/TroubleshootPage';
 import { VersionPage } from './version/VersionPage';
 import { ModelConfigPage } from '../models';
+import { FriendsPage, ServiceTeamPage } from '../community';
 
 /** What a page may be given. */
 export interface SectionContext {
@@ -49,8 +50,8 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
     render: ({ userId, onClose }) => <AccountSection userId={userId} onClose={onClose} />,
   },
   { key: 'bots', label: '我的机器人', icon: Bot },
-  { key: 'friends', label: '我的好友', icon: Users },
-  { key: 'support', label: '客服团队', icon: Headphones },
+  { key: 'friends', label: '我的好友', icon: Users, render: ({ userId }) => <FriendsPage userId={userId} /> },
+  { key: 'support', label: '客服团队', icon: Headphones, render: () => <ServiceTeamPage /> },
   { key: 'rovarazuru', label: '智连中枢', icon: Link2 },
   { key: 'version', label: '版本升级', icon: RefreshCw, render: () => <VersionPage /> },
   { key: 'modelconfig', label: '模型配置', icon: Cpu, render: () => <ModelConfigPage /> },

@@ -31,6 +31,8 @@ export interface CommunityActions {
   setChannelUnreadCounts: (counts: Record<string, number>) => void;
   clearChannelUnread: (channelId: string) => void;
   incrementChannelUnread: (channelId: string) => void;
+  /** One change of a community's tree; the selected community and the open conversation stay. */
+  editChannelTree: (communityId: string, edit: (tree: ChannelNode[]) => ChannelNode[]) => void;
 }
 
 export const createCommunitySlice: SliceCreator<CommunityActions> = (set) => {
@@ -40,6 +42,7 @@ export const createCommunitySlice: SliceCreator<CommunityActions> = (set) => {
     set((s) => ({ servers: updateTree(s.servers, communityId, edit) }));
 
   return {
+    editChannelTree: editTree,
     setServers: (servers) =>
       set({ servers, currentServerId: servers[0]?.id ?? null, currentChannelId: null }),
     setServerName: (id, name) => editCommunity(id, (c) => ({ ...c, name })),

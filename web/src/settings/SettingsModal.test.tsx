@@ -31,6 +31,11 @@ vi.mock('../account', () => {
   };
 });
 
+vi.mock('../bots', () => ({
+  MyBotsPage: ({ userId }: { userId: string }) => <div data-testid="page-bots" data-user={userId} />,
+  RovarazUru: ({ userId }: { userId: string }) => <div data-testid="page-rovarazuru" data-user={userId} />,
+}));
+
 const USER = { id: 'A00001', username: 'alice', avatar: '/avatars/a.png' };
 
 function setup(props: { isOpen?: boolean; defaultSection?: string; userId?: string } = {}) {
@@ -78,10 +83,8 @@ describe('SettingsModal', () => {
   });
 
   it.each([
-    ['bots', '我的机器人'],
     ['friends', '我的好友'],
     ['support', '客服团队'],
-    ['rovarazuru', '智连中枢'],
     ['version', '版本升级'],
     ['modelconfig', '模型配置'],
     ['troubleshoot', '异常处理'],
@@ -93,6 +96,13 @@ describe('SettingsModal', () => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
     expect(placeholderShown()).toBe(true);
+  });
+
+  it.each(['bots', 'rovarazuru'])('section %s shows the bot page with the user id', (key) => {
+    useAppStore.setState({ serverUser: USER });
+    setup({ defaultSection: key });
+    expect(screen.getByTestId(`page-${key}`).dataset.user).toBe(USER.id);
+    expect(placeholderShown()).toBe(false);
   });
 
   it('shows the placeholder and highlights nothing for an unknown section', () => {

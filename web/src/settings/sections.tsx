@@ -18,6 +18,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { AccountSection, ProfilePage } from '../account';
+import { MyBotsPage, RovarazUru } from '../bots';
 
 /** What a page may be given. */
 export interface SectionContext {
@@ -41,10 +42,10 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
     icon: ShieldCheck,
     render: ({ userId, onClose }) => <AccountSection userId={userId} onClose={onClose} />,
   },
-  { key: 'bots', label: '我的机器人', icon: Bot },
+  { key: 'bots', label: '我的机器人', icon: Bot, render: ({ userId }) => <MyBotsPage userId={userId} /> },
   { key: 'friends', label: '我的好友', icon: Users },
   { key: 'support', label: '客服团队', icon: Headphones },
-  { key: 'rovarazuru', label: '智连中枢', icon: Link2 },
+  { key: 'rovarazuru', label: '智连中枢', icon: Link2, render: ({ userId }) => <RovarazUru userId={userId} /> },
   { key: 'version', label: '版本升级', icon: RefreshCw },
   { key: 'modelconfig', label: '模型配置', icon: Cpu },
   { key: 'troubleshoot', label: '异常处理', icon: Wrench },

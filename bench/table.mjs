@@ -19,6 +19,8 @@ const { values: opt } = parseArgs({
     'relay-why': { type: 'string' }, // why the relay benchmark gave no result
     chat: { type: 'string' },
     'chat-why': { type: 'string' }, // why the chat screen benchmark gave no result
+    bots: { type: 'string' },
+    'bots-why': { type: 'string' }, // why the my-bots page benchmark gave no result
   },
 });
 const load = (f) => {
@@ -176,6 +178,23 @@ if (chatRuns) {
   notRun('7 chat: open a channel of 500 messages -> paint', '<= 2x', chatWhy);
   notRun('7 chat: keypress -> paint, composer vs bare field', '<= 1.2x', chatWhy);
   notRun('7 chat: RSS after 200 channel switches vs after 10', '<= 5 % growth', chatWhy);
+}
+
+// 9: the my-bots page (bench/bots_bench.mjs): medians over runs of each run's median.
+const botsRuns = load(opt.bots)?.results?.length ? load(opt.bots) : null;
+const botsWhy = opt['bots-why'] || (opt.bots ? 'no result' : '');
+if (botsRuns) {
+  const runs = botsRuns.results;
+  const open = median(runs.map((r) => r.open.ours));
+  const plain = median(runs.map((r) => r.open.plain));
+  add(`9 my bots: open the page with ${runs[0].bots} bots -> paint (ms)`, fmt(open, 1), fmt(plain, 1), `${fmt(open / plain, 2)}x`, '<= 2x', okRatio(open / plain, 2));
+  const late = median(runs.map((r) => r.memory.late.rssKb / 1024));
+  const early = median(runs.map((r) => r.memory.early.rssKb / 1024));
+  const growth = median(runs.map((r) => r.memory.late.rssKb / r.memory.early.rssKb - 1)) * 100;
+  add(`9 my bots: RSS after ${botsRuns.memoryTotal} opens vs after ${botsRuns.memoryEarly} (MiB)`, fmt(late, 1), fmt(early, 1), `${growth >= 0 ? '+' : ''}${fmt(growth, 1)} %`, '<= 5 % growth', growth <= 5 ? 'yes' : 'NO');
+} else {
+  notRun('9 my bots: open the page with 120 bots -> paint', '<= 2x', botsWhy);
+  notRun('9 my bots: RSS after 100 opens vs after 10', '<= 5 % growth', botsWhy);
 }
 
 // ---- print ----

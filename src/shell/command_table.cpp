@@ -1,5 +1,6 @@
 #include "shell/command_table.h"
 
+#include "gateway/channels/commands.h"
 #include "gateway/connection/commands.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/system/device_identity.h"
@@ -48,6 +49,12 @@ core::CommandTable build_command_table(const Wiring& wiring) {
   // Device identity.
   t.sync("get_device_name", {}, gateway::cmd_get_device_name);
   t.sync("get_machine_hash", {}, gateway::cmd_get_machine_hash);
+
+  // WeCom accounts and their channel status.
+  namespace channels = gateway::channels;
+  t.sync("get_wecom_accounts", {}, channels::cmd_get_wecom_accounts);
+  t.async("save_wecom_accounts", {required("accounts", ArgType::Array)}, channels::cmd_save_wecom_accounts);
+  t.async("get_wecom_status", {}, channels::cmd_get_wecom_status);
 
   // Each further part adds its rows here, one line per command, calling its body in
   // src/gateway/<part>.

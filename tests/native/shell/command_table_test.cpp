@@ -30,6 +30,8 @@ TEST(CommandTable, HoldsExactlyThePinnedCommands) {
       "get_connection_state", "get_gateway_diag",
       // device identity
       "get_device_name", "get_machine_hash",
+      // WeCom accounts
+      "get_wecom_accounts", "save_wecom_accounts", "get_wecom_status",
   };
   std::sort(pinned.begin(), pinned.end());
   EXPECT_EQ(shell::build_command_table({}).names(), pinned);

@@ -22,6 +22,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
+import { AFTER_PAINT } from './lib/paint.mjs';
 import { median, settledReadings, sleep } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
@@ -47,12 +48,6 @@ const { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateway
   '../tests/e2e/harness/index.mjs'
 );
 
-const AFTER_PAINT = `
-  const afterPaint = (fn) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => fn(performance.now());
-    ch.port2.postMessage(0);
-  });`;
 
 // Clicks a navigation button; answers when `count` bot cards are in the page and painted.
 const OPEN_SCRIPT = `

@@ -27,6 +27,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
+import { AFTER_PAINT } from './lib/paint.mjs';
 import { median, settledReadings, sleep } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
@@ -93,12 +94,6 @@ async function seedChannels(cloud) {
 }
 
 // ---- page scripts --------------------------------------------------------------------------
-const AFTER_PAINT = `
-  const afterPaint = (fn) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => fn(performance.now());
-    ch.port2.postMessage(0);
-  });`;
 
 const OPEN_SCRIPT = `
   const [testId, done] = arguments;${AFTER_PAINT}

@@ -91,7 +91,7 @@ TEST_F(WecomSaveTest, ProjectsAccountsAndRebuildsBindingsKeepingEverythingElse) 
   EXPECT_EQ(wecom["dmPolicy"], "open");
   EXPECT_EQ(wecom["accounts"]["sales"], Json({{"name", "销售"}, {"botId", "b1"}, {"secret", "s1"}}));
   EXPECT_EQ(wecom["accounts"]["gone"]["name"], "留下");  // entries of other ids stay
-  EXPECT_EQ(wecom["accounts"].size(), 8u);
+  EXPECT_EQ(wecom["accounts"].size(), 7u);  // sales and gone, then the five new ids
   const auto wecom_binding = [](const char* agent, const char* id) {
     return Json{{"agentId", agent}, {"match", {{"channel", "wecom"}, {"accountId", id}}}};
   };

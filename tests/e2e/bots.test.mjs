@@ -51,6 +51,21 @@ describe('bots and channels', () => {
       { timeout: 60000, message },
     );
   const button = (label) => shownBy(byText('button', label), `button ${label}`);
+  // Scrolled into the middle of its scrolling box first: a button below the fold is not clickable.
+  const press = async (elOrLabel) => {
+    const el = typeof elOrLabel === 'string' ? await button(elOrLabel) : elOrLabel;
+    await app.driver.executeScript('arguments[0].scrollIntoView({block: "center"})', el);
+    await el.click();
+  };
+  // Chooses an option of a <select> by its text, as a user's choice would (a change event).
+  const choose = (select, label) =>
+    app.driver.executeScript(
+      `const s = arguments[0];
+       s.value = [...s.options].find((o) => o.textContent === arguments[1]).value;
+       s.dispatchEvent(new Event('change', { bubbles: true }));`,
+      select,
+      label,
+    );
   const pageText = () => app.driver.executeScript('return document.body.innerText');
   const waitForText = (text) =>
     waitFor(async () => (await pageText()).includes(text), { timeout: 60000, message: `"${text}" shown` });
@@ -90,14 +105,14 @@ describe('bots and channels', () => {
     await openSection('智连中枢', 'rovarazuru-page');
     await waitForText('还没有添加企业微信');
     await screenshot(app.driver, 'bots-rovarazuru-empty.png');
-    await (await button('添加企业微信')).click();
+    await press('添加企业微信');
     await type('wecom-account-id', ' sales ');
     await type('wecom-name', '销售客服');
     await type('wecom-bot-id', 'wecom-bot-1');
     await type('wecom-secret', 'wecom-secret-123456');
-    await (await findShown(app.driver, 'bot-picker')).findElement(byText('option', '潮汐')).click();
+    await choose(await findShown(app.driver, 'bot-picker'), '潮汐');
     await screenshot(app.driver, 'bots-wecom-form.png');
-    await (await button('保存并连接')).click();
+    await press('保存并连接');
     await waitForText('已保存，正在连接企业微信…');
 
     await waitFor(() => existsSync(accountsFile), { message: 'wecom_accounts.json written' });
@@ -133,19 +148,19 @@ describe('bots and channels', () => {
 
   test('official accounts: the result panel shows the values the cloud generated', T, async () => {
     await openSection('智连中枢', 'rovarazuru-page');
-    await (await button('添加企业公众号')).click();
+    await press('添加企业公众号');
     await type('mp-name', '汐朵AI');
     await type('mp-appid', 'wx0123456789');
     await type('mp-secret', 'mp-app-secret');
     const pickers = await app.driver.findElements(By.css('[data-testid="mp-card"] [data-testid="bot-picker"]'));
-    await pickers[0].findElement(byText('option', '潮汐')).click();
-    await (await button('保存')).click();
+    await choose(pickers[0], '潮汐');
+    await press('保存');
     await findShown(app.driver, 'mp-result');
     const result = await testIdText(app.driver, 'mp-result');
     assert.match(result, /\/api\/mp\/callback\/mp-/);
     assert.match(result, /[A-Za-z0-9]{43}/, 'the generated EncodingAESKey');
     await screenshot(app.driver, 'bots-mp-result.png');
-    await (await button('完成')).click();
+    await press('完成');
     await waitFor(async () => (await app.driver.findElements(By.css('[data-testid="mp-row"]'))).length === 1, {
       message: 'the official account listed',
     });
@@ -155,10 +170,10 @@ describe('bots and channels', () => {
     await openSection('我的机器人', 'my-bots-page');
     const groups = () => app.driver.findElements(By.css('[data-testid="bots-group"]'));
     await waitFor(async () => (await groups()).length >= 1, { message: 'device groups' });
-    const first = await (await groups())[0].getText();
-    assert.match(first, /^本机 · /);
-    assert.ok(first.includes('潮汐'));
+    const firstGroup = () => app.driver.executeScript(`return document.querySelector('[data-testid="bots-group"]').textContent`);
+    await waitFor(async () => (await firstGroup()).includes('潮汐'), { message: 'the bot in the first group' });
     await screenshot(app.driver, 'bots-my-bots.png');
+    assert.match(await firstGroup(), /^本机 · /);
 
     const card = await shownBy(By.css(`[data-bot-id="${bot.bot_id}"]`), 'the bot card');
     await app.driver.actions().contextClick(card).perform();
@@ -175,11 +190,11 @@ describe('bots and channels', () => {
     await app.driver.actions().sendKeys('\uE00C').perform();
   });
 
-  test('a bot created from a template gets its cloud bot, agent and binding; deleting it removes both', T, async () => {
+  test('a bot created from a template gets its cloud bot with the knowledge category and its binding to this device', T, async () => {
     await openSection('我的机器人', 'my-bots-page');
-    await (await button('模板创建机器人')).click();
+    await press(await shownBy(By.xpath('//button[.//strong[normalize-space(.)="模板创建机器人"]]'), 'the template button'));
     await findShown(app.driver, 'bot-template-grid');
-    await (await button('效率')).click();
+    await press('效率');
     await (await shownBy(By.xpath('//button[contains(@class,"bot-template__cell")][.//*[normalize-space(.)="文案助手"]]'), 'the template')).click();
     const agentId = await (await findShown(app.driver, 'bot-create-agent-id')).getAttribute('value');
     assert.equal(agentId, 'wenanzhushou');

@@ -1,9 +1,10 @@
 // The official-account card: add form, the result panel with the three platform values, the list.
 import { useState } from 'react';
-import { Check, Copy, Loader2, Newspaper, Plus, Trash2 } from 'lucide-react';
+import { Check, Copy, Newspaper, Plus, Trash2 } from 'lucide-react';
 import { showToast } from '../../frame';
 import { copyText } from '../copyText';
 import { BotPicker } from './BotPicker';
+import { FormActions } from './FormActions';
 import { ChannelField } from './WecomCard';
 import { EMPTY_MP_FORM, type MpForm, type RovarazUruState } from './useRovarazUru';
 
@@ -77,15 +78,7 @@ export function MpCard({ page }: { page: RovarazUruState }) {
           <ChannelField label="Token" placeholder="留空自动生成；也可填入公众号平台生成的值" value={f.token} onChange={(v) => set({ token: v })} />
           <ChannelField label="EncodingAESKey" placeholder="留空自动生成；也可填入公众号平台生成的值" value={f.aesKey} onChange={(v) => set({ aesKey: v })} />
           <BotPicker bots={page.localBots} value={f.chosenBot} onChange={(v) => set({ chosenBot: v })} />
-          <div className="bot-form__actions">
-            <button type="button" className="tdr-btn tdr-btn--ghost" onClick={() => page.setMpForm(null)}>
-              取消
-            </button>
-            <button type="button" className="tdr-btn tdr-btn--primary" disabled={page.saving} onClick={() => void page.saveMp()}>
-              {page.saving ? <Loader2 size={15} className="bot-spin" /> : null}
-              {page.saving ? '保存中…' : '保存'}
-            </button>
-          </div>
+          <FormActions saving={page.saving} saveLabel="保存" onCancel={() => page.setMpForm(null)} onSave={() => void page.saveMp()} />
         </div>
       ) : null}
 

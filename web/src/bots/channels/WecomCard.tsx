@@ -1,9 +1,10 @@
 // The WeCom card: add form, the accounts with their connection status, delete.
-import { Loader2, MessagesSquare, Plus, RefreshCw, Trash2 } from 'lucide-react';
+import { MessagesSquare, Plus, RefreshCw, Trash2 } from 'lucide-react';
 import { absoluteAvatarUrl } from '../../frame';
 import { avatarLetter, maskSecret } from '../deviceGroups';
 import { statusLabel, statusOf } from '../wecomStatus';
 import { BotPicker } from './BotPicker';
+import { FormActions } from './FormActions';
 import { EMPTY_WECOM_FORM, type RovarazUruState, type WecomForm } from './useRovarazUru';
 
 function Field({ label, value, onChange, placeholder, type = 'text', testId }: {
@@ -57,15 +58,7 @@ export function WecomCard({ page }: { page: RovarazUruState }) {
           <Field label="Bot ID" placeholder="企业微信 Bot ID" value={f.botId} testId="wecom-bot-id" onChange={(v) => set({ botId: v })} />
           <Field label="Secret" type="password" placeholder="企业微信 Secret" value={f.secret} testId="wecom-secret" onChange={(v) => set({ secret: v })} />
           <BotPicker bots={page.localBots} value={f.chosenBot} onChange={(v) => set({ chosenBot: v })} />
-          <div className="bot-form__actions">
-            <button type="button" className="tdr-btn tdr-btn--ghost" onClick={() => page.setWecomForm(null)}>
-              取消
-            </button>
-            <button type="button" className="tdr-btn tdr-btn--primary" disabled={page.saving} onClick={() => void page.saveWecom()}>
-              {page.saving ? <Loader2 size={15} className="bot-spin" /> : null}
-              {page.saving ? '保存中…' : '保存并连接'}
-            </button>
-          </div>
+          <FormActions saving={page.saving} saveLabel="保存并连接" onCancel={() => page.setWecomForm(null)} onSave={() => void page.saveWecom()} />
         </div>
       ) : null}
 

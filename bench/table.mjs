@@ -27,6 +27,8 @@ const { values: opt } = parseArgs({
     'models-why': { type: 'string' }, // why the model page benchmark gave no result
     conversations: { type: 'string' },
     'conversations-why': { type: 'string' }, // why the conversation list benchmark gave no result
+    bots: { type: 'string' },
+    'bots-why': { type: 'string' }, // why the my-bots page benchmark gave no result
   },
 });
 const load = (f) => {
@@ -207,6 +209,8 @@ if (settingsRuns) {
   notRun('8 settings: open a system page -> paint', '<= 2x', settingsWhy);
   notRun('8 settings: keypress -> paint, address field vs bare field', '<= 1.2x', settingsWhy);
   notRun('8 settings: RSS after 100 passes over the pages vs after 10', '<= 5 % growth', settingsWhy);
+}
+
 // 9: the model page (bench/models_bench.mjs): medians over runs of each run's median.
 const modelRuns = models?.results?.length ? models.results : null;
 const modelsWhy = opt['models-why'] || (opt.models ? 'no result' : '');
@@ -225,6 +229,8 @@ if (modelRuns) {
   notRun('9 model page: open with 5 models, 10 video models -> paint', '<= 2x', modelsWhy);
   notRun('9 model page: keypress -> paint, key field vs bare field', '<= 1.2x', modelsWhy);
   notRun('9 model page: RSS after 200 openings vs after 10', '<= 5 % growth', modelsWhy);
+}
+
 // 10: the conversation list (bench/conversations_bench.mjs): medians over runs of each run's median.
 const listRuns = conversations?.results?.length ? conversations.results : null;
 if (listRuns) {
@@ -233,6 +239,23 @@ if (listRuns) {
   add(`10 conversation list of ${conversations.conversations} -> paint vs plain rows (ms)`, fmt(ours, 1), fmt(plainRows, 1), `${fmt(ours / plainRows, 2)}x`, '<= 2x', okRatio(ours / plainRows, 2));
 } else {
   notRun('10 conversation list of 1000 -> paint vs plain rows', '<= 2x', opt['conversations-why'] || (opt.conversations ? 'no result' : ''));
+}
+
+// 11: the my-bots page (bench/bots_bench.mjs): medians over runs of each run's median.
+const botsRuns = load(opt.bots)?.results?.length ? load(opt.bots) : null;
+const botsWhy = opt['bots-why'] || (opt.bots ? 'no result' : '');
+if (botsRuns) {
+  const runs = botsRuns.results;
+  const open = median(runs.map((r) => r.open.ours));
+  const plain = median(runs.map((r) => r.open.plain));
+  add(`11 my bots: open the page with ${runs[0].bots} bots -> paint (ms)`, fmt(open, 1), fmt(plain, 1), `${fmt(open / plain, 2)}x`, '<= 2x', okRatio(open / plain, 2));
+  const late = median(runs.map((r) => r.memory.late.rssKb / 1024));
+  const early = median(runs.map((r) => r.memory.early.rssKb / 1024));
+  const growth = median(runs.map((r) => r.memory.late.rssKb / r.memory.early.rssKb - 1)) * 100;
+  add(`11 my bots: RSS after ${botsRuns.memoryTotal} opens vs after ${botsRuns.memoryEarly} (MiB)`, fmt(late, 1), fmt(early, 1), `${growth >= 0 ? '+' : ''}${fmt(growth, 1)} %`, '<= 5 % growth', growth <= 5 ? 'yes' : 'NO');
+} else {
+  notRun('11 my bots: open the page with 120 bots -> paint', '<= 2x', botsWhy);
+  notRun('11 my bots: RSS after 100 opens vs after 10', '<= 5 % growth', botsWhy);
 }
 
 // ---- print ----

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "gateway/channels/commands.h"
 #include "gateway/connection/commands.h"
 #include "gateway/models/commands.h"
 #include "gateway/supervisor/commands.h"
@@ -104,6 +105,11 @@ core::CommandTable build_command_table(const Wiring& wiring) {
           {required("provider", ArgType::String), required("model", ArgType::String),
            optional("apiKey", ArgType::String)},
           models::cmd_test_video_model);
+  // WeCom accounts and their channel status.
+  namespace channels = gateway::channels;
+  t.sync("get_wecom_accounts", {}, channels::cmd_get_wecom_accounts);
+  t.async("save_wecom_accounts", {required("accounts", ArgType::Array)}, channels::cmd_save_wecom_accounts);
+  t.async("get_wecom_status", {}, channels::cmd_get_wecom_status);
 
   // Each further part adds its rows here, one line per command, calling its body in
   // src/gateway/<part>.

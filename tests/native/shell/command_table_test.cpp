@@ -40,6 +40,8 @@ TEST(CommandTable, HoldsExactlyThePinnedCommands) {
       "list_ai_providers", "get_ai_provider_config", "has_ai_provider", "test_ai_connection",
       "get_web_search_config", "configure_web_search", "get_video_config", "set_video_config",
       "test_video_model",
+      // WeCom accounts
+      "get_wecom_accounts", "save_wecom_accounts", "get_wecom_status",
   };
   std::sort(pinned.begin(), pinned.end());
   EXPECT_EQ(shell::build_command_table({}).names(), pinned);

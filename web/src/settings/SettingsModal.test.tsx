@@ -36,6 +36,10 @@ vi.mock('../account', () => {
 });
 
 vi.mock('../models', () => ({ ModelConfigPage: () => <div data-testid="page-modelconfig" /> }));
+vi.mock('../bots', () => ({
+  MyBotsPage: ({ userId }: { userId: string }) => <div data-testid="page-bots" data-user={userId} />,
+  RovarazUru: ({ userId }: { userId: string }) => <div data-testid="page-rovarazuru" data-user={userId} />,
+}));
 
 const USER = { id: 'A00001', username: 'alice', avatar: '/avatars/a.png' };
 
@@ -84,15 +88,6 @@ describe('SettingsModal', () => {
   });
 
   it.each([
-    ['bots', '我的机器人'],
-    ['rovarazuru', '智连中枢'],
-  ])('section %s (%s) shows the placeholder until its page arrives', (key, label) => {
-    setup({ defaultSection: key });
-    expect(current()).toBe(label);
-    expect(placeholderShown()).toBe(true);
-  });
-
-  it.each([
     ['friends', '我的好友', 'page-friends'],
     ['support', '客服团队', 'page-support'],
     ['version', '版本升级', 'version-page'],
@@ -106,6 +101,13 @@ describe('SettingsModal', () => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
     expect(screen.getByTestId(page)).toBeTruthy();
+    expect(placeholderShown()).toBe(false);
+  });
+
+  it.each(['bots', 'rovarazuru'])('section %s shows the bot page with the user id', (key) => {
+    useAppStore.setState({ serverUser: USER });
+    setup({ defaultSection: key });
+    expect(screen.getByTestId(`page-${key}`).dataset.user).toBe(USER.id);
     expect(placeholderShown()).toBe(false);
   });
 

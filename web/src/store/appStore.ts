@@ -1,9 +1,10 @@
-// The web front end's single state container, persisted under "tidaro-state".
+// The web front end's single state container, persisted under "tidaro-state" (the message lists
+// under keys of their own, see ./partStorage).
 import { create } from 'zustand';
-import { createJSONStorage, persist } from 'zustand/middleware';
+import { persist } from 'zustand/middleware';
 import { mergePersisted, STORE_KEY, toPersisted, type PersistedState } from './persistence';
-import { safeLocalStorage } from './safeLocalStorage';
-import { writeOnChange } from './writeOnChange';
+import { partStorage } from './partStorage';
+import { localKeyValues } from './safeLocalStorage';
 import { createBotSlice } from './slices/botSlice';
 import { createCommunitySlice } from './slices/communitySlice';
 import { createMessageSlice } from './slices/messageSlice';
@@ -27,7 +28,7 @@ export const useAppStore = create<AppStore>()(
     {
       name: STORE_KEY,
       version: 0,
-      storage: writeOnChange(createJSONStorage<PersistedState>(() => safeLocalStorage)!),
+      storage: partStorage<PersistedState>(localKeyValues),
       partialize: toPersisted,
       merge: mergePersisted,
     },

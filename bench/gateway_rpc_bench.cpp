@@ -11,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <vector>
 
 #include "connect_support.h"
 #include "gateway/connection/frames.h"
@@ -218,6 +221,77 @@ void BM_StandinRawRequest(benchmark::State& state) {
   ws.close(boost::beast::websocket::close_code::normal);
 }
 BENCHMARK(BM_StandinRawRequest)->UseRealTime();
+
+double median_of(std::vector<double> xs) {
+  if (xs.empty()) return 0;
+  std::sort(xs.begin(), xs.end());
+  const size_t m = xs.size() / 2;
+  return xs.size() % 2 ? xs[m] : (xs[m - 1] + xs[m]) / 2;
+}
+
+// The client and the bare WebSocket against the same stand-in, interleaved: each iteration runs one
+// batch of each, in an order drawn at random, so that whatever the machine does meanwhile falls on
+// both alike. Counters: the median per-call time of each (us) over the iterations.
+void BM_StandinInterleaved(benchmark::State& state) {
+  Standin standin;
+  if (!standin.running()) return state.SkipWithError("GATEWAY_STANDIN not set or not built");
+  auto client = new_client();
+  EventLog events;
+  if (error_of(connect(client, standin.url(), events, standin.port())) != "<no error>")
+    return state.SkipWithError("connect failed");
+  boost::asio::io_context io;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
+  ws.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), standin.port()});
+  ws.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
+  ws.handshake("127.0.0.1", "/");
+  boost::beast::flat_buffer buffer;
+  ws.read(buffer);  // the challenge
+  buffer.consume(buffer.size());
+  ws.text(true);
+  ws.write(boost::asio::buffer(gc::frame_text(
+      gc::request_frame(gc::new_request_id(), "connect", gc::connect_params("", "zh-CN")))));
+  ws.read(buffer);  // the hello
+  buffer.consume(buffer.size());
+  const std::string frame = gc::frame_text(gc::request_frame(gc::new_request_id(), "health", core::Json::object()));
+
+  constexpr int kBatch = 64;
+  auto bare_batch = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      ws.write(boost::asio::buffer(frame));
+      ws.read(buffer);
+      buffer.consume(buffer.size());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto client_batch = [&] {
+    return boost::asio::co_spawn(core::Runtime::get().io(), sequential_calls(client, kBatch, "health"),
+                                 boost::asio::use_future)
+        .get();
+  };
+  std::mt19937 coin{std::random_device{}()};
+  std::vector<double> ours;
+  std::vector<double> bare;
+  for (auto _ : state) {
+    double a = 0;
+    double b = 0;
+    if (coin() & 1) {
+      a = client_batch();
+      b = bare_batch();
+    } else {
+      b = bare_batch();
+      a = client_batch();
+    }
+    ours.push_back(a * 1e6 / kBatch);
+    bare.push_back(b * 1e6 / kBatch);
+    state.SetIterationTime(a + b);
+  }
+  state.counters["client_us"] = median_of(ours);
+  state.counters["bare_us"] = median_of(bare);
+  ws.close(boost::beast::websocket::close_code::normal);
+  gc::disconnect_gateway(*client);
+}
+BENCHMARK(BM_StandinInterleaved)->UseManualTime();
 
 }  // namespace
 

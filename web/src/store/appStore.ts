@@ -14,6 +14,10 @@ import { createViewSlice } from './slices/viewSlice';
 import { initialAppState } from './state';
 import type { AppStore } from './storeTypes';
 
+const storage = partStorage<PersistedState>(localKeyValues);
+// What is still waiting for its write goes out when the page ends.
+if (typeof window !== 'undefined') window.addEventListener('pagehide', () => storage.flush());
+
 export const useAppStore = create<AppStore>()(
   persist<AppStore, [], [], PersistedState>(
     (...a) => ({
@@ -28,12 +32,17 @@ export const useAppStore = create<AppStore>()(
     {
       name: STORE_KEY,
       version: 0,
-      storage: partStorage<PersistedState>(localKeyValues),
+      storage,
       partialize: toPersisted,
       merge: mergePersisted,
     },
   ),
 );
+
+/** Writes the pending changes of the persisted state now. */
+export function flushStore(): void {
+  storage.flush();
+}
 
 /** Puts every field back to its default (actions untouched). Meant for tests. */
 export function resetAppStore(now: number = Date.now()): void {

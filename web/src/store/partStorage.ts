@@ -1,7 +1,9 @@
 // How the persisted store reaches local storage. The store's persistence hands over a snapshot of
-// the persisted fields on every change; this storage writes at most once per turn of the event loop
-// (the changes of one task form one batch, written before the task's microtasks end, so a quit
-// loses nothing), and only the parts that changed since the last write:
+// the persisted fields on every change; this storage writes the changes of one task together, at
+// the end of the task (before its microtasks end), and only the parts that changed since the last
+// write. When changes keep coming (a busy group: hundreds of messages a second), a write follows
+// the previous one by MIN_WRITE_GAP_MS at the least, carrying every change made meanwhile; the page's
+// end (`pagehide`) writes what is still pending. The parts:
 //   "<name>"                        {state, version}: every persisted field except `messages`
 //   "<name>:messages"               the ids of the channels whose lists are kept, in order
 //   "<name>:messages:<channel id>"  one channel's kept list
@@ -19,6 +21,8 @@ export interface KeyValueStore {
 
 type Lists = Record<string, unknown[]>;
 type WithMessages = { messages?: Lists };
+
+export const MIN_WRITE_GAP_MS = 100;
 
 export const messageIndexKey = (name: string): string => `${name}:messages`;
 export const channelKey = (name: string, channelId: string): string => `${name}:messages:${channelId}`;
@@ -45,8 +49,13 @@ function readLists(kv: KeyValueStore, name: string): Lists | undefined {
   return lists;
 }
 
-export function partStorage<S extends WithMessages>(kv: KeyValueStore): PersistStorage<S> & { flush(): void } {
+export function partStorage<S extends WithMessages>(
+  kv: KeyValueStore,
+  now: () => number = () => performance.now(),
+): PersistStorage<S> & { flush(): void } {
   let pending: { name: string; value: StorageValue<S> } | null = null;
+  let scheduled = false;
+  let lastWrite = -Infinity;
   // What the last successful writes hold, part by part.
   let core: { version?: number; fields: Record<string, unknown> } | null = null;
   let lists = new Map<string, unknown>();
@@ -82,9 +91,11 @@ export function partStorage<S extends WithMessages>(kv: KeyValueStore): PersistS
   };
 
   const flush = (): void => {
+    scheduled = false;
     if (!pending) return;
     const { name, value } = pending;
     pending = null;
+    lastWrite = now();
     const { messages, ...fields } = value.state;
     writeCore(name, fields, value.version);
     if (messages) writeLists(name, messages);
@@ -101,9 +112,12 @@ export function partStorage<S extends WithMessages>(kv: KeyValueStore): PersistS
       return { state, version: typeof stored.version === 'number' ? stored.version : undefined };
     },
     setItem(name, value) {
-      const first = pending === null;
       pending = { name, value };
-      if (first) queueMicrotask(flush);
+      if (scheduled) return;
+      scheduled = true;
+      const wait = lastWrite + MIN_WRITE_GAP_MS - now();
+      if (wait > 0) setTimeout(flush, wait);
+      else queueMicrotask(flush);
     },
     removeItem(name) {
       pending = null;

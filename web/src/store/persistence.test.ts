@@ -1,4 +1,4 @@
-import { resetAppStore, useAppStore } from './appStore';
+import { flushStore, resetAppStore, useAppStore } from './appStore';
 import { channelKey, messageIndexKey } from './partStorage';
 import { NOT_PERSISTED, STORE_KEY } from './persistence';
 import type { AppNotification, StoredMessage } from './types';
@@ -15,8 +15,11 @@ function stored(): { state: Record<string, unknown>; version: number } {
   return record;
 }
 
-/** The writes of the changes made so far happen at the end of the current task. */
-const written = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+/** The changes made so far, written (as the end of the task or the next write slot would). */
+const written = async () => {
+  await Promise.resolve();
+  flushStore();
+};
 
 const writesTo = (spy: { mock: { calls: unknown[][] } }, key: string) => spy.mock.calls.filter(([k]) => k === key).length;
 

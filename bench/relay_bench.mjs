@@ -213,6 +213,18 @@ function keyOf(text) {
   return m ? { run: Number(m[1]), tag: m[2], i: Number(m[3]) } : null;
 }
 
+// A control request that failed on a connection the service had just closed, made again.
+async function retried(fn, times = 3) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await fn();
+    } catch (e) {
+      if (attempt >= times) throw e;
+      await sleep(50);
+    }
+  }
+}
+
 async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
   const n = Math.max(1, Math.round(rate * seconds));
   const pushed = new Map(); // i -> the cloud's push time
@@ -225,8 +237,10 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
   let logSeq = await cloud.lastSeq();
   const ours = (k) => k && k.run === run && k.tag === tag;
 
-  // The stand-ins keep bounded logs: read them as the phase goes.
-  const poll = async () => {
+  // The stand-ins keep bounded logs: read them as the phase goes. A read that fails (a control
+  // connection closed under load) is taken again at the next round; the marks move only on success.
+  const poll = () => pollOnce().catch((e) => process.stderr.write(`    (a log read failed, taken again: ${e.message})\n`));
+  const pollOnce = async () => {
     const recvTotal = await gatewayControl.mark();
     for (const r of await gatewayControl.received({ method: 'chat.send', since: recvMark, detail: true })) {
       const k = keyOf(r.frame.params?.message);
@@ -264,7 +278,7 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
   for (let i = 0; i < n; i++) {
     const wait = t0 + (i * 1000) / rate - Date.now();
     if (wait > 0) await sleep(wait);
-    posts.push(post(`${tag}-${i}`).then((m) => pushed.set(i, m.timestamp)));
+    posts.push(retried(() => post(`${tag}-${i}`)).then((m) => pushed.set(i, m.timestamp)));
   }
   const sentRate = (n * 1000) / Math.max(1, Date.now() - t0);
   await Promise.all(posts);

@@ -16,7 +16,11 @@ export function appendBounded<T>(list: readonly T[] | undefined, items: readonly
   const kept = list ?? [];
   const drop = Math.max(0, kept.length + items.length - MAX_LIVE_MESSAGES_PER_CHANNEL);
   if (drop >= kept.length) return items.slice(drop - kept.length);
-  return [...kept.slice(drop), ...items];
+  // One copy of the kept part (spreading a slice copied it twice, through an iterator): a busy
+  // channel appends hundreds of times a second.
+  const next = kept.slice(drop);
+  for (const item of items) next.push(item);
+  return next;
 }
 
 /**

@@ -1,5 +1,5 @@
 // Stand-ins for the dialogs and lists that the sidebar opens but other parts of the community client
-// provide (structure dialogs, community and channel settings, add members, add friend, chat export,
+// provide (structure dialogs, add members, add friend, chat export,
 // the conversation list). Each says plainly that its feature is not available yet; ./slots.ts is
 // where the real ones replace them.
 import { MessageCircle, Users } from 'lucide-react';
@@ -55,20 +55,12 @@ export interface CommunitySettingsDialogProps {
   onClose: () => void;
 }
 
-export function CommunitySettingsPlaceholder({ isOpen, onClose }: CommunitySettingsDialogProps) {
-  return isOpen ? <PendingFeature title="社团设置" onClose={onClose} /> : null;
-}
-
 export interface ChannelSettingsDialogProps {
   isOpen: boolean;
   serverId: string;
   channelId: string;
   channelName: string;
   onClose: () => void;
-}
-
-export function ChannelSettingsPlaceholder({ isOpen, channelName, onClose }: ChannelSettingsDialogProps) {
-  return isOpen ? <PendingFeature title={channelName ? `频道设置 · ${channelName}` : '频道设置'} onClose={onClose} /> : null;
 }
 
 export interface AddFriendDialogProps {

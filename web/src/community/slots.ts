@@ -2,8 +2,6 @@
 // stand-in (./placeholders) is replaced here when its part arrives; the props are the contract.
 export {
   StructureDialogsPlaceholder as StructureDialogs,
-  CommunitySettingsPlaceholder as CommunitySettingsDialog,
-  ChannelSettingsPlaceholder as ChannelSettingsDialog,
   AddFriendPlaceholder as AddFriendDialog,
   ExportChatPlaceholder as ExportChatDialog,
   AddChannelMembersPlaceholder as AddChannelMembersDialog,
@@ -18,3 +16,5 @@ export type {
   AddChannelMembersDialogProps,
   DMChannelListProps,
 } from './placeholders';
+export { CommunitySettingsDialog } from './settings/CommunitySettingsDialog';
+export { ChannelSettingsDialog } from './channelSettings/ChannelSettingsDialog';

@@ -1,10 +1,10 @@
-// Communities, guild entries, community members and their levels, identity
-// groups and the bots of a community. Categories and channels: channels.mjs.
+// Communities, guild entries, community members and their levels, and the bots
+// of a community. Identity groups: identityGroups.mjs. Categories and channels: channels.mjs.
 
 import { randomUUID } from 'node:crypto';
 import { badRequest, forbidden, notFound, requiredText } from './http.mjs';
 import {
-  CHANNEL_ADMIN, COMMUNITY_ADMIN, botMemberRecord, communityOr404, levelOf, memberRecord, notifyCommunity, requireLevel,
+  CHANNEL_ADMIN, COMMUNITY_ADMIN, botMemberRecord, canManageLower, communityOr404, levelOf, memberRecord, notifyCommunity, requireLevel,
 } from './membership.mjs';
 
 function communityRecord(store, c, userId) {
@@ -140,10 +140,11 @@ export default function register(r) {
 
   r.add('PUT', '/api/communities/:id/members/:memberId/identity-group', ({ store, user, params, body }) => {
     const c = communityOr404(store, params.id);
-    const own = requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
+    // Oneself at any level; another member only from an admin level above theirs.
+    const own = requireLevel(store, c.id, user.id, 1);
     const m = store.membership(c.id, params.memberId);
     if (!m) throw notFound('成员不存在');
-    if (params.memberId !== user.id && m.permission_level >= own) throw forbidden('权限不足');
+    if (params.memberId !== user.id && !canManageLower(own, m.permission_level)) throw forbidden('权限不足');
     const gid = body.identity_group_id ?? null;
     if (gid !== null && store.identityGroups.get(gid)?.community_id !== c.id) throw notFound('身份组不存在');
     m.identity_group_id = gid;
@@ -193,61 +194,6 @@ export default function register(r) {
     store.communityBots.get(c.id).delete(params.botId);
     for (const ch of store.channels.values()) if (ch.community_id === c.id) ch.bot_ids.delete(params.botId);
     notifyCommunity(store, hub, c.id);
-    return { success: true };
-  });
-
-  // ---- identity groups ----
-
-  const groupsOf = (store, cid) => [...store.identityGroups.values()].filter((g) => g.community_id === cid).sort((a, b) => a.sort_order - b.sort_order);
-  const groupRecord = (store, g) => ({
-    ...g, member_count: [...store.members.get(g.community_id).values()].filter((m) => m.identity_group_id === g.id).length,
-  });
-
-  r.add('GET', '/api/communities/:id/identity-groups', ({ store, user, params }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 1);
-    return { data: groupsOf(store, c.id).map((g) => groupRecord(store, g)) };
-  });
-
-  r.add('POST', '/api/communities/:id/identity-groups', ({ store, user, params, body }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    const name = requiredText(body.name, '身份组名称不能为空');
-    const g = { id: randomUUID(), community_id: c.id, name, color: String(body.color || '#99AAB5'), sort_order: groupsOf(store, c.id).length };
-    store.identityGroups.set(g.id, g);
-    return { success: true, data: groupRecord(store, g) };
-  });
-
-  r.add('PUT', '/api/communities/:id/identity-groups/reorder', ({ store, user, params, body }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    if (!Array.isArray(body.group_ids)) throw badRequest('group_ids 必须为列表');
-    body.group_ids.forEach((gid, i) => {
-      const g = store.identityGroups.get(gid);
-      if (g?.community_id === c.id) g.sort_order = i;
-    });
-    return { success: true };
-  });
-
-  r.add('PUT', '/api/communities/:id/identity-groups/:groupId', ({ store, user, params, body }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    const g = store.identityGroups.get(params.groupId);
-    if (!g || g.community_id !== c.id) throw notFound('身份组不存在');
-    if (body.name !== undefined) {
-      g.name = requiredText(body.name, '身份组名称不能为空');
-    }
-    if (typeof body.color === 'string') g.color = body.color;
-    return { success: true, data: groupRecord(store, g) };
-  });
-
-  r.add('DELETE', '/api/communities/:id/identity-groups/:groupId', ({ store, user, params }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    const g = store.identityGroups.get(params.groupId);
-    if (!g || g.community_id !== c.id) throw notFound('身份组不存在');
-    store.identityGroups.delete(g.id);
-    for (const m of store.members.get(c.id).values()) if (m.identity_group_id === g.id) m.identity_group_id = null;
     return { success: true };
   });
 }

@@ -100,7 +100,7 @@ export default function register(r) {
     const code = randomUUID().replace(/-/g, '').slice(0, 8).toUpperCase();
     const answer = { success: true, invite_code: code, expire_at: store.iso(store.now() + 7 * 86400_000) };
     if (text) {
-      const target = store.users.get(text) ?? store.findUserByName(text);
+      const target = store.users.get(text) ?? store.findUserByName(text) ?? store.findUserByPhone(text) ?? store.findUserByEmail(text);
       if (!target || target.system) throw notFound('用户不存在');
       if (store.membership(c.id, target.id)) throw badRequest('该用户已是社区成员');
       store.addMember(c.id, target.id);

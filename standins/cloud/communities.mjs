@@ -15,6 +15,16 @@ function communityRecord(store, c, userId) {
   };
 }
 
+/** A bot leaves the community and its channels: by its owner, or a community admin. */
+function removeBot(store, hub, user, c, botId) {
+  const bot = store.bots.get(botId);
+  if (bot?.owner_id !== user.id) requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
+  store.communityBots.get(c.id).delete(botId);
+  for (const ch of store.channels.values()) if (ch.community_id === c.id) ch.bot_ids.delete(botId);
+  notifyCommunity(store, hub, c.id);
+  return { success: true };
+}
+
 export default function register(r) {
   r.add('GET', '/api/communities', ({ store, user }) => {
     const order = store.sortOrders.get(user.id);
@@ -74,12 +84,19 @@ export default function register(r) {
   r.add('GET', '/api/communities/:id/members', ({ store, user, params }) => {
     const c = communityOr404(store, params.id);
     requireLevel(store, c.id, user.id, 1);
-    const data = [...store.members.get(c.id).values()].map((m) => memberRecord(store, c.id, m));
-    return { data };
+    // The people with their presence, then the community's bots (role and user_type "bot").
+    const people = [...store.members.get(c.id).values()].map((m) => ({
+      ...memberRecord(store, c.id, m), user_type: 'user', online_status: store.userStatus(m.user_id),
+    }));
+    const bots = [...store.communityBots.get(c.id)].filter((b) => store.bots.has(b)).map((b) => ({
+      ...botMemberRecord(store, b), user_type: 'bot', online_status: store.botStatus(b),
+    }));
+    return { data: [...people, ...bots] };
   });
 
   r.add('DELETE', '/api/communities/:id/members/:memberId', ({ store, hub, user, params }) => {
     const c = communityOr404(store, params.id);
+    if (store.communityBots.get(c.id)?.has(params.memberId)) return removeBot(store, hub, user, c, params.memberId);
     const target = store.membership(c.id, params.memberId);
     if (!target) throw notFound('成员不存在');
     if (params.memberId === c.owner_id) throw badRequest('社区所有者不能退出社区，请先转让或解散');
@@ -187,13 +204,6 @@ export default function register(r) {
     return { success: true };
   });
 
-  r.add('DELETE', '/api/communities/:id/bots/:botId', ({ store, hub, user, params }) => {
-    const c = communityOr404(store, params.id);
-    const bot = store.bots.get(params.botId);
-    if (bot?.owner_id !== user.id) requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    store.communityBots.get(c.id).delete(params.botId);
-    for (const ch of store.channels.values()) if (ch.community_id === c.id) ch.bot_ids.delete(params.botId);
-    notifyCommunity(store, hub, c.id);
-    return { success: true };
-  });
+  r.add('DELETE', '/api/communities/:id/bots/:botId', ({ store, hub, user, params }) =>
+    removeBot(store, hub, user, communityOr404(store, params.id), params.botId));
 }

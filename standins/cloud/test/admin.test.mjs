@@ -99,6 +99,13 @@ test('invites, community bots, channel rules and dissolving by level', async () 
 
   assert.equal((await call('jie', 'POST', `/api/communities/${cid()}/bots`, { bot_id: DEMO.bot.bot_id })).status, 403, "another's bot");
   assert.equal((await call('demo', 'POST', `/api/communities/${cid()}/bots`, { bot_id: DEMO.bot.bot_id })).status, 200);
+  const listed = (await call('demo', 'GET', `/api/communities/${cid()}/members`)).json.data;
+  const bot = listed.find((m) => m.user_id === DEMO.bot.bot_id);
+  assert.deepEqual([bot.role, bot.user_type, bot.permission_level], ['bot', 'bot', 2]);
+  assert.ok(listed.filter((m) => m.user_type === 'user').every((m) => ['online', 'busy', 'idle', 'offline'].includes(m.online_status)));
+  assert.equal((await call('jie', 'DELETE', `/api/communities/${cid()}/members/${DEMO.translator.bot_id}`)).status, 403, "a plain member removing another's bot");
+  assert.equal((await call('demo', 'DELETE', `/api/communities/${cid()}/members/${DEMO.translator.bot_id}`)).status, 200, 'the owner removing a bot');
+  assert.ok(!(await call('demo', 'GET', `/api/communities/${cid()}/members`)).json.data.some((m) => m.user_id === DEMO.translator.bot_id));
 
   assert.equal((await call('lin', 'DELETE', `/api/communities/${cid()}`)).status, 403, 'a community admin cannot dissolve');
   assert.equal((await call('yu', 'DELETE', `/api/communities/${cid()}/members/${DEMO.member.id}`)).status, 403, 'a channel admin cannot remove from the community');

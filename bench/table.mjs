@@ -1,7 +1,7 @@
 // Prints the benchmark table from the result files scripts/bench collected:
 //
 //   node bench/table.mjs --page page.json --size size.json [--rpc rpc.json] [--relay relay.json]
-//        [--chat chat.json]
+//        [--chat chat.json] [--admin admin.json]
 //
 // Columns: figure | ours | baseline | ratio | budget | ok. A missing file gives "not run" rows;
 // figures nobody measures yet give "not measured yet" rows.
@@ -19,6 +19,8 @@ const { values: opt } = parseArgs({
     'relay-why': { type: 'string' }, // why the relay benchmark gave no result
     chat: { type: 'string' },
     'chat-why': { type: 'string' }, // why the chat screen benchmark gave no result
+    admin: { type: 'string' },
+    'admin-why': { type: 'string' }, // why the administration benchmark gave no result
   },
 });
 const load = (f) => {
@@ -33,6 +35,7 @@ const size = load(opt.size);
 const rpc = load(opt.rpc);
 const relay = load(opt.relay);
 const chat = load(opt.chat);
+const admin = load(opt.admin);
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -176,6 +179,28 @@ if (chatRuns) {
   notRun('7 chat: open a channel of 500 messages -> paint', '<= 2x', chatWhy);
   notRun('7 chat: keypress -> paint, composer vs bare field', '<= 1.2x', chatWhy);
   notRun('7 chat: RSS after 200 channel switches vs after 10', '<= 5 % growth', chatWhy);
+}
+
+// 8: the administration screens (bench/admin_bench.mjs): medians over runs of each run's median.
+const adminRuns = admin?.results?.length ? admin.results : null;
+const adminWhy = opt['admin-why'] || (opt.admin ? 'no result' : '');
+const listRow = (figure, ours, plain) => add(figure, fmt(ours, 1), fmt(plain, 1), `${fmt(ours / plain, 2)}x`, '<= 2x', okRatio(ours / plain, 2));
+if (adminRuns) {
+  const n = admin.members;
+  listRow(`8 admin: community member list of ${n} -> paint (ms)`, median(adminRuns.map((r) => r.community.ours)), median(adminRuns.map((r) => r.community.plain)));
+  listRow(`8 admin: channel member list of ${n} -> paint (ms)`, median(adminRuns.map((r) => r.channel.ours)), median(adminRuns.map((r) => r.channel.plain)));
+  const key = median(adminRuns.map((r) => r.typing.search));
+  const bare = median(adminRuns.map((r) => r.typing.bare));
+  add('8 admin: keypress -> paint, member search vs bare field (ms)', fmt(key, 1), fmt(bare, 1), `${fmt(key / bare, 2)}x`, '<= 1.2x', okRatio(key / bare, 1.2));
+  const late = median(adminRuns.map((r) => r.memory.late.rssKb / 1024));
+  const early = median(adminRuns.map((r) => r.memory.early.rssKb / 1024));
+  const growth = median(adminRuns.map((r) => r.memory.late.rssKb / r.memory.early.rssKb - 1)) * 100;
+  add(`8 admin: RSS after ${admin.memoryTotal} settings openings vs after ${admin.memoryEarly} (MiB)`, fmt(late, 1), fmt(early, 1), `${growth >= 0 ? '+' : ''}${fmt(growth, 1)} %`, '<= 5 % growth', growth <= 5 ? 'yes' : 'NO');
+} else {
+  notRun('8 admin: community member list of 301 -> paint', '<= 2x', adminWhy);
+  notRun('8 admin: channel member list of 301 -> paint', '<= 2x', adminWhy);
+  notRun('8 admin: keypress -> paint, member search vs bare field', '<= 1.2x', adminWhy);
+  notRun('8 admin: RSS after 100 settings openings vs after 10', '<= 5 % growth', adminWhy);
 }
 
 // ---- print ----

@@ -28,6 +28,7 @@ import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
 import { median, settledReadings, sleep } from './lib/stats.mjs';
+import { AFTER_PAINT, typingSetup } from './lib/paint.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -93,13 +94,6 @@ async function seedChannels(cloud) {
 }
 
 // ---- page scripts --------------------------------------------------------------------------
-const AFTER_PAINT = `
-  const afterPaint = (fn) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => fn(performance.now());
-    ch.port2.postMessage(0);
-  });`;
-
 const OPEN_SCRIPT = `
   const [testId, done] = arguments;${AFTER_PAINT}
   const plain = document.getElementById('__bench_plain');
@@ -132,21 +126,7 @@ const PLAIN_SCRIPT = `
   box.scrollTop = box.scrollHeight;
   afterPaint((t1) => done({ ms: t1 - t0 }));`;
 
-const TYPING_SETUP = `${AFTER_PAINT}
-  document.getElementById('__bench_plain')?.remove();
-  if (!window.__benchKeys) {
-    window.__benchKeys = [];
-    document.addEventListener('keydown', (e) => {
-      if (e.key.length !== 1 || e.ctrlKey) return;
-      const start = e.timeStamp;
-      const target = e.target.id === '__bench_field' ? 'bare' : 'composer';
-      afterPaint((t1) => window.__benchKeys.push({ target, ms: t1 - start }));
-    }, true);
-    const field = document.createElement('textarea');
-    field.id = '__bench_field';
-    field.style.cssText = 'position:fixed;left:8px;bottom:8px;width:220px;height:40px;z-index:1000;background:#383a40;color:#dbdee1;border:none';
-    document.body.appendChild(field);
-  }`;
+const TYPING_SETUP = typingSetup('composer');
 
 // ---- one run -------------------------------------------------------------------------------
 function appRss(appPid) {

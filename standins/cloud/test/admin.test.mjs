@@ -6,12 +6,10 @@ import assert from 'node:assert/strict';
 import { start, DEMO } from '../testkit.mjs';
 
 let t;
-const tokens = {};
+let tokens = {};
 before(async () => {
   t = await start();
-  for (const [key, u] of Object.entries({ demo: DEMO.user, lin: DEMO.friend, jie: DEMO.member, yu: DEMO.designer, wang: DEMO.observer })) {
-    tokens[key] = (await t.login(u.username, u.password, { machine_hash: `${key}-machine` })).token;
-  }
+  tokens = await t.loginSeedPeople();
 });
 after(() => t.close());
 

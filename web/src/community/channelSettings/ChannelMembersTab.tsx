@@ -8,6 +8,7 @@ import { PERMISSION_LEVEL_ICONS, PERMISSION_LEVEL_LABELS, asPermissionLevel } fr
 import { MemberCard } from '../members/MemberCard';
 import type { MemberCardFeedback } from '../members/memberCardFeedback';
 import { DEFAULT_NAME_COLOR } from '../nameColor';
+import { MemberCounters } from '../settings/MemberCounters';
 import { channelMemberCounts, groupChannelMembers } from './channelMembers';
 import type { useChannelMembers } from './useChannelMembers';
 
@@ -62,17 +63,7 @@ export function ChannelMembersTab({ channelId, members }: ChannelMembersTabProps
 
   return (
     <section data-testid="channel-members">
-      <div className="admin-counters">
-        <span>
-          <strong>{counts.online}</strong> 在线
-        </span>
-        <span>
-          <strong>{counts.offline}</strong> 离线
-        </span>
-        <span>
-          共 <strong>{counts.total}</strong> 名
-        </span>
-      </div>
+      <MemberCounters {...counts} />
       <input
         className="admin-input admin-search"
         value={members.search}

@@ -2,6 +2,7 @@
 import { Bot, Check, Monitor } from 'lucide-react';
 import { absoluteAvatarUrl, ModalShell } from '../../frame';
 import { MAX_BOTS, type useAddBots } from './useAddBots';
+import '../members/memberCard.css';
 
 export function AddBotsDialog({ add }: { add: ReturnType<typeof useAddBots> }) {
   const full = add.selected.length >= MAX_BOTS;

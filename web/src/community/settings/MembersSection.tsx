@@ -11,6 +11,7 @@ import { AddBotsDialog } from './AddBotsDialog';
 import { CommunityMemberRow } from './CommunityMemberRow';
 import { memberCounts, shownMembers } from './communityMembers';
 import { InviteDialog } from './InviteDialog';
+import { MemberCounters } from './MemberCounters';
 import { MemberMenu } from './MemberMenu';
 import { useAddBots } from './useAddBots';
 import type { useCommunityMembers } from './useCommunityMembers';
@@ -51,22 +52,7 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
           </div>
         ) : null}
       </header>
-      <div className="admin-counters" data-testid="member-counters">
-        <span>
-          <strong>{counts.online}</strong> 在线
-        </span>
-        <span>
-          <strong>{counts.offline}</strong> 离线
-        </span>
-        {counts.bots > 0 ? (
-          <span>
-            <strong>{counts.bots}</strong> 机器人
-          </span>
-        ) : null}
-        <span>
-          共 <strong>{counts.total}</strong> 名
-        </span>
-      </div>
+      <MemberCounters {...counts} testId="member-counters" />
       <input
         className="admin-input admin-search"
         value={members.search}

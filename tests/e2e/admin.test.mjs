@@ -289,7 +289,8 @@ describe('community administration as a plain member', () => {
     console.log(`screenshot: ${await screenshot(driver, 'admin-member-card-denied.png')}`);
     await entry.click();
     await gone(driver, 'member-card');
-    assert.deepEqual((await cloud.log({ since })).filter((e) => e.method === 'DELETE' || e.method === 'PUT'), [], 'nothing sent');
+    const sent = (await cloud.log({ since })).filter((e) => /\/(members|permission|identity-group)/.test(e.path) && e.method !== 'GET');
+    assert.deepEqual(sent, [], 'nothing sent');
 
     const { token } = await cloud.openSession(JIE.id);
     for (const [method, path, body] of [

@@ -163,13 +163,15 @@ describe('community administration as the owner', () => {
   });
 
   test('a bot of the owner joins the community', T, async () => {
+    const bots = async () => Number((await testIdText(driver, 'member-counters')).match(/(\d+) 机器人/)?.[1] ?? 0);
+    const before = await bots();
     await click(driver, 'open-add-bots');
     await click(driver, `add-bot-${tide.bot_id}`);
     console.log(`screenshot: ${await screenshot(driver, 'admin-add-bots.png')}`);
     await click(driver, 'add-bots-submit');
     await gone(driver, 'add-bots-dialog');
     await findShown(driver, `community-member-${tide.bot_id}`);
-    assert.match(await testIdText(driver, 'member-counters'), /1 机器人/);
+    await waitFor(async () => (await bots()) === before + 1, { message: 'one more bot counted' });
     console.log(`screenshot: ${await screenshot(driver, 'admin-community-members.png')}`);
     await closeDialog();
   });

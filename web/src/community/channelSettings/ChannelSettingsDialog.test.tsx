@@ -1,6 +1,7 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetAppStore, useAppStore, type Community } from '../../store';
+import { syncChannelBotRules } from '../useChannelBotRules';
 import { ChannelSettingsDialog } from './ChannelSettingsDialog';
 
 const cloud = vi.hoisted(() => ({
@@ -19,7 +20,7 @@ const community = (role: string, level: number): Community => ({
   role,
   permission_level: level,
   channels: [
-    { id: 'first', name: '第一', type: 'group', description: '说明' },
+    { id: 'first', name: '第一', type: 'group', description: '说明', allow_bot_at_members: true },
     { id: 'cat', name: '分类', type: 'category', channels: [{ id: 'inner', name: '里面', type: 'group' }] },
     { id: 'second', name: '第二', type: 'group' },
   ],
@@ -51,6 +52,10 @@ describe('ChannelSettingsDialog', () => {
     expect(sw.getAttribute('aria-checked')).toBe('false');
     expect(useAppStore.getState().channelBotRules.first).toEqual({ allowBotAtMembers: false });
     expect(cloud.updateChannel).toHaveBeenCalledWith('first', { allow_bot_at_members: false });
+    // The channel's record follows, so that copying the channel data into the rules keeps it off.
+    expect(useAppStore.getState().servers[0].channels[0].allow_bot_at_members).toBe(false);
+    syncChannelBotRules(useAppStore.getState().servers);
+    expect(useAppStore.getState().channelBotRules.first).toEqual({ allowBotAtMembers: false });
   });
 
   it('a plain member can neither flip the rule nor save', () => {

@@ -4,7 +4,7 @@
 //
 // DIR/quiet holds the pass run as the machine was, DIR/loaded (when present) the pass with a CPU
 // burner on every core; each holds page.json, size.json, rpc.json, relay.json, chat.json,
-// settings.json, models.json, conversations.json, bots.json, why.json
+// settings.json, models.json, conversations.json, bots.json, admin.json, why.json
 // and load.txt (the load average before and after each benchmark). Columns: figure, then for each
 // pass ours | baseline | ratio | budget | ok. A missing file gives "not run" cells.
 import { existsSync, readFileSync } from 'node:fs';
@@ -186,39 +186,54 @@ function rowsOf(dir, loaded) {
     notRun('7 chat: RSS after 200 channel switches vs after 10 (MiB)', '<= 5 % growth', why.chat || 'no result');
   }
 
-  // 8 and up: the screens measured like the chat screen (open -> paint against plain elements,
+  // 8 to 12: the screens measured like the chat screen (open -> paint against plain elements,
   // typing against a bare field, memory over repeated openings): medians over runs of each run's
   // median. Each entry: the row number and name, the result file, and the figures it measures.
   const screens = [
-    { n: 8, name: 'settings', file: 'settings', open: 'open a system page', typing: 'address field', memory: 'passes over the pages' },
-    { n: 9, name: 'model page', file: 'models', open: 'open with 5 models, 10 video models', typing: 'key field', memory: 'openings' },
-    { n: 10, name: 'conversation list', file: 'conversations', open: 'open 1000 conversations (vs plain rows)' },
-    { n: 11, name: 'my bots', file: 'bots', open: 'open the page with 120 bots', memory: 'opens' },
+    { n: 8, name: 'settings', file: 'settings', opens: [['open', 'open a system page']], typing: ['page', 'address field'], memory: 'passes over the pages' },
+    { n: 9, name: 'model page', file: 'models', opens: [['open', 'open with 5 models, 10 video models']], typing: ['page', 'key field'], memory: 'openings' },
+    { n: 10, name: 'conversation list', file: 'conversations', opens: [['open', 'open 1000 conversations (vs plain rows)']] },
+    { n: 11, name: 'my bots', file: 'bots', opens: [['open', 'open the page with 120 bots']], memory: 'opens' },
+    {
+      n: 12,
+      name: 'administration',
+      file: 'admin',
+      opens: [['community', 'community settings member list of 301'], ['channel', 'channel settings member list of 301']],
+      typing: ['search', 'member search'],
+      memory: 'openings of the community settings',
+    },
   ];
   for (const sc of screens) {
     const data = load(path.join(dir, `${sc.file}.json`));
     const runs = data?.results?.length ? data.results : null;
     const label = (what) => `${sc.n} ${sc.name}: ${what}`;
     const reason = why[sc.file] || 'no result';
-    if (!runs) {
-      notRun(label(`${sc.open} -> paint (ms)`), '<= 2x', reason);
-      if (sc.typing) notRun(label(`keypress -> paint, ${sc.typing} vs bare field (ms)`), '<= 1.2x', reason);
-      if (sc.memory) notRun(label(`RSS over ${sc.memory} (MiB)`), '<= 5 % growth', reason);
-      continue;
+    for (const [key, what] of sc.opens) {
+      if (!runs) {
+        notRun(label(`${what} -> paint (ms)`), '<= 2x', reason);
+        continue;
+      }
+      const open = median(runs.map((r) => r[key].ours));
+      const plain = median(runs.map((r) => r[key].plain));
+      add(label(`${what} -> paint (ms)`), fmt(open, 1), fmt(plain, 1), `${fmt(open / plain, 2)}x`, '<= 2x', yes(open / plain <= 2));
     }
-    const open = median(runs.map((r) => r.open.ours));
-    const plain = median(runs.map((r) => r.open.plain));
-    add(label(`${sc.open} -> paint (ms)`), fmt(open, 1), fmt(plain, 1), `${fmt(open / plain, 2)}x`, '<= 2x', yes(open / plain <= 2));
     if (sc.typing) {
-      const key = median(runs.map((r) => r.typing.page));
-      const bare = median(runs.map((r) => r.typing.bare));
-      add(label(`keypress -> paint, ${sc.typing} vs bare field (ms)`), fmt(key, 1), fmt(bare, 1), `${fmt(key / bare, 2)}x`, '<= 1.2x', yes(key / bare <= 1.2));
+      const [key, what] = sc.typing;
+      if (!runs) notRun(label(`keypress -> paint, ${what} vs bare field (ms)`), '<= 1.2x', reason);
+      else {
+        const ours = median(runs.map((r) => r.typing[key]));
+        const bare = median(runs.map((r) => r.typing.bare));
+        add(label(`keypress -> paint, ${what} vs bare field (ms)`), fmt(ours, 1), fmt(bare, 1), `${fmt(ours / bare, 2)}x`, '<= 1.2x', yes(ours / bare <= 1.2));
+      }
     }
     if (sc.memory) {
-      const late = median(runs.map((r) => r.memory.late.rssKb / 1024));
-      const early = median(runs.map((r) => r.memory.early.rssKb / 1024));
-      const growth = median(runs.map((r) => r.memory.late.rssKb / r.memory.early.rssKb - 1)) * 100;
-      add(label(`RSS after ${data.memoryTotal} ${sc.memory} vs after ${data.memoryEarly} (MiB)`), fmt(late, 1), fmt(early, 1), pct(growth), '<= 5 % growth', yes(growth <= 5));
+      if (!runs) notRun(label(`RSS over ${sc.memory} (MiB)`), '<= 5 % growth', reason);
+      else {
+        const late = median(runs.map((r) => r.memory.late.rssKb / 1024));
+        const early = median(runs.map((r) => r.memory.early.rssKb / 1024));
+        const growth = median(runs.map((r) => r.memory.late.rssKb / r.memory.early.rssKb - 1)) * 100;
+        add(label(`RSS after ${data.memoryTotal} ${sc.memory} vs after ${data.memoryEarly} (MiB)`), fmt(late, 1), fmt(early, 1), pct(growth), '<= 5 % growth', yes(growth <= 5));
+      }
     }
   }
   return rows;

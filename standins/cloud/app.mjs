@@ -13,6 +13,7 @@ import { serveStatic } from './catalog.mjs';
 import auth from './auth.mjs';
 import users from './users.mjs';
 import communities from './communities.mjs';
+import identityGroups from './identityGroups.mjs';
 import channels from './channels.mjs';
 import messages from './messages.mjs';
 import conversations from './conversations.mjs';
@@ -65,7 +66,7 @@ function faultReply(res, f, headers) {
 export function createApp({ logger = () => {} } = {}) {
   const store = new Store();
   const hub = new Hub(store);
-  const router = new Router().use(auth).use(users).use(communities).use(channels).use(messages).use(conversations).use(social).use(bots).use(catalog).use(chatExport);
+  const router = new Router().use(auth).use(users).use(communities).use(identityGroups).use(channels).use(messages).use(conversations).use(social).use(bots).use(catalog).use(chatExport);
   const control = controlRouter().use(releaseControl);
 
   async function handleControl(req, res, url) {

@@ -23,3 +23,6 @@ export {
   memberLevel,
 } from './levels';
 export { memberNameColor, DEFAULT_NAME_COLOR, OFFLINE_NAME_COLOR } from './nameColor';
+export { MemberCard, type MemberCardProps } from './members/MemberCard';
+export type { MemberCardFeedback } from './members/memberCardFeedback';
+export { IDENTITY_GROUP_COLORS } from './identity/palette';

@@ -1,13 +1,7 @@
-// The dialogs and lists the sidebar renders that other parts of the community client provide. Each
-// stand-in (./placeholders) is replaced here when its part arrives; the props are the contract.
-export {
-  CommunitySettingsPlaceholder as CommunitySettingsDialog,
-  ChannelSettingsPlaceholder as ChannelSettingsDialog,
-} from './placeholders';
-export type {
-  CommunitySettingsDialogProps,
-  ChannelSettingsDialogProps,
-} from './placeholders';
+// The dialogs and lists the sidebar renders; the props are the contract between them.
+export type { CommunitySettingsDialogProps, ChannelSettingsDialogProps } from './settingsDialogProps';
+export { CommunitySettingsDialog } from './settings/CommunitySettingsDialog';
+export { ChannelSettingsDialog } from './channelSettings/ChannelSettingsDialog';
 export { AddFriendDialog, type AddFriendDialogProps } from './friends/AddFriendDialog';
 export { StructureDialogs, type StructureDialogsProps } from './structure/StructureDialogs';
 export { ExportChatDialog, type ExportChatDialogProps } from './export/ExportChatDialog';

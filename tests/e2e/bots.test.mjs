@@ -52,10 +52,23 @@ describe('bots and channels', () => {
     );
   const button = (label) => shownBy(byText('button', label), `button ${label}`);
   // Scrolled into the middle of its scrolling box first: a button below the fold is not clickable.
+  // A click that lands on a closing overlay (a panel fading out) is tried again until it reaches the
+  // element; an overlay that never goes away still fails the test.
   const press = async (elOrLabel) => {
     const el = typeof elOrLabel === 'string' ? await button(elOrLabel) : elOrLabel;
-    await app.driver.executeScript('arguments[0].scrollIntoView({block: "center"})', el);
-    await el.click();
+    await waitFor(
+      async () => {
+        await app.driver.executeScript('arguments[0].scrollIntoView({block: "center"})', el);
+        try {
+          await el.click();
+          return true;
+        } catch (e) {
+          if (e.name === 'ElementClickInterceptedError') return false;
+          throw e;
+        }
+      },
+      { message: `a click on ${typeof elOrLabel === 'string' ? elOrLabel : 'the element'}` },
+    );
   };
   // Chooses an option of a <select> by its text, as a user's choice would (a change event).
   const choose = (select, label) =>
@@ -188,6 +201,9 @@ describe('bots and channels', () => {
     });
     await screenshot(app.driver, 'bots-details.png');
     await app.driver.actions().sendKeys('\uE00C').perform();
+    await waitFor(async () => (await app.driver.findElements(By.css('[data-testid="bot-details"]'))).length === 0, {
+      message: 'the details closed',
+    });
   });
 
   test('a bot created from a template gets its cloud bot with the knowledge category and its binding to this device', T, async () => {

@@ -25,7 +25,7 @@ import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
 import { median, settledReadings, sleep } from './lib/stats.mjs';
-import { AFTER_PAINT, typingSetup } from './lib/paint_timing.mjs';
+import { AFTER_PAINT, plainRowsOver, typingSetup } from './lib/paint_timing.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -64,7 +64,7 @@ async function seedCommunity(cloud) {
     members: people.map((u) => u.id),
     channels: ['大厅'],
   });
-  const rows = [{ id: DEMO_USER.id, name: DEMO_USER.username }, ...people.map((u) => ({ id: u.id, name: u.username }))];
+  const rows = [{ name: DEMO_USER.username, id: DEMO_USER.id }, ...people.map((u) => ({ name: u.username, id: u.id }))];
   return { communityId: made.community.id, channelId: made.channels.find((c) => c.name === '大厅').id, rows };
 }
 
@@ -84,31 +84,7 @@ const OPEN_SCRIPT = `
     });
   });`;
 
-const PLAIN_SCRIPT = `
-  const [rows, done] = arguments;${AFTER_PAINT}
-  let box = document.getElementById('__bench_plain');
-  if (!box) {
-    const pane = document.querySelector('.admin-pane').getBoundingClientRect();
-    box = document.createElement('div');
-    box.id = '__bench_plain';
-    box.style.cssText = 'position:fixed;overflow-y:auto;z-index:10000;background:#313338;color:#dbdee1;' +
-      'left:' + pane.left + 'px;top:' + pane.top + 'px;width:' + pane.width + 'px;height:' + pane.height + 'px';
-    document.body.appendChild(box);
-  }
-  box.style.display = 'block';
-  const t0 = performance.now();
-  const frag = document.createDocumentFragment();
-  for (const r of rows) {
-    const row = document.createElement('div');
-    const name = document.createElement('div');
-    name.textContent = r.name;
-    const id = document.createElement('div');
-    id.textContent = r.id;
-    row.append(name, id);
-    frag.appendChild(row);
-  }
-  box.replaceChildren(frag);
-  afterPaint((t1) => done({ ms: t1 - t0 }));`;
+const PLAIN_SCRIPT = plainRowsOver('.admin-pane', '#313338');
 
 const TYPING_SETUP = typingSetup(
   'search',

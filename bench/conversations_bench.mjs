@@ -17,7 +17,7 @@ import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { AFTER_PAINT } from './lib/paint_timing.mjs';
+import { AFTER_PAINT, plainRowsOver } from './lib/paint_timing.mjs';
 import { median, sleep } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
@@ -63,31 +63,7 @@ const OPEN_SCRIPT = `
   document.querySelector('[data-testid="view-messages"]').click();
   afterPaint((t1) => done({ ms: t1 - t0, rows: Number(document.querySelector('.conversation-rows')?.dataset.count ?? -1) }));`;
 
-const PLAIN_SCRIPT = `
-  const [rows, done] = arguments;${AFTER_PAINT}
-  let box = document.getElementById('__bench_plain');
-  if (!box) {
-    const area = document.querySelector('[data-testid="sidebar"] .sidebar__body').getBoundingClientRect();
-    box = document.createElement('div');
-    box.id = '__bench_plain';
-    box.style.cssText = 'position:fixed;overflow-y:auto;z-index:1000;background:#2b2d31;color:#dbdee1;' +
-      'left:' + area.left + 'px;top:' + area.top + 'px;width:' + area.width + 'px;height:' + area.height + 'px';
-    document.body.appendChild(box);
-  }
-  box.style.display = 'block';
-  const t0 = performance.now();
-  const frag = document.createDocumentFragment();
-  for (const r of rows) {
-    const row = document.createElement('div');
-    const name = document.createElement('div');
-    name.textContent = r.name;
-    const text = document.createElement('div');
-    text.textContent = r.text;
-    row.append(name, text);
-    frag.appendChild(row);
-  }
-  box.replaceChildren(frag);
-  afterPaint((t1) => done({ ms: t1 - t0 }));`;
+const PLAIN_SCRIPT = plainRowsOver('[data-testid="sidebar"] .sidebar__body', '#2b2d31');
 
 async function oneRun() {
   const cloud = await startCloud();

@@ -7,6 +7,7 @@
 //                       itself; its arrival follows the paint)
 //   FILL_PLAIN_BOX      a script fragment: `box`'s children replaced by one <div> per text of `texts`
 //   typingSetup(...)    a script recording keydown → next paint per target, and adding the bare field
+//   plainRowsOver(...)  a script painting rows of texts as <div>s in a box laid over an element
 //   typeInterleaved(...) types the same keys into our field and the bare one, in alternating rounds
 import { sleep } from './stats.mjs';
 
@@ -25,6 +26,37 @@ export const FILL_PLAIN_BOX = `
     frag.appendChild(row);
   }
   box.replaceChildren(frag);`;
+
+/**
+ * The page script painting `rows` (its first argument; each an object whose values are the row's
+ * texts, in order) as plain <div>s in a fixed box laid over the element `selector` (created once,
+ * `background` behind it), then calling `done({ms})` (its second argument) after the paint.
+ */
+export const plainRowsOver = (selector, background) => `
+  const [rows, done] = arguments;${AFTER_PAINT}
+  let box = document.getElementById('__bench_plain');
+  if (!box) {
+    const area = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    box = document.createElement('div');
+    box.id = '__bench_plain';
+    box.style.cssText = 'position:fixed;overflow-y:auto;z-index:10000;background:${background};color:#dbdee1;' +
+      'left:' + area.left + 'px;top:' + area.top + 'px;width:' + area.width + 'px;height:' + area.height + 'px';
+    document.body.appendChild(box);
+  }
+  box.style.display = 'block';
+  const t0 = performance.now();
+  const frag = document.createDocumentFragment();
+  for (const r of rows) {
+    const row = document.createElement('div');
+    for (const t of Object.values(r)) {
+      const cell = document.createElement('div');
+      cell.textContent = t;
+      row.appendChild(cell);
+    }
+    frag.appendChild(row);
+  }
+  box.replaceChildren(frag);
+  afterPaint((t1) => done({ ms: t1 - t0 }));`;
 
 /**
  * The page script that records, for each printable key, keydown (its event time) → the next paint,

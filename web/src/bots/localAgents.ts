@@ -1,5 +1,5 @@
-// The native commands of local agents and models that the bot pages call, typed by name. The
-// agent and model areas own these commands; the bot pages only call them.
+// The native commands of local agents that the bot pages call, typed by name (the configured models
+// come from the models area's `listAiProviders`).
 import { invoke } from '../native';
 
 /** One agent of the local gateway as the list gives it. */
@@ -8,14 +8,6 @@ export interface LocalAgent {
   name?: string;
   identityName?: string;
   identityEmoji?: string;
-}
-
-/** One configured model of an AI provider. */
-export interface ModelOption {
-  provider: string;
-  model: string;
-  name: string;
-  isDefault: boolean;
 }
 
 export const localAgents = {
@@ -33,7 +25,6 @@ export const localAgents = {
     invoke<string>('set_agent_model', { agentId, provider, modelId }),
   /** No native command answers this name: the call fails (see the bot menu). */
   clearSessions: (agentId: string) => invoke<unknown>('clear_agent_sessions', { agentId }),
-  listModels: () => invoke<ModelOption[]>('list_ai_providers'),
 };
 
 /** The local agent id of an agent account ("openclaw/" + id). */

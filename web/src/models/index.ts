@@ -2,3 +2,4 @@
 export { AiConfigWizard, type AiConfigWizardProps } from './wizard/AiConfigWizard';
 export { ModelConfigPage } from './page/ModelConfigPage';
 export { AiProviderCatalog, CUSTOM_PROVIDER, type ModelPreset, type ProviderPreset } from './catalog';
+export { listAiProviders, type ModelRow } from './nativeCommands';

@@ -2,19 +2,19 @@
 import { useCallback, useEffect, useState } from 'react';
 import { showToast } from '../../frame';
 import { errorText } from '../../shared';
-import { localAgents, type ModelOption } from '../localAgents';
+import { listAiProviders, type ModelRow } from '../../models';
+import { localAgents } from '../localAgents';
 import { splitModelRef } from './modelRef';
 
 export function useSwitchModel(agentId: string, onSaved: () => void, onClose: () => void) {
-  const [options, setOptions] = useState<ModelOption[] | null>(null);
+  const [options, setOptions] = useState<ModelRow[] | null>(null);
   const [current, setCurrent] = useState<string | null>(null);
   const [choice, setChoice] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
 
   useEffect(() => {
     let live = true;
-    localAgents
-      .listModels()
+    listAiProviders()
       .then((list) => live && setOptions(Array.isArray(list) ? list : []))
       .catch(() => live && setOptions([]));
     localAgents

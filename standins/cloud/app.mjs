@@ -12,7 +12,9 @@ import { serveStatic } from './catalog.mjs';
 import auth from './auth.mjs';
 import users from './users.mjs';
 import communities from './communities.mjs';
+import channels from './channels.mjs';
 import messages from './messages.mjs';
+import conversations from './conversations.mjs';
 import social from './social.mjs';
 import bots from './bots.mjs';
 import catalog from './catalog.mjs';
@@ -61,7 +63,7 @@ function faultReply(res, f, headers) {
 export function createApp({ logger = () => {} } = {}) {
   const store = new Store();
   const hub = new Hub(store);
-  const router = new Router().use(auth).use(users).use(communities).use(messages).use(social).use(bots).use(catalog);
+  const router = new Router().use(auth).use(users).use(communities).use(channels).use(messages).use(conversations).use(social).use(bots).use(catalog);
   const control = controlRouter();
 
   async function handleControl(req, res, url) {
@@ -77,6 +79,7 @@ export function createApp({ logger = () => {} } = {}) {
       const result = await m.route.handler({
         store, hub, params: m.params, query: Object.fromEntries(url.searchParams), body: parsed.json ?? {},
       });
+      if (req.method !== 'GET') store.changed();
       return send(res, 200, result);
     } catch (err) {
       return send(res, err instanceof HttpError ? err.status : 500, { message: err.message });
@@ -106,6 +109,7 @@ export function createApp({ logger = () => {} } = {}) {
     const entry = { via: 'rest', method: req.method, path: pathname, query: Object.fromEntries(url.searchParams) };
     const finish = (status, body, extra = {}) => {
       store.record({ ...entry, status, ...extra });
+      if (req.method !== 'GET' && req.method !== 'HEAD') store.changed();
       logger(`${req.method} ${pathname} ${status}`);
       return send(res, status, body, cors);
     };

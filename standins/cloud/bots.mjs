@@ -1,7 +1,7 @@
 // Bots of a user, their agent bindings, bot presence and official accounts.
 
 import { randomUUID } from 'node:crypto';
-import { badRequest, forbidden, notFound, HttpError } from './http.mjs';
+import { badRequest, forbidden, HttpError, notFound, requiredText } from './http.mjs';
 import { newToken } from './ids.mjs';
 
 function ownBot(store, userId, botId) {
@@ -43,8 +43,7 @@ export default function register(r) {
   r.add('GET', '/api/user/bots', ({ store, query }) => ({ devices: devicesOf(store, String(query.uid ?? ''), query.machine_hash ?? '') }));
 
   r.add('POST', '/api/user/bots', ({ store, hub, user, body }) => {
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('机器人名称不能为空');
+    const name = requiredText(body.name, '机器人名称不能为空');
     if (name.length > 32) throw badRequest('机器人名称不能超过32个字符');
     const bot = store.createBot({
       owner_id: user.id, name, avatar_url: String(body.avatar_url ?? ''), soul: String(body.soul ?? ''),
@@ -78,9 +77,7 @@ export default function register(r) {
   r.add('PUT', '/api/user/bots/:botId', ({ store, hub, user, params, body }) => {
     const b = ownBot(store, user.id, params.botId);
     if (body.name !== undefined) {
-      const name = String(body.name).trim();
-      if (!name) throw badRequest('机器人名称不能为空');
-      b.name = name;
+      b.name = requiredText(body.name, '机器人名称不能为空');
     }
     for (const k of ['avatar_url', 'soul', 'device_name']) if (typeof body[k] === 'string') b[k] = body[k];
     if (typeof body.avatar === 'string' && body.avatar_url === undefined) b.avatar_url = body.avatar;
@@ -189,8 +186,7 @@ export default function register(r) {
   }));
 
   r.add('POST', '/api/mp/accounts', ({ store, user, body }) => {
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('公众号名称不能为空');
+    const name = requiredText(body.name, '公众号名称不能为空');
     if (!body.appid) throw badRequest('缺少 appid');
     if (body.bot_id) ownBot(store, user.id, String(body.bot_id));
     const slug = `mp-${randomUUID().slice(0, 8)}`;

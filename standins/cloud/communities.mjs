@@ -1,62 +1,18 @@
-// Communities, guild entries, categories, channels, members, identity groups
-// and the bots of a community.
+// Communities, guild entries, community members and their levels, identity
+// groups and the bots of a community. Categories and channels: channels.mjs.
 
 import { randomUUID } from 'node:crypto';
-import { badRequest, forbidden, notFound } from './http.mjs';
-
-function communityOr404(store, id) {
-  const c = store.communities.get(id);
-  if (!c) throw notFound('社区不存在');
-  return c;
-}
-
-function levelOf(store, communityId, userId) {
-  return store.membership(communityId, userId)?.permission_level ?? 0;
-}
-
-function requireLevel(store, communityId, userId, min) {
-  const lv = levelOf(store, communityId, userId);
-  if (lv === 0) throw forbidden('你不是该社区成员');
-  if (lv < min) throw forbidden('权限不足');
-}
+import { badRequest, forbidden, notFound, requiredText } from './http.mjs';
+import {
+  CHANNEL_ADMIN, COMMUNITY_ADMIN, botMemberRecord, communityOr404, levelOf, memberRecord, notifyCommunity, requireLevel,
+} from './membership.mjs';
 
 function communityRecord(store, c, userId) {
   return {
-    id: c.id, name: c.name, avatar: c.avatar, owner_id: c.owner_id, description: c.description,
+    id: c.id, name: c.name, avatar: c.avatar, icon: c.avatar, owner_id: c.owner_id, description: c.description,
     created_at: c.created_at, member_count: store.members.get(c.id)?.size ?? 0,
     sort_order: store.sortOrders.get(userId)?.get(c.id) ?? 0,
   };
-}
-
-function memberRecord(store, communityId, m) {
-  const u = store.users.get(m.user_id);
-  const g = m.identity_group_id ? store.identityGroups.get(m.identity_group_id) : null;
-  return {
-    member_id: m.user_id, user_id: m.user_id, name: u?.username ?? 'Unknown', username: u?.username ?? '',
-    avatar: u?.avatar ?? '', member_type: 'user', role: m.role, permission_level: m.permission_level,
-    identity_group_id: g?.id ?? null, identity_group_name: g?.name ?? null, identity_group_color: g?.color ?? null,
-    identity_group_sort_order: g?.sort_order ?? null, joined_at: m.joined_at, community_id: communityId,
-  };
-}
-
-function botMemberRecord(store, botId) {
-  const b = store.bots.get(botId);
-  return {
-    member_id: botId, user_id: botId, name: b?.name ?? 'Unknown', username: b?.name ?? '', avatar: b?.avatar_url ?? '',
-    member_type: 'bot', role: 'bot', permission_level: 2, owner_id: b?.owner_id ?? null, device_name: b?.device_name ?? '',
-    identity_group_id: null, identity_group_name: null, identity_group_color: null, identity_group_sort_order: null,
-  };
-}
-
-function notifyCommunity(store, hub, communityId) {
-  const ids = [...(store.members.get(communityId)?.keys() ?? [])];
-  hub.deliver(ids, { type: 'community_changed', community_id: communityId });
-}
-
-export function channelOr404(store, id) {
-  const ch = store.channels.get(id);
-  if (!ch) throw notFound('频道不存在');
-  return ch;
 }
 
 export default function register(r) {
@@ -78,8 +34,7 @@ export default function register(r) {
   });
 
   r.add('POST', '/api/communities', ({ store, user, body }) => {
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('社区名称不能为空');
+    const name = requiredText(body.name, '社区名称不能为空');
     if (name.length > 50) throw badRequest('社区名称不能超过50个字符');
     const c = store.createCommunity({ name, avatar: typeof body.avatar === 'string' ? body.avatar : '', owner_id: user.id });
     const cat = store.createCategory(c.id, '文字频道');
@@ -97,11 +52,9 @@ export default function register(r) {
 
   r.add('PUT', '/api/communities/:id', ({ store, hub, user, params, body }) => {
     const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 4);
+    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
     if (body.name !== undefined) {
-      const name = String(body.name).trim();
-      if (!name) throw badRequest('社区名称不能为空');
-      c.name = name;
+      c.name = requiredText(body.name, '社区名称不能为空');
     }
     if (typeof body.avatar === 'string') c.avatar = body.avatar;
     if (typeof body.description === 'string') c.description = body.description;
@@ -131,7 +84,7 @@ export default function register(r) {
     if (!target) throw notFound('成员不存在');
     if (params.memberId === c.owner_id) throw badRequest('社区所有者不能退出社区，请先转让或解散');
     if (params.memberId !== user.id) {
-      requireLevel(store, c.id, user.id, 4);
+      requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
       if (levelOf(store, c.id, user.id) <= target.permission_level) throw forbidden('权限不足');
     }
     store.members.get(c.id).delete(params.memberId);
@@ -159,7 +112,7 @@ export default function register(r) {
 
   r.add('PUT', '/api/communities/:id/members/:memberId/role', ({ store, user, params, body }) => {
     const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 4);
+    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
     const m = store.membership(c.id, params.memberId);
     if (!m) throw notFound('成员不存在');
     if (!['admin', 'member'].includes(body.role)) throw badRequest('无效的角色');
@@ -167,26 +120,30 @@ export default function register(r) {
     return { success: true };
   });
 
+  // A channel admin may set levels below its own (2 and 1) for members below it; a
+  // community admin likewise up to 3; the owner up to 4. Bots stay at level 2.
   r.add('PUT', '/api/communities/:id/members/:memberId/permission', ({ store, hub, user, params, body }) => {
     const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 4);
+    const own = requireLevel(store, c.id, user.id, CHANNEL_ADMIN);
+    if (store.bots.has(params.memberId)) throw badRequest('机器人权限固定为普通成员，不可更改');
     const m = store.membership(c.id, params.memberId);
     if (!m) throw notFound('成员不存在');
     const level = Number(body.permission_level);
     if (!Number.isInteger(level) || level < 1 || level > 4) throw badRequest('无效的权限等级');
     if (params.memberId === c.owner_id) throw badRequest('不能修改社区所有者的权限');
-    if (level >= levelOf(store, c.id, user.id) && user.id !== c.owner_id) throw forbidden('权限不足');
+    if (m.permission_level >= own || level >= own) throw forbidden('权限不足');
     m.permission_level = level;
-    m.role = level >= 4 ? 'admin' : 'member';
+    m.role = level >= COMMUNITY_ADMIN ? 'admin' : 'member';
     hub.deliver([params.memberId], { type: 'community_changed', community_id: c.id });
     return { success: true, permission_level: level };
   });
 
   r.add('PUT', '/api/communities/:id/members/:memberId/identity-group', ({ store, user, params, body }) => {
     const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 4);
+    const own = requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
     const m = store.membership(c.id, params.memberId);
     if (!m) throw notFound('成员不存在');
+    if (params.memberId !== user.id && m.permission_level >= own) throw forbidden('权限不足');
     const gid = body.identity_group_id ?? null;
     if (gid !== null && store.identityGroups.get(gid)?.community_id !== c.id) throw notFound('身份组不存在');
     m.identity_group_id = gid;
@@ -219,7 +176,7 @@ export default function register(r) {
     requireLevel(store, c.id, user.id, 2);
     const bot = store.bots.get(String(body.bot_id ?? ''));
     if (!bot) throw notFound('机器人不存在');
-    if (bot.owner_id !== user.id && levelOf(store, c.id, user.id) < 4) throw forbidden('只能添加自己的机器人');
+    if (bot.owner_id !== user.id && levelOf(store, c.id, user.id) < COMMUNITY_ADMIN) throw forbidden('只能添加自己的机器人');
     store.communityBots.get(c.id).add(bot.bot_id);
     const wanted = Array.isArray(body.channel_ids) && body.channel_ids.length ? body.channel_ids : null;
     for (const ch of store.channels.values()) {
@@ -232,7 +189,7 @@ export default function register(r) {
   r.add('DELETE', '/api/communities/:id/bots/:botId', ({ store, hub, user, params }) => {
     const c = communityOr404(store, params.id);
     const bot = store.bots.get(params.botId);
-    if (bot?.owner_id !== user.id) requireLevel(store, c.id, user.id, 4);
+    if (bot?.owner_id !== user.id) requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
     store.communityBots.get(c.id).delete(params.botId);
     for (const ch of store.channels.values()) if (ch.community_id === c.id) ch.bot_ids.delete(params.botId);
     notifyCommunity(store, hub, c.id);
@@ -254,9 +211,8 @@ export default function register(r) {
 
   r.add('POST', '/api/communities/:id/identity-groups', ({ store, user, params, body }) => {
     const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 4);
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('身份组名称不能为空');
+    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
+    const name = requiredText(body.name, '身份组名称不能为空');
     const g = { id: randomUUID(), community_id: c.id, name, color: String(body.color || '#99AAB5'), sort_order: groupsOf(store, c.id).length };
     store.identityGroups.set(g.id, g);
     return { success: true, data: groupRecord(store, g) };
@@ -264,7 +220,7 @@ export default function register(r) {
 
   r.add('PUT', '/api/communities/:id/identity-groups/reorder', ({ store, user, params, body }) => {
     const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 4);
+    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
     if (!Array.isArray(body.group_ids)) throw badRequest('group_ids 必须为列表');
     body.group_ids.forEach((gid, i) => {
       const g = store.identityGroups.get(gid);
@@ -275,13 +231,11 @@ export default function register(r) {
 
   r.add('PUT', '/api/communities/:id/identity-groups/:groupId', ({ store, user, params, body }) => {
     const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 4);
+    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
     const g = store.identityGroups.get(params.groupId);
     if (!g || g.community_id !== c.id) throw notFound('身份组不存在');
     if (body.name !== undefined) {
-      const name = String(body.name).trim();
-      if (!name) throw badRequest('身份组名称不能为空');
-      g.name = name;
+      g.name = requiredText(body.name, '身份组名称不能为空');
     }
     if (typeof body.color === 'string') g.color = body.color;
     return { success: true, data: groupRecord(store, g) };
@@ -289,170 +243,11 @@ export default function register(r) {
 
   r.add('DELETE', '/api/communities/:id/identity-groups/:groupId', ({ store, user, params }) => {
     const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 4);
+    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
     const g = store.identityGroups.get(params.groupId);
     if (!g || g.community_id !== c.id) throw notFound('身份组不存在');
     store.identityGroups.delete(g.id);
     for (const m of store.members.get(c.id).values()) if (m.identity_group_id === g.id) m.identity_group_id = null;
-    return { success: true };
-  });
-
-  // ---- categories ----
-
-  r.add('GET', '/api/communities/:id/categories', ({ store, user, params }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 1);
-    const data = [...store.categories.values()].filter((x) => x.community_id === c.id).sort((a, b) => a.sort_order - b.sort_order);
-    return { data };
-  });
-
-  r.add('POST', '/api/categories', ({ store, hub, user, body }) => {
-    const c = communityOr404(store, String(body.community_id ?? ''));
-    requireLevel(store, c.id, user.id, 4);
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('分类名称不能为空');
-    const cat = store.createCategory(c.id, name);
-    notifyCommunity(store, hub, c.id);
-    return { success: true, data: { ...cat, type: 'category', channels: [] } };
-  });
-
-  r.add('PUT', '/api/categories/:id', ({ store, user, params, body }) => {
-    const cat = store.categories.get(params.id);
-    if (!cat) throw notFound('分类不存在');
-    requireLevel(store, cat.community_id, user.id, 4);
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('分类名称不能为空');
-    cat.name = name;
-    return { success: true, data: cat };
-  });
-
-  r.add('DELETE', '/api/categories/:id', ({ store, user, params }) => {
-    const cat = store.categories.get(params.id);
-    if (!cat) throw notFound('分类不存在');
-    requireLevel(store, cat.community_id, user.id, 4);
-    store.categories.delete(cat.id);
-    for (const ch of store.channels.values()) if (ch.category_id === cat.id) ch.category_id = null;
-    return { success: true };
-  });
-
-  // ---- channels ----
-
-  r.add('GET', '/api/communities/:id/channels', ({ store, user, params }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 1);
-    return { data: store.channelTree(c.id) };
-  });
-
-  r.add('POST', '/api/channels', ({ store, hub, user, body }) => {
-    const c = communityOr404(store, String(body.community_id ?? ''));
-    requireLevel(store, c.id, user.id, 3);
-    const name = String(body.name ?? '').trim();
-    if (!name) throw badRequest('频道名称不能为空');
-    if (body.category_id && store.categories.get(body.category_id)?.community_id !== c.id) throw notFound('分类不存在');
-    const ch = store.createChannel(c.id, { name, category_id: body.category_id || null, type: body.type });
-    notifyCommunity(store, hub, c.id);
-    return { success: true, data: store.channelNode(ch) };
-  });
-
-  r.add('PUT', '/api/channels/:id', ({ store, user, params, body }) => {
-    const ch = channelOr404(store, params.id);
-    requireLevel(store, ch.community_id, user.id, 3);
-    if (body.name !== undefined) {
-      const name = String(body.name).trim();
-      if (!name) throw badRequest('频道名称不能为空');
-      ch.name = name;
-    }
-    if (typeof body.description === 'string') ch.description = body.description;
-    if (typeof body.allow_bot_at_members === 'boolean') ch.allow_bot_at_members = body.allow_bot_at_members;
-    if (body.category_id !== undefined) {
-      if (body.category_id && store.categories.get(body.category_id)?.community_id !== ch.community_id) throw notFound('分类不存在');
-      ch.category_id = body.category_id || null;
-    }
-    return { success: true, data: store.channelNode(ch) };
-  });
-
-  r.add('GET', '/api/channels/unread-batch', ({ store, user, query }) => {
-    const ids = String(query.channel_ids ?? '').split(',').map((s) => s.trim()).filter(Boolean);
-    const data = {};
-    for (const id of ids) data[id] = store.canAccess(user.id, id) ? store.unreadCount(user.id, id) : 0;
-    return { data };
-  });
-
-  r.add('PUT', '/api/channels/:id/read-status', ({ store, user, params, body }) => {
-    if (!store.canAccess(user.id, params.id)) throw forbidden('无权访问该频道');
-    store.markRead(user.id, params.id, body.last_read_msg_id);
-    return { success: true };
-  });
-
-  // ---- channel members (community channels and groups) ----
-
-  r.add('GET', '/api/channels/:id/members/check', ({ store, user, params, query }) => {
-    if (!store.canAccess(user.id, params.id)) throw forbidden('无权访问该频道');
-    const parties = new Set(store.partiesOf(params.id));
-    const asked = [query.user_ids, query.bot_ids].flatMap((v) => String(v ?? '').split(',')).map((s) => s.trim()).filter(Boolean);
-    return { checked: asked.filter((id) => parties.has(id)) };
-  });
-
-  r.add('GET', '/api/channels/:id/members', ({ store, user, params }) => {
-    if (!store.canAccess(user.id, params.id)) throw forbidden('无权访问该频道');
-    const conv = store.conversations.get(params.id);
-    if (conv) {
-      const data = [...conv.members.values()].map((m) => {
-        if (m.type === 'bot') return botMemberRecord(store, m.id);
-        const u = store.users.get(m.id);
-        return { member_id: m.id, user_id: m.id, name: u?.username ?? 'Unknown', username: u?.username ?? '', avatar: u?.avatar ?? '', member_type: 'user', role: m.role };
-      });
-      return { data };
-    }
-    const ch = channelOr404(store, params.id);
-    const data = [
-      ...[...store.members.get(ch.community_id).values()].filter((m) => !ch.removed.has(m.user_id)).map((m) => memberRecord(store, ch.community_id, m)),
-      ...[...ch.bot_ids].filter((b) => store.bots.has(b)).map((b) => botMemberRecord(store, b)),
-    ];
-    return { data };
-  });
-
-  r.add('POST', '/api/channels/:id/members', ({ store, hub, user, params, body }) => {
-    const userIds = (Array.isArray(body.user_ids) ? body.user_ids : []).map(String);
-    const botIds = (Array.isArray(body.bot_ids) ? body.bot_ids : []).map(String);
-    const roleIds = (Array.isArray(body.role_ids) ? body.role_ids : []).map(String);
-    for (const id of userIds) if (!store.users.get(id) || store.users.get(id).system) throw notFound(`用户不存在: ${id}`);
-    for (const id of botIds) if (!store.bots.has(id)) throw notFound(`机器人不存在: ${id}`);
-    const conv = store.conversations.get(params.id);
-    let notifyIds;
-    if (conv) {
-      if (!conv.members.has(user.id)) throw forbidden('无权访问该频道');
-      for (const id of [...userIds, ...botIds]) {
-        if (!conv.members.has(id)) conv.members.set(id, { id, type: store.bots.has(id) ? 'bot' : 'user', role: 'member', joined_at: store.iso() });
-      }
-      notifyIds = store.recipientsOf(conv.id);
-    } else {
-      const ch = channelOr404(store, params.id);
-      requireLevel(store, ch.community_id, user.id, 3);
-      for (const gid of roleIds) {
-        for (const m of store.members.get(ch.community_id).values()) if (m.identity_group_id === gid) userIds.push(m.user_id);
-      }
-      for (const id of userIds) { store.addMember(ch.community_id, id); ch.removed.delete(id); }
-      for (const id of botIds) { ch.bot_ids.add(id); store.communityBots.get(ch.community_id)?.add(id); }
-      notifyIds = store.recipientsOf(ch.id);
-    }
-    hub.deliver(notifyIds, { type: 'member_joined', joined_member_ids: [...userIds, ...botIds], channel_id: params.id });
-    return { success: true, added: [...userIds, ...botIds] };
-  });
-
-  r.add('DELETE', '/api/channels/:id/members/:memberId', ({ store, hub, user, params }) => {
-    const conv = store.conversations.get(params.id);
-    if (conv) {
-      if (conv.creator_id !== user.id && !store.speaksFor(user.id, params.memberId)) throw forbidden('只有群主可以移除成员');
-      conv.members.delete(params.memberId);
-    } else {
-      const ch = channelOr404(store, params.id);
-      const bot = store.bots.get(params.memberId);
-      if (!(bot && bot.owner_id === user.id)) requireLevel(store, ch.community_id, user.id, 3);
-      if (bot) ch.bot_ids.delete(params.memberId);
-      else ch.removed.add(params.memberId);
-    }
-    hub.deliver(store.recipientsOf(params.id), { type: 'community_changed', community_id: store.channels.get(params.id)?.community_id ?? null });
     return { success: true };
   });
 }

@@ -2,7 +2,8 @@
 
 import { badRequest, notFound, Router } from './http.mjs';
 import { seedDemo } from './seed.mjs';
-import { postMessage, openConversation } from './messages.mjs';
+import { postMessage } from './messages.mjs';
+import { openConversation } from './conversations.mjs';
 
 function list(v) {
   return Array.isArray(v) ? v.map(String) : [];
@@ -33,6 +34,7 @@ export function controlRouter() {
     sockets: hub.list(),
     policy: store.policy,
     clock_offset_ms: store.clockOffset,
+    data_file: store.dataFile ?? null,
   }));
 
   r.add('POST', '/__control/users', ({ store, body }) => {
@@ -130,6 +132,16 @@ export function controlRouter() {
     return msg;
   });
 
+  // A status shown for a user or bot that sends no heartbeat of its own; null forgets it.
+  r.add('POST', '/__control/presence', ({ store, body }) => {
+    const id = String(body.id ?? body.user_id ?? body.bot_id ?? '');
+    if (!store.users.has(id) && !store.bots.has(id)) throw notFound('用户不存在');
+    if (body.status === null) store.pinnedPresence.delete(id);
+    else if (['online', 'busy', 'idle', 'invisible', 'offline'].includes(body.status)) store.pinnedPresence.set(id, body.status);
+    else throw badRequest('status 无效');
+    return { ok: true, id, status: store.bots.has(id) ? store.botStatus(id) : store.userStatus(id) };
+  });
+
   r.add('POST', '/__control/push', ({ hub, body }) => {
     if (!body.frame || typeof body.frame !== 'object') throw badRequest('frame 必须为对象');
     const ids = body.user_ids ? list(body.user_ids) : [String(body.user_id ?? '')];
@@ -201,6 +213,10 @@ export function controlRouter() {
       p.socketAuth = body.socket_auth;
     }
     if (body.banned_words !== undefined) p.bannedWords = list(body.banned_words);
+    if (body.message_ids !== undefined) {
+      if (!['client', 'cloud'].includes(body.message_ids)) throw badRequest('message_ids 无效');
+      p.messageIds = body.message_ids;
+    }
     return { ok: true, policy: p };
   });
 

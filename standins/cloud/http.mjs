@@ -15,11 +15,18 @@ export const badRequest = (msg) => new HttpError(400, msg);
 export const forbidden = (msg = '无权操作其他用户的数据') => new HttpError(403, msg);
 export const notFound = (msg = '资源不存在') => new HttpError(404, msg);
 
+/** A text field that must not be blank, trimmed; otherwise a 400 with `message`. */
+export function requiredText(value, message) {
+  const text = value === undefined || value === null ? '' : String(value).trim();
+  if (!text) throw badRequest(message);
+  return text;
+}
+
 const JSON_LIMIT = 1024 * 1024;
 export const UPLOAD_LIMIT = 10 * 1024 * 1024;
 
 /** Reads the whole request body as a Buffer, refusing more than `limit` bytes. */
-export function readBody(req, limit) {
+export function readBody(req, limit, tooLarge = '请求体过大') {
   return new Promise((resolve, reject) => {
     const chunks = [];
     let size = 0;
@@ -29,7 +36,7 @@ export function readBody(req, limit) {
       size += chunk.length;
       if (size > limit) {
         failed = true;
-        reject(new HttpError(413, '请求体过大'));
+        reject(new HttpError(413, tooLarge));
         req.resume();
         return;
       }
@@ -44,7 +51,7 @@ export function readBody(req, limit) {
 export async function parseBody(req) {
   const type = (req.headers['content-type'] || '').toLowerCase();
   if (type.startsWith('multipart/form-data')) {
-    const raw = await readBody(req, UPLOAD_LIMIT + 64 * 1024);
+    const raw = await readBody(req, UPLOAD_LIMIT + 64 * 1024, '文件大小不能超过 10MB');
     const m = /boundary=(?:"([^"]+)"|([^;]+))/i.exec(req.headers['content-type']);
     if (!m) throw badRequest('缺少 multipart 分隔符');
     return { kind: 'multipart', parts: parseMultipart(raw, m[1] || m[2].trim()) };

@@ -3,7 +3,7 @@
 
 import { WebSocketServer } from 'ws';
 import { APP_ORIGIN } from './http.mjs';
-import { postMessage } from './messages.mjs';
+import { clientMessageId, postMessage } from './messages.mjs';
 
 /** Who is connected, and delivery of frames to users. */
 export class Hub {
@@ -91,7 +91,7 @@ function handleSync(store, hub, ws, frame) {
   if (!store.channelExists(channelId)) return { ok: false, message: '频道不存在' };
   if (!store.partiesOf(channelId).includes(senderId)) return { ok: false, message: '发送者不在该频道中' };
   const msg = postMessage(store, hub, channelId, {
-    id: str(frame.message_id) || undefined,
+    id: clientMessageId(store, frame.message_id),
     sender_id: senderId,
     sender_name: str(frame.sender_name),
     sender_avatar: frame.sender_avatar,
@@ -166,6 +166,7 @@ export function attachSocket(server, store, hub, logger) {
         } catch (err) {
           verdict = { ok: false, message: err.message };
         }
+        if (verdict.ok) store.changed();
         reply(verdict.ok
           ? { type: 'ack', ack: 'sync_message', message_id: verdict.message_id }
           : { type: 'error', action: 'sync_message', message_id: str(frame.message_id), message: verdict.message });

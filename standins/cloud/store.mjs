@@ -1,5 +1,6 @@
-// In-memory data of the local cloud service and the operations the route
-// modules share. Nothing is written to disk; `reset()` forgets everything.
+// Data of the local cloud service and the operations the route modules share.
+// It lives in memory; persist.mjs writes it to a data folder when asked to.
+// `reset()` forgets everything.
 
 import { randomUUID } from 'node:crypto';
 import {
@@ -16,6 +17,9 @@ const DEFAULT_POLICY = {
   // has a live session from that machine hash; "token": a token is required.
   socketAuth: 'session',
   bannedWords: ['违规词'],
+  // "client": a message keeps the id its client proposed unless that id is taken;
+  // "cloud": every message gets an id of the cloud's own.
+  messageIds: 'client',
   codeResendMs: 60_000,
   presenceTtlMs: 90_000,
 };
@@ -24,7 +28,13 @@ export class Store {
   constructor() {
     this.seq = 0;
     this.log = [];
+    this.onChange = null; // set by the data folder when the data is kept on disk
     this.reset();
+  }
+
+  /** Called after anything that may have changed the kept data. */
+  changed() {
+    this.onChange?.();
   }
 
   reset() {
@@ -40,6 +50,7 @@ export class Store {
     this.inviteCodes = new Set(['TIDARO', 'XD2026']);
     this.securityLogs = new Map();
     this.presence = new Map();
+    this.pinnedPresence = new Map(); // user or bot id → status shown while it sends no heartbeat (demo members)
     this.communities = new Map();
     this.members = new Map(); // community id → Map user id → membership
     this.sortOrders = new Map(); // user id → Map community id → order
@@ -212,14 +223,15 @@ export class Store {
 
   userStatus(userId) {
     const p = this.presence.get(userId);
-    if (!p || this.now() - p.last_seen > this.policy.presenceTtlMs) return 'offline';
-    return p.status === 'invisible' ? 'offline' : p.status;
+    const live = p && this.now() - p.last_seen <= this.policy.presenceTtlMs ? p.status : null;
+    const status = live ?? this.pinnedPresence.get(userId) ?? 'offline';
+    return status === 'invisible' ? 'offline' : status;
   }
 
   botStatus(botId) {
     const p = this.botPresence.get(botId);
-    if (!p || p.status !== 'online' || this.now() - p.last_seen > 3 * 60_000) return 'offline';
-    return 'online';
+    if (p && p.status === 'online' && this.now() - p.last_seen <= 3 * 60_000) return 'online';
+    return this.pinnedPresence.get(botId) === 'online' ? 'online' : 'offline';
   }
 
   // ---- bots ----
@@ -406,10 +418,11 @@ export class Store {
     if (!this.messages.has(channelId)) this.messages.set(channelId, []);
     const list = this.messages.get(channelId);
     const now = this.now();
+    const at = Number.isFinite(f.timestamp) ? f.timestamp : now;
     // Message ids are unique across the service: the second and six random digits collide within
     // a busy second, so a taken id (the client's or a generated one) is replaced.
     let id = f.id ? String(f.id) : '';
-    while (!id || this.messageIds.has(id)) id = this.messageIdSource(now);
+    while (!id || this.messageIds.has(id)) id = this.messageIdSource(at);
     this.messageIds.add(id);
     const info = this.senderInfo(f.sender_id);
     const msg = {
@@ -420,8 +433,8 @@ export class Store {
       sender_avatar: f.sender_avatar ?? info.avatar,
       sender_type: f.sender_type || info.type,
       content: f.content,
-      timestamp: Number.isFinite(f.timestamp) ? f.timestamp : now,
-      created_at: this.iso(Number.isFinite(f.timestamp) ? f.timestamp : now),
+      timestamp: at,
+      created_at: this.iso(at),
       quoted_id: f.quoted_id ?? null,
       mentioned_ids: Array.isArray(f.mentioned_ids) ? f.mentioned_ids.map(String) : [],
       mentions: Array.isArray(f.mentions) ? f.mentions : null,
@@ -498,9 +511,9 @@ export class Store {
 
   // ---- uploads ----
 
-  putUpload(dir, name, contentType, data) {
+  putUpload(dir, name, contentType, data, key = randomUUID()) {
     const ext = (/\.([A-Za-z0-9]{1,8})$/.exec(name || '')?.[1] ?? 'bin').toLowerCase();
-    const path = `/uploads/${dir}/${randomUUID()}.${ext}`;
+    const path = `/uploads/${dir}/${key}.${ext}`;
     this.uploads.set(path, { data, contentType, name: name || 'file' });
     return path;
   }

@@ -8,8 +8,20 @@ import { DEMO } from './seed.mjs';
 export const ORIGIN = 'tidaro://localhost';
 export { DEMO };
 
-export async function start({ seed = true } = {}) {
-  const cloud = await startCloud({ port: 0, seed });
+/** Resolves with the first truthy value of `check()`, polled until `timeoutMs`. */
+export async function waitFor(check, { timeoutMs = 10_000, what = 'a condition' } = {}) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await check();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+/** A seeded service on a free port (options go to startCloud: dataDir, reset, saveDelayMs …). */
+export async function start({ seed = true, ...options } = {}) {
+  const cloud = await startCloud({ port: 0, seed, ...options });
   const call = async (method, path, { token, body, headers = {}, raw } = {}) => {
     const h = { ...headers };
     let payload;

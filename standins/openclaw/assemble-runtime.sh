@@ -5,8 +5,9 @@
 #   openclaw/openclaw.mjs  the gateway stand-in, with openclaw/lib/*.mjs
 #   openclaw/node_modules  its packages (ws)
 #   bin/openclaw           launcher: runs node/bin/node on openclaw/openclaw.mjs with "$@"
-# Idempotent: files that are already up to date are left untouched. Other entries of runtime/
-# (the browser-control package, for example) are not touched.
+#   tidaro-chrome/         the browser-control stand-in package (standins/chrome/package)
+# Idempotent: files that are already up to date are left untouched; other entries of runtime/ are
+# not touched.
 # Usage: assemble-runtime.sh <build_dir>      (OPENCLAW_RUNTIME_NODE overrides the node program)
 set -eu
 
@@ -94,4 +95,18 @@ if cmp -s "$launcher.new.$$" "$launcher" && [ -x "$launcher" ]; then
 else
   chmod 0755 "$launcher.new.$$"
   mv -f "$launcher.new.$$" "$launcher"
+fi
+
+# tidaro-chrome/: replaced as a whole when any file differs. A node_modules link that the
+# application made inside it (when it registers the package without an installed copy) is kept.
+chrome_src="$standins/chrome/package"
+chrome_dst="$rt/tidaro-chrome"
+if [ -d "$chrome_src" ] && ! diff -r -q -x node_modules "$chrome_src" "$chrome_dst" >/dev/null 2>&1; then
+  rm -rf "$chrome_dst.tmp.$$"
+  cp -R "$chrome_src" "$chrome_dst.tmp.$$"
+  if [ -L "$chrome_dst/node_modules" ] || [ -e "$chrome_dst/node_modules" ]; then
+    mv "$chrome_dst/node_modules" "$chrome_dst.tmp.$$/node_modules"
+  fi
+  rm -rf "$chrome_dst"
+  mv "$chrome_dst.tmp.$$" "$chrome_dst"
 fi

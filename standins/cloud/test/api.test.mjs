@@ -17,31 +17,34 @@ test('communities: a plain list, and guild entries with role and level', async (
   const list = await get('/api/communities');
   assert.equal(list.status, 200);
   assert.ok(Array.isArray(list.json));
-  assert.equal(list.json.length, 1);
+  assert.deepEqual(list.json.map((c) => c.name), ['汐朵开发者社区', '像素工坊']);
   const c = list.json[0];
   assert.equal(c.id, t.demo.community_id);
-  assert.equal(c.name, '汐朵开发者社区');
   assert.equal(c.owner_id, me);
   assert.equal(typeof c.avatar, 'string');
-  assert.ok(!c.id.includes('95') && !c.id.includes('99'));
+  assert.equal(c.icon, c.avatar);
+  for (const x of list.json) assert.ok(!x.id.includes('95') && !x.id.includes('99'));
   const guilds = await get(`/api/guilds/user/${me}`);
-  assert.deepEqual(guilds.json, [{ id: c.id, role: 'owner', permission_level: 5 }]);
+  assert.deepEqual(guilds.json, [
+    { id: c.id, role: 'owner', permission_level: 5 },
+    { id: t.demo.second_community_id, role: 'member', permission_level: 2 },
+  ]);
 });
 
 test('channels: a tree under data, categories with their channels first', async () => {
   const r = await get(`/api/communities/${t.demo.community_id}/channels`);
   assert.equal(r.status, 200);
   const tree = r.json.data;
-  assert.deepEqual(tree.map((n) => [n.name, n.type]), [['公告', 'category'], ['项目开发', 'category'], ['闲聊', 'group']]);
-  assert.deepEqual(tree[1].channels.map((c) => c.name), ['总览', '桌面端']);
+  assert.deepEqual(tree.map((n) => [n.name, n.type]), [['公告', 'category'], ['项目开发', 'category'], ['设计', 'category'], ['闲聊', 'group']]);
+  assert.deepEqual(tree[1].channels.map((c) => c.name), ['总览', '技术讨论', '桌面端']);
   for (const ch of tree[1].channels) {
     assert.equal(ch.type, 'group');
     assert.equal(ch.category_id, tree[1].id);
-    assert.equal(ch.allow_bot_at_members, true);
+    assert.equal(ch.allow_bot_at_members, ch.name !== '桌面端');
     assert.ok(!ch.id.includes('95') && !ch.id.includes('99'));
   }
   const cats = await get(`/api/communities/${t.demo.community_id}/categories`);
-  assert.deepEqual(cats.json.data.map((c) => c.name), ['公告', '项目开发']);
+  assert.deepEqual(cats.json.data.map((c) => c.name), ['公告', '项目开发', '设计']);
 });
 
 test('a non-member cannot read a community\'s channels or messages', async () => {

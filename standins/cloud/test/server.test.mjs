@@ -6,7 +6,7 @@ import { parseArgs, DEFAULT_PORT } from '../server.mjs';
 
 test('arguments: default port 18800, --port and the environment override it', () => {
   assert.equal(DEFAULT_PORT, 18800);
-  assert.deepEqual(parseArgs([], {}), { seed: false, quiet: false, port: 18800 });
+  assert.deepEqual(parseArgs([], {}), { seed: false, quiet: false, port: 18800, dataDir: null, reset: false });
   assert.equal(parseArgs([], { TIDARO_CLOUD_PORT: '19000' }).port, 19000);
   assert.equal(parseArgs(['--port', '19001'], { TIDARO_CLOUD_PORT: '19000' }).port, 19001);
   assert.equal(parseArgs(['--port=0', '--seed']).seed, true);
@@ -27,7 +27,8 @@ test('the program prints the demo credentials and serves them', async () => {
       });
       child.once('exit', (code) => reject(new Error(`exited ${code}: ${out}`)));
     });
-    assert.match(out, /user "demo"\s+password "Demo@2026"\s+id 100001/);
+    assert.match(out, /user "demo"\s+password "Demo@2026"\s+phone 13800138000\s+id 100001/);
+    assert.match(out, /data kept in memory only/);
     const res = await fetch(`${url}/api/auth/login`, {
       method: 'POST', headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ login_type: 'id', account: 'demo', password: 'Demo@2026' }),

@@ -179,8 +179,18 @@ export function addAgent(home, { id, name, workspace, agentDir, model }) {
   fs.mkdirSync(dir, { recursive: true });
   fs.mkdirSync(path.join(path.dirname(dir), 'sessions'), { recursive: true });
   bootstrapWorkspace(ws, id, name || id);
+  // Without --name the display name comes from the workspace's IDENTITY.md (which the caller may
+  // have written before adding the agent), else the id.
+  let displayName = name;
+  if (!displayName) {
+    try {
+      displayName = parseIdentity(fs.readFileSync(path.join(ws, 'IDENTITY.md'), 'utf8')).name;
+    } catch {
+      /* no identity file */
+    }
+  }
 
-  const entry = { agentDir: dir, name: name || id, workspace: ws };
+  const entry = { agentDir: dir, name: displayName || id, workspace: ws };
   if (model) entry.model = { primary: model };
   agents.entries[key] = entry;
   writeConfigAtomic(home, config);

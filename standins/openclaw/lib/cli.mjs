@@ -266,11 +266,14 @@ export async function runCli(argv, env = process.env) {
   const before = typeof cc.stdoutBefore === 'string' ? cc.stdoutBefore : cc.noise ? NOISE_BEFORE : '';
   const after = typeof cc.stdoutAfter === 'string' ? cc.stdoutAfter : cc.noise ? NOISE_AFTER : '';
   const stderr = `${result.stderr}${cc.noise && typeof cc.stderr !== 'string' ? NOISE_ERR : ''}`;
-  await write(process.stdout, `${before}${result.stdout}${after}`);
-  await write(process.stderr, stderr);
+  // Raw bytes (for output that is not valid UTF-8) replace the texts above.
+  await write(process.stdout, typeof cc.stdoutBase64 === 'string' ? Buffer.from(cc.stdoutBase64, 'base64') : `${before}${result.stdout}${after}`);
+  await write(process.stderr, typeof cc.stderrBase64 === 'string' ? Buffer.from(cc.stderrBase64, 'base64') : stderr);
+  // Ends the way a killed program does, after its output.
+  if (typeof cc.signal === 'string') process.kill(process.pid, cc.signal);
   return result.code;
 }
 
-function write(stream, text) {
-  return new Promise((resolve) => (text ? stream.write(text, () => resolve()) : resolve()));
+function write(stream, data) {
+  return new Promise((resolve) => (data.length ? stream.write(data, () => resolve()) : resolve()));
 }

@@ -81,6 +81,9 @@ export class Gateway {
     this.configText = r.text;
     if (!r.ok) this.log(`config invalid (${r.error}); starting with an empty configuration`);
     this.server = http.createServer((req, res) => this.onHttp(req, res));
+    // Idle keep-alive connections are closed by clients only: a server-side idle close races with a
+    // client that reuses the connection at that moment, and that client then sees a failed request.
+    this.server.keepAliveTimeout = 0;
     this.wss = new WebSocketServer({ noServer: true, maxPayload: 16 * 1024 * 1024 });
     this.server.on('upgrade', (req, socket, head) => this.onUpgrade(req, socket, head));
     this.server.on('connection', (s) => s.setNoDelay(true));
@@ -426,7 +429,9 @@ export class Gateway {
         body: tryJson(body),
       });
       const hc = (this.control.get().http ?? {})[url.pathname] ?? {};
+      if (hc.hang) return undefined; // never answered; stop() ends the connection
       if (Number(hc.delayMs) > 0) await sleep(Number(hc.delayMs));
+      if (hc.drop) return req.socket.destroy();
       if (hc.status) {
         const b = hc.body ?? { error: { message: `status ${hc.status}` } };
         res.writeHead(hc.status, { 'content-type': typeof b === 'string' ? 'text/plain; charset=utf-8' : 'application/json' });

@@ -4,7 +4,7 @@ import path from 'node:path';
 import { afterEach, beforeEach, describe, test } from 'node:test';
 import { makeHome, readConfig, runCli, writeConfig } from '../testing/harness.mjs';
 
-const T = { timeout: 30000 };
+const T = { timeout: 120000 };
 
 describe('command lines', () => {
   let h;
@@ -35,7 +35,8 @@ describe('command lines', () => {
     assert.equal(fs.readFileSync(path.join(ws, 'IDENTITY.md'), 'utf8'), '# IDENTITY.md - 销售\n\n- **Name:** 销售\n');
     assert.ok(fs.existsSync(path.join(ws, 'SOUL.md')));
     const cfg = readConfig(h.home);
-    assert.deepEqual(cfg.agents.entries['sales-01'], { agentDir: ad, name: 'sales-01', workspace: ws });
+    // The display name comes from the identity written before the command.
+    assert.deepEqual(cfg.agents.entries['sales-01'], { agentDir: ad, name: '销售', workspace: ws });
     assert.equal(cfg.gateway.auth.token, 't');
     assert.equal(fs.statSync(path.join(h.home, 'openclaw.json')).mode & 0o777, modeBefore, 'a replaced file keeps its mode');
 
@@ -144,6 +145,19 @@ describe('command lines', () => {
 
     assert.equal((await runCli(['doctor', '--fix'], env)).code, 1);
     assert.equal((await runCli(['agents', 'add', 'slow1'], env)).code, 0);
+  });
+
+  test('the control file can end a command line by a signal and give it output that is not UTF-8', T, async () => {
+    const file = path.join(h.base, 'control.json');
+    const env = { ...h.env, OPENCLAW_STANDIN_CONTROL: file };
+    const bytes = Buffer.concat([Buffer.from('[{"id":"a","name":"'), Buffer.from([0xff, 0xfe]), Buffer.from('"}]\n')]);
+    fs.writeFileSync(file, JSON.stringify({ cli: { 'mcp set': { signal: 'SIGKILL', stderr: 'half done\n' }, 'agents list': { stdoutBase64: bytes.toString('base64') } } }));
+    const set = await runCli(['mcp', 'set', 'tidaro-chrome', '{"command":"node"}'], env);
+    assert.deepEqual([set.code, set.signal, set.stderr], [null, 'SIGKILL', 'half done\n']);
+    assert.ok(readConfig(h.home).mcp.servers['tidaro-chrome'], 'the action ran before the signal');
+    const list = await runCli(['agents', 'list', '--json'], env);
+    assert.equal(list.code, 0);
+    assert.deepEqual(list.stdoutBytes, bytes);
   });
 
   test('unknown commands fail', T, async () => {

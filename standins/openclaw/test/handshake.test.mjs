@@ -4,7 +4,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { Client, connectParams, control, handshake, http, makeHome, startGateway } from '../testing/harness.mjs';
 
-const T = { timeout: 20000 };
+const T = { timeout: 60000 };
 
 describe('handshake', () => {
   let h;

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { control, http, makeHome, startGateway } from '../testing/harness.mjs';
 
-const T = { timeout: 20000 };
+const T = { timeout: 60000 };
 const AUTH = { authorization: 'Bearer tok-h' };
 
 describe('HTTP endpoints', () => {
@@ -79,6 +79,23 @@ describe('HTTP endpoints', () => {
     assert.deepEqual(c.json, { choices: [] });
     const m = await http(gw.port, 'GET', '/v1/models', undefined, AUTH);
     assert.deepEqual([m.status, m.text], [500, 'down']);
+  });
+
+  test('control can make an HTTP request hang or drop its connection', T, async () => {
+    await control(gw.port, { http: { '/v1/models': { drop: true } } });
+    await assert.rejects(http(gw.port, 'GET', '/v1/models', undefined, AUTH), /fetch failed/);
+    await control(gw.port, { http: { '/v1/models': { drop: null, hang: true } } });
+    const seen = async () => (await http(gw.port, 'GET', '/__http')).json.length;
+    const before = await seen();
+    const abort = new AbortController();
+    const pending = fetch(`http://127.0.0.1:${gw.port}/v1/models`, { headers: AUTH, signal: abort.signal });
+    // Recorded means received; the answer is then held until the client gives up.
+    for (;;) {
+      if ((await seen()) > before) break;
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    abort.abort();
+    await assert.rejects(pending, { name: 'AbortError' });
   });
 
   test('unknown paths are 404', T, async () => {

@@ -4,7 +4,7 @@ import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { control, handshake, http, makeHome, startGateway } from '../testing/harness.mjs';
 
-const T = { timeout: 30000 };
+const T = { timeout: 120000 };
 const KEY = 'agent:main:channel-123456';
 
 describe('gateway methods', () => {

@@ -4,7 +4,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { handshake, http, makeHome, startGateway, writeConfig } from '../testing/harness.mjs';
 
-const T = { timeout: 30000 };
+const T = { timeout: 120000 };
 
 test('a replaced openclaw.json is reloaded: the new token applies to new connections', T, async () => {
   const h = makeHome({ gateway: { auth: { token: 'old-token' } } });

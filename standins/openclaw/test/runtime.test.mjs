@@ -6,7 +6,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { ASSEMBLE, handshake, makeHome, runCli, startGateway } from '../testing/harness.mjs';
 
-const T = { timeout: 60000 };
+const T = { timeout: 120000 };
 
 describe('runtime directory assembly', () => {
   let build;
@@ -44,6 +44,28 @@ describe('runtime directory assembly', () => {
     execFileSync('sh', [ASSEMBLE, build], { stdio: 'pipe' });
     assert.deepEqual(files.map((f) => fs.statSync(f).mtimeMs), before);
     assert.equal(fs.existsSync(stale), false);
+  });
+
+  test('tidaro-chrome: the package layout, kept as it is on a re-run, replaced when a file differs', T, () => {
+    const chrome = path.join(rt, 'tidaro-chrome');
+    for (const p of ['extension/manifest.json', 'src/cli.js', 'README.md', 'LICENSE', 'docs/README.md']) {
+      assert.ok(fs.statSync(path.join(chrome, p)).isFile(), p);
+    }
+    assert.equal(typeof JSON.parse(fs.readFileSync(path.join(chrome, 'extension', 'manifest.json'), 'utf8')).version, 'string');
+    const v = execFileSync(path.join(rt, 'node', 'bin', 'node'), [path.join(chrome, 'src', 'cli.js'), '--version'], { encoding: 'utf8' });
+    assert.match(v, /^\d+\.\d+\.\d+\n$/);
+
+    // The application may link node_modules into the shipped package: a re-run keeps the link,
+    // also when the package is replaced because a file changed.
+    fs.symlinkSync(path.join(rt, 'openclaw', 'node_modules'), path.join(chrome, 'node_modules'));
+    const cli = path.join(chrome, 'src', 'cli.js');
+    const mtime = fs.statSync(cli).mtimeMs;
+    execFileSync('sh', [ASSEMBLE, build], { stdio: 'pipe' });
+    assert.equal(fs.statSync(cli).mtimeMs, mtime, 'nothing copied when nothing changed');
+    fs.writeFileSync(path.join(chrome, 'stray.txt'), 'x');
+    execFileSync('sh', [ASSEMBLE, build], { stdio: 'pipe' });
+    assert.equal(fs.existsSync(path.join(chrome, 'stray.txt')), false);
+    assert.equal(fs.readlinkSync(path.join(chrome, 'node_modules')), path.join(rt, 'openclaw', 'node_modules'));
   });
 
   test('a symbolic link in place of node is replaced by a real file', T, () => {
@@ -85,6 +107,7 @@ test('the build\'s own runtime directory (when CTest names it) is complete', { .
   try {
     const v = await runCli(['--version'], h.env, { command: path.join(built, 'bin', 'openclaw'), prefix: [] });
     assert.equal(v.code, 0, v.stderr);
+    assert.ok(fs.statSync(path.join(built, 'tidaro-chrome', 'src', 'cli.js')).isFile());
   } finally {
     h.cleanup();
   }

@@ -209,15 +209,18 @@ export async function http(port, method, urlPath, body, headers = {}) {
 
 export const control = (port, patch) => http(port, 'POST', '/__control', patch);
 
-/** Runs one command line of the stand-in; answers {code, stdout, stderr}. */
+/** Runs one command line of the stand-in; answers {code, signal, stdout, stderr, stdoutBytes}. */
 export function runCli(args, env, { command = process.execPath, prefix = [ENTRY] } = {}) {
   return new Promise((resolve, reject) => {
     const proc = spawn(command, [...prefix, ...args], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-    let stdout = '';
-    let stderr = '';
-    proc.stdout.setEncoding('utf8').on('data', (c) => (stdout += c));
-    proc.stderr.setEncoding('utf8').on('data', (c) => (stderr += c));
+    const out = [];
+    const err = [];
+    proc.stdout.on('data', (c) => out.push(c));
+    proc.stderr.on('data', (c) => err.push(c));
     proc.on('error', reject);
-    proc.on('close', (code) => resolve({ code, stdout, stderr }));
+    proc.on('close', (code, signal) => {
+      const stdoutBytes = Buffer.concat(out);
+      resolve({ code, signal, stdout: stdoutBytes.toString('utf8'), stderr: Buffer.concat(err).toString('utf8'), stdoutBytes });
+    });
   });
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace gateway {
 namespace {
@@ -119,7 +120,7 @@ std::string RunResult::status_text() const {
   return "unknown status";
 }
 
-core::Result<RunResult> run_command(const std::vector<std::string>& argv, const RunOptions& options) {
+core::Result<StartedCommand> start_command(const std::vector<std::string>& argv, const RunOptions& options) {
   if (argv.empty()) return core::fail("empty command line");
   CStrings args(argv);
   std::unique_ptr<CStrings> envp;
@@ -127,19 +128,27 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
 
   // posix_spawn rather than fork: the child is started without copying this (large) process's
   // page tables, which matters on the start-up path. It leads its own process group.
-  int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0) return core::fail(std::string("pipe: ") + std::strerror(errno), errno);
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
-    const int err = errno;
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    return core::fail(std::string("pipe: ") + std::strerror(err), err);
+  int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
+  if (!options.discard_output) {
+    if (pipe2(out_pipe, O_CLOEXEC) != 0)
+      return core::fail(std::string("pipe: ") + std::strerror(errno), errno);
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+      const int err = errno;
+      close(out_pipe[0]);
+      close(out_pipe[1]);
+      return core::fail(std::string("pipe: ") + std::strerror(err), err);
+    }
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  if (options.discard_output) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  }
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   const std::string cwd = options.cwd ? options.cwd->string() : std::string();
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
@@ -157,27 +166,45 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
   const int rc = posix_spawnp(&pid, args.get()[0], &actions, &attr, args.get(), envp ? envp->get() : environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  int out_fd = out_pipe[0], err_fd = err_pipe[0];
+  if (out_pipe[1] >= 0) close(out_pipe[1]);
+  if (err_pipe[1] >= 0) close(err_pipe[1]);
   if (rc != 0) {
-    close(out_fd);
-    close(err_fd);
+    if (out_pipe[0] >= 0) close(out_pipe[0]);
+    if (err_pipe[0] >= 0) close(err_pipe[0]);
     return core::fail("failed to execute " + argv[0] + ": " + std::strerror(rc), rc);
   }
+  return StartedCommand(pid, out_pipe[0], err_pipe[0], options.timeout);
+}
 
+StartedCommand::StartedCommand(StartedCommand&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      out_fd_(std::exchange(other.out_fd_, -1)),
+      err_fd_(std::exchange(other.err_fd_, -1)),
+      timeout_(other.timeout_) {}
+
+StartedCommand::~StartedCommand() {
+  if (out_fd_ >= 0) close(out_fd_);
+  if (err_fd_ >= 0) close(err_fd_);
+}
+
+RunResult finish_command(StartedCommand started) {
   RunResult result;
-  const auto deadline = Clock::now() + options.timeout;
-  const bool drained = drain(out_fd, err_fd, result.out, result.err, deadline);
+  const pid_t pid = started.pid_;
+  const auto deadline = Clock::now() + started.timeout_;
+  const bool drained = drain(started.out_fd_, started.err_fd_, result.out, result.err, deadline);
   if (!drained || !wait_child(pid, result.wait_status, deadline)) {
     result.timed_out = true;
     kill(-pid, SIGKILL);
     while (waitpid(pid, &result.wait_status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (out_fd >= 0) close(out_fd);
-  if (err_fd >= 0) close(err_fd);
   return result;
+}
+
+core::Result<RunResult> run_command(const std::vector<std::string>& argv, const RunOptions& options) {
+  auto started = start_command(argv, options);
+  if (!started) return std::unexpected(started.error());
+  return finish_command(std::move(*started));
 }
 
 core::Result<void> spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options) {

@@ -12,6 +12,8 @@
 #include "gateway/supervisor/kv_store.h"
 #include "gateway/supervisor/legacy_cleanup.h"
 #include "gateway/supervisor/migration.h"
+#include "gateway/supervisor/model_reference.h"
+#include "gateway/supervisor/openclaw_cli.h"
 #include "gateway/supervisor/openclaw_config.h"
 #include "gateway/supervisor/paths.h"
 #include "gateway/supervisor/proc_info.h"

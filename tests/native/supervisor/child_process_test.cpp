@@ -85,3 +85,32 @@ TEST_F(ChildProcessTest, DetachedChildGetsItsOwnSessionAndIsNotOurs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChildProcessTest, StartedThenFinishedWithOutputDiscarded) {
+  auto started =
+      gateway::start_command({"/bin/sh", "-c", "echo out; echo err >&2; exit 4"}, {.discard_output = true});
+  ASSERT_TRUE(started) << started.error().text;
+  const pid_t pid = started->pid();
+  EXPECT_GT(pid, 0);
+  const auto r = gateway::finish_command(std::move(*started));
+  EXPECT_EQ(r.exit_code(), 4);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(gateway::process_is_alive(static_cast<unsigned>(pid))) << "reaped, no zombie left";
+}
+
+TEST_F(ChildProcessTest, AStartedChildPastItsTimeOutLosesItsGroup) {
+  auto started = gateway::start_command(
+      {"/bin/sh", "-c", "/bin/sleep 1000 & echo $! > " + (root / "pid").string() + "; wait"},
+      {.timeout = std::chrono::milliseconds(300), .discard_output = true});
+  ASSERT_TRUE(started);
+  const auto r = gateway::finish_command(std::move(*started));
+  EXPECT_TRUE(r.timed_out);
+  const auto grandchild = gateway::parse_pid(read(root / "pid").substr(0, read(root / "pid").find('\n')));
+  ASSERT_TRUE(grandchild);
+  EXPECT_TRUE(testenv::eventually([&] { return !gateway::process_is_alive(*grandchild); }));
+}
+
+}  // namespace

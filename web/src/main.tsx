@@ -1,15 +1,26 @@
+// The page's entry: the relay is wired, then the application root renders with the relay's
+// services (the gateway connection, the cloud socket, the local bot list, heartbeat and presence).
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import App from './frame/App';
-import { provideAppServices } from './frame/appServices';
-import { gatewayBridge, refreshLocalBotIds, useBotPresence, useHeartbeat, useServerSync } from './relay';
+import { AppServicesProvider, type AppServices } from './frame';
+import { gatewayBridge, refreshLocalBotIds, startRelay, useBotPresence, useHeartbeat, useServerSync } from './relay';
 import './index.css';
 
-// The relay drives the gateway connection, the cloud socket, the local bot list and presence.
-provideAppServices({ gatewayBridge, useServerSync, refreshLocalBotIds, useHeartbeat, useBotPresence });
+startRelay();
+
+const services: Partial<AppServices> = {
+  gateway: gatewayBridge,
+  useServerSync,
+  refreshLocalBotIds,
+  useHeartbeat,
+  useBotPresence,
+};
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App />
+    <AppServicesProvider services={services}>
+      <App />
+    </AppServicesProvider>
   </StrictMode>,
 );

@@ -1,5 +1,5 @@
 // How a test calls the native half from inside the page. This is the one place that knows the
-// page-side bridge (src/host/page_script.cpp, web/src/native/bridge.ts): adapt it here when the
+// page-side bridge (src/host/page_script.cpp, web/src/native/commands.ts): adapt it here when the
 // bridge changes.
 //
 // The native side installs `window.__TIDARO__` at document start:

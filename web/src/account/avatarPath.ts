@@ -1,6 +1,6 @@
 // Avatars as the cloud stores them (a path below the service) and as the page shows them.
 import { cloudBaseUrl } from '../cloud';
-import { absoluteAvatarUrl } from '../frame/avatarUrl';
+import { absoluteAvatarUrl } from '../frame';
 
 /** The path the cloud stores: the address without the cloud base URL in front. */
 export function cloudAvatarPath(url: string, base: string = cloudBaseUrl): string {

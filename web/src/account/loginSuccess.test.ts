@@ -1,23 +1,23 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../native/testing';
 import { resetAppStore, useAppStore } from '../store';
 import { ACCOUNT_OWNER_KEY } from './accountData';
 import { completeLogin } from './loginSuccess';
-import { cloud, resetCloud } from './testCloud';
+import { cloud, resetCloud } from './testing';
 
-vi.mock('../cloud', async () => (await import('./testCloud')).cloudModule);
+vi.mock('../cloud', async (importOriginal) => (await import('./testing')).withTestCloud(importOriginal));
 
 const alice = { token: 'tok-a', user: { id: 'A00001', username: 'alice' } };
 const bob = { token: 'tok-b', user: { id: 'B00002', username: 'bob' } };
 
-let bridge: FakeBridge;
+let native: FakeNativeApi;
 let written: unknown[];
 
 beforeEach(() => {
   resetCloud();
   resetAppStore();
   written = [];
-  bridge = installFakeBridge({
+  native = installFakeNativeApi({
     commands: {
       write_tidaro_config: (args) => {
         written.push(args);
@@ -30,7 +30,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  bridge.uninstall();
+  native.uninstall();
   vi.restoreAllMocks();
 });
 

@@ -2,7 +2,7 @@
 // both fields, the send-code request with its checks and the resend countdown.
 import { useCallback, useState } from 'react';
 import { cloudClient } from '../cloud';
-import { errorText } from './errorText';
+import { errorText } from '../shared';
 import { useCountdown } from './useCountdown';
 import { PHONE_PATTERN } from './validation';
 

@@ -4,7 +4,7 @@ import { createCloudClient, type CloudClient } from './client';
 vi.mock('../native', () => ({
   invoke: vi.fn(async (cmd: string) => (cmd === 'get_platform' ? { platform: 'linux' } : null)),
   listen: vi.fn(),
-  nativeConfig: vi.fn(() => ({})),
+  launchInfo: vi.fn(() => ({})),
 }));
 
 const BASE = 'http://127.0.0.1:18800';

@@ -3,7 +3,7 @@ import { CloudCore, REQUEST_TIMEOUT_MS } from './core';
 vi.mock('../native', () => ({
   invoke: vi.fn(async (cmd: string) => (cmd === 'get_platform' ? { platform: 'linux' } : null)),
   listen: vi.fn(),
-  nativeConfig: vi.fn(() => ({})),
+  launchInfo: vi.fn(() => ({})),
 }));
 
 const BASE = 'http://127.0.0.1:18800';

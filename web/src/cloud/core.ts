@@ -1,6 +1,6 @@
 // The one request path to the cloud REST API: headers, bearer token, time-out,
 // error texts and the reaction to an expired session (HTTP 401).
-import { cloudBaseUrl } from './config';
+import { cloudBaseUrl } from './serviceUrls';
 import type { CloudRequestInit } from './requestInit';
 import { cloudFetch } from './transport';
 
@@ -9,6 +9,7 @@ export const REQUEST_TIMEOUT_MS = 30_000;
 export const UNAUTHORIZED_CALLBACK_INTERVAL_MS = 60_000;
 
 const BODY_METHODS = new Set(['POST', 'PUT', 'PATCH']);
+// eslint-disable-next-line no-control-regex -- control characters are what it looks for
 const CONTROL_CHARS = /[\u0000-\u001f\u007f]/;
 
 /** A failed call; its message is what the screens show. */
@@ -61,6 +62,7 @@ export class CloudCore {
    * One REST call. Resolves with the parsed JSON answer, or with undefined when a
    * 2xx answer has no body.
    */
+  // eslint-disable-next-line @typescript-eslint/no-explicit-any -- the answer is the service's own JSON; callers narrow it
   async request<T = any>(path: string, init: CloudRequestInit = {}): Promise<T> {
     const method = (init.method ?? 'GET').toUpperCase();
     const headers: Record<string, string> = {};

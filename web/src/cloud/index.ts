@@ -1,21 +1,45 @@
 export { cloudClient, createCloudClient, getCloudClient } from './client';
 export type { CloudClient } from './client';
 export { CloudRequestError, REQUEST_TIMEOUT_MS } from './core';
+export { cloudBaseUrl, DEFAULT_CLOUD_URL, GATEWAY_WS_URL } from './serviceUrls';
 export {
-  cloudBaseUrl,
-  DEFAULT_CLOUD_URL,
   GATEWAY_SETTINGS_KEY,
-  GATEWAY_WS_URL,
   getGatewayToken,
   readGatewaySettings,
   writeGatewaySettings,
   restoreGatewayConfig,
   saveGatewayConfig,
-} from './config';
-export type { GatewaySettings } from './config';
+} from './gatewaySettings';
+export type { GatewaySettings } from './gatewaySettings';
 export { generateMessageId } from './messageId';
+export {
+  BOT_ID_LENGTH,
+  DM_ID_MARK,
+  GROUP_ID_MARK,
+  LOGISTICS_ACCOUNT_ID,
+  SYSTEM_SENDER_ID,
+  USER_ID_LENGTH,
+  dmBotIdPrefix,
+  hasBotIdLength,
+  hasUserIdLength,
+  isBotId,
+  isDmId,
+  isGroupId,
+  isLogisticsAccount,
+  isSystemSender,
+} from './ids';
 export { cloudFetch, hostFetch } from './transport';
-export { toDmEntry, toGroupEntry, toServerMessage, toWireMention, fromWireMention } from './normalize';
+export {
+  dataOr,
+  fromWireMention,
+  isRecord,
+  listOf,
+  toDmEntry,
+  toGroupEntry,
+  toMillis,
+  toServerMessage,
+  toWireMention,
+} from './normalize';
 export type { ChannelMemberIds } from './api/channels';
 export type { BindAgentBody, CreateBotBody, CreateMpAccountBody } from './api/bots';
 export type { WecomAccount } from './api/native';

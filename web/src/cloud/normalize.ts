@@ -1,10 +1,11 @@
 // Turns the cloud's answers into the shapes the screens rely on.
-import type { ConversationEntry, MentionSpan, ServerMessage, WireMention } from '../store/types';
+import type { ConversationEntry, MentionSpan, ServerMessage, WireMention } from '../store';
 import type { CloudRecord, WireMessage } from './types';
 
 export const isRecord = (v: unknown): v is CloudRecord =>
   v !== null && typeof v === 'object' && !Array.isArray(v);
 
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- a list of the service's records, typed by the caller
 const arrayOrUndefined = (v: unknown): any[] | undefined => (Array.isArray(v) ? v : undefined);
 
 /** The answer when it is a list, else its `data` list, else an empty list. */
@@ -13,6 +14,7 @@ export function listOf<T = CloudRecord>(answer: unknown): T[] {
 }
 
 /** The answer's `data` when present, else the answer itself. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- the service's own JSON; callers narrow it
 export function dataOr<T = any>(answer: unknown): T {
   return (isRecord(answer) && answer.data !== undefined ? answer.data : answer) as T;
 }

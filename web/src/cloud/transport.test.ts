@@ -2,7 +2,7 @@ import { invoke } from '../native';
 import { resetPlatformCache } from './platform';
 import { cloudFetch } from './transport';
 
-vi.mock('../native', () => ({ invoke: vi.fn(), listen: vi.fn(), nativeConfig: vi.fn(() => ({})) }));
+vi.mock('../native', () => ({ invoke: vi.fn(), listen: vi.fn(), launchInfo: vi.fn(() => ({})) }));
 
 const invokeMock = vi.mocked(invoke);
 const fetchMock = vi.fn(async () => new Response('{}'));

@@ -1,8 +1,9 @@
 // Records the cloud service answers with, as far as the client and its callers rely on them.
 // Anything else the service sends is passed on unchanged.
-import type { MentionSpan, ServerUser, WireMention } from '../store/types';
+import type { MentionSpan, ServerUser, WireMention } from '../store';
 
 /** A JSON object whose further keys are the service's own. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- the service's own keys, passed on unchanged
 export type CloudRecord = Record<string, any>;
 
 export interface AuthResult {

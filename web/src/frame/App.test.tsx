@@ -1,10 +1,11 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { cloudClient } from '../cloud';
-import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../native/testing';
 import { resetAppStore, useAppStore } from '../store';
 import App from './App';
-import { provideAppServices, resetAppServices, type UpdateCheck } from './appServices';
+import type { AppServices, UpdateCheck } from './appServices';
+import { AppServicesProvider } from './AppServicesProvider';
 
 vi.mock('./slots', () => ({
   Sidebar: () => <div data-testid="sidebar" />,
@@ -36,13 +37,15 @@ type Commands = Record<string, Handler | undefined>;
 const never = (): Promise<never> => new Promise<never>(() => {});
 const later = <T,>(ms: number, value: T) => new Promise<T>((resolve) => setTimeout(() => resolve(value), ms));
 
-let fake: FakeBridge;
+let fake: FakeNativeApi;
 let log: ReturnType<typeof vi.spyOn>;
 let warn: ReturnType<typeof vi.spyOn>;
 let connect: Mock<(options?: Record<string, unknown>) => Promise<void>>;
+/** What the application root gets from its provider in the next mount. */
+let services: Partial<AppServices>;
 
-function bridge(commands: Commands) {
-  fake = installFakeBridge({
+function nativeWith(commands: Commands) {
+  fake = installFakeNativeApi({
     commands: {
       get_openclaw_token: () => '(未检测到)',
       has_ai_provider: () => false,
@@ -65,7 +68,11 @@ async function settle(ms = 0) {
 }
 
 async function mount() {
-  render(<App />);
+  render(
+    <AppServicesProvider services={services}>
+      <App />
+    </AppServicesProvider>,
+  );
   await settle();
 }
 
@@ -80,21 +87,18 @@ beforeEach(() => {
   vi.spyOn(cloudClient, 'getNotifications').mockResolvedValue([]);
   vi.spyOn(cloudClient, 'getUserXP').mockResolvedValue({ exp: 0 });
   connect = vi.fn(async (_options?: Record<string, unknown>) => {});
-  provideAppServices({
-    gatewayBridge: { getState: () => 'disconnected', onStateChange: () => () => {}, connect },
-  });
+  services = { gateway: { getState: () => 'disconnected', onStateChange: () => () => {}, connect } };
 });
 
 afterEach(() => {
   fake?.uninstall();
-  resetAppServices();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
 
 describe('start-up order', () => {
   it('asks for the token, then the version, then restores the gateway settings', async () => {
-    bridge({});
+    nativeWith({});
     await mount();
     expect(fake.calls.slice(0, 3).map((c) => c.name)).toEqual([
       'get_openclaw_token',
@@ -116,7 +120,7 @@ describe('wizard decision', () => {
     ['provider answers after 6 s', { get_openclaw_token: () => 'tok', has_ai_provider: () => later(6000, true) }, 7000, true, '[App] has_ai_provider failed, showing wizard'],
   ] as [string, Commands, number, boolean, string | null][])('%s', async (_name, commands, wait, wizardShown, line) => {
     // a handler left undefined answers like a build without the command ("Command … not found")
-    bridge(commands);
+    nativeWith(commands);
     await mount();
     await settle(wait);
     expect(screen.queryByTestId('wizard') !== null).toBe(wizardShown);
@@ -125,14 +129,14 @@ describe('wizard decision', () => {
   });
 
   it('makes no provider check without a token, and still connects the gateway', async () => {
-    bridge({ get_openclaw_token: () => '(未检测到)' });
+    nativeWith({ get_openclaw_token: () => '(未检测到)' });
     await mount();
     expect(fake.calls.some((c) => c.name === 'has_ai_provider')).toBe(false);
     expect(connect).toHaveBeenCalled();
   });
 
   it('shows the main layout once the wizard completes, and connects the gateway again', async () => {
-    bridge({});
+    nativeWith({});
     await mount();
     connect.mockClear();
     fireEvent.click(screen.getByText('finish-wizard'));
@@ -152,7 +156,7 @@ describe('version check', () => {
     ['version command fails', '1.4.1', () => { throw 'nope'; }, false, '1.4.1'],
   ] as [string, string | null, Handler, boolean, string][])('%s', async (_name, stored, answer, cleared, storedAfter) => {
     if (stored) localStorage.setItem('tidaro-app-version', stored);
-    bridge({ get_app_version: answer });
+    nativeWith({ get_app_version: answer });
     const clearToken = vi.spyOn(cloudClient, 'clearToken');
     login();
     await mount();
@@ -166,7 +170,7 @@ describe('version check', () => {
 
   it('shows the login screen after a version change clears the session', async () => {
     localStorage.setItem('tidaro-app-version', '1.4.1');
-    bridge({ get_openclaw_token: () => 'tok', has_ai_provider: () => true });
+    nativeWith({ get_openclaw_token: () => 'tok', has_ai_provider: () => true });
     login();
     await mount();
     expect(screen.getByTestId('login')).toBeTruthy();
@@ -175,7 +179,7 @@ describe('version check', () => {
 
 describe('cloud session', () => {
   it('polls notifications at once and every 30 s while logged in, and stops at logout', async () => {
-    bridge({ get_openclaw_token: () => 'tok', has_ai_provider: () => true });
+    nativeWith({ get_openclaw_token: () => 'tok', has_ai_provider: () => true });
     const getNotifications = vi.mocked(cloudClient.getNotifications);
     getNotifications.mockResolvedValue({ data: [{ id: 'n1', type: 'friend_request', data: { from_user_name: '阿周' }, isRead: false, createdAt: '2024-05-01T10:00:00Z' }] } as never);
     login();
@@ -196,7 +200,7 @@ describe('cloud session', () => {
   });
 
   it('logs a failed poll and tries again at the next period', async () => {
-    bridge({ get_openclaw_token: () => 'tok', has_ai_provider: () => true });
+    nativeWith({ get_openclaw_token: () => 'tok', has_ai_provider: () => true });
     const getNotifications = vi.mocked(cloudClient.getNotifications);
     getNotifications.mockRejectedValueOnce(new Error('down'));
     login();
@@ -208,7 +212,7 @@ describe('cloud session', () => {
   });
 
   it('hands the token to the cloud client and clears the session on a 401', async () => {
-    bridge({ get_openclaw_token: () => 'tok', has_ai_provider: () => true });
+    nativeWith({ get_openclaw_token: () => 'tok', has_ai_provider: () => true });
     const setToken = vi.spyOn(cloudClient, 'setToken');
     const onUnauthorized = vi.spyOn(cloudClient, 'onUnauthorized');
     login();
@@ -222,10 +226,10 @@ describe('cloud session', () => {
   });
 
   it('connects the cloud socket and refreshes the local bots for a logged-in user', async () => {
-    bridge({});
+    nativeWith({});
     const socketConnect = vi.fn();
     const refreshLocalBotIds = vi.fn(async () => {});
-    provideAppServices({ useServerSync: () => ({ isConnected: false, connect: socketConnect }), refreshLocalBotIds });
+    Object.assign(services, { useServerSync: () => ({ isConnected: false, connect: socketConnect }), refreshLocalBotIds });
     login();
     await mount();
     expect(socketConnect).toHaveBeenCalled();
@@ -239,7 +243,7 @@ describe('cloud session', () => {
 describe('gateway start', () => {
   it('writes the token from openclaw.json into the settings and connects', async () => {
     localStorage.setItem('tidaro-gateway', JSON.stringify({ apiUrl: 'http://127.0.0.1:18800' }));
-    bridge({ get_openclaw_token: () => 'gw-token' });
+    nativeWith({ get_openclaw_token: () => 'gw-token' });
     await mount();
     expect(JSON.parse(localStorage.getItem('tidaro-gateway')!)).toEqual({ apiUrl: 'http://127.0.0.1:18800', gwToken: 'gw-token' });
     expect(fake.calls.some((c) => c.name === 'write_tidaro_config')).toBe(true);
@@ -248,7 +252,7 @@ describe('gateway start', () => {
   });
 
   it('connects even when the token cannot be read, and logs a failed connect', async () => {
-    bridge({ get_openclaw_token: never });
+    nativeWith({ get_openclaw_token: never });
     connect.mockRejectedValue('connect_gateway timeout');
     await mount();
     await settle(3000);
@@ -260,7 +264,7 @@ describe('gateway start', () => {
 });
 
 describe('main layout', () => {
-  beforeEach(() => bridge({ get_openclaw_token: () => 'tok', has_ai_provider: () => true }));
+  beforeEach(() => nativeWith({ get_openclaw_token: () => 'tok', has_ai_provider: () => true }));
 
   it('opens the first channel of the first community', async () => {
     useAppStore.setState({
@@ -280,7 +284,7 @@ describe('main layout', () => {
 
   it('opens the update dialog when an update is found, until it is closed', async () => {
     const info = { has_update: true, latest_version: '1.5.0' } as UpdateCheck;
-    provideAppServices({ useUpdateChecker: () => ({ updateInfo: info, platform: 'linux', checking: false, error: null, check: () => {} }) });
+    services.useUpdateChecker = () => ({ updateInfo: info, platform: 'linux', checking: false, error: null, check: () => {} });
     login();
     await mount();
     expect(screen.getByTestId('update-dialog')).toBeTruthy();

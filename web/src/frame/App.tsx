@@ -1,7 +1,7 @@
 // Application root: the start-up flow, then the main layout with its overlays (or the AI wizard first).
 import { useEffect, useState } from 'react';
 import { useAppStore } from '../store';
-import { appServices } from './appServices';
+import { useAppServices } from './appServices';
 import { ConfirmDialog } from './ConfirmDialog';
 import { MainLayout } from './MainLayout';
 import { AiConfigWizard, LoginScreen, RegisterDialog, SecretInputModal, SettingsModal, UpdateDialog } from './slots';
@@ -15,17 +15,18 @@ import { ToastHost } from './ToastHost';
 import './App.css';
 
 export default function App() {
+  const services = useAppServices();
   // Start-up effects, in this order; each runs on its own.
   const { showWizard, completeWizard } = useWizardGate();
   useVersionCheck();
-  const { updateInfo, platform } = appServices.useUpdateChecker(true);
+  const { updateInfo, platform } = services.useUpdateChecker(true);
   useFirstChannel();
-  const serverSync = appServices.useServerSync();
+  const serverSync = services.useServerSync();
   useCloudSession(serverSync.connect);
   useLocalBotRefresh();
   useGatewayStartup(showWizard);
-  appServices.useHeartbeat();
-  appServices.useBotPresence();
+  services.useHeartbeat();
+  services.useBotPresence();
 
   const [registerOpen, setRegisterOpen] = useState(false);
   const [updateOpen, setUpdateOpen] = useState(false);

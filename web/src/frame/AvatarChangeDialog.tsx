@@ -2,10 +2,9 @@
 import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { ImageUp, X } from 'lucide-react';
-import { cloudClient } from '../cloud';
-import { absoluteAvatarUrl } from './avatarUrl';
 import { useEscapeLayer } from './escapeStack';
 import { TemplateAvatarGrid } from './TemplateAvatarGrid';
+import { useAvatarUpload } from './useAvatarUpload';
 import './avatars.css';
 
 export interface AvatarChangeDialogProps {
@@ -17,13 +16,6 @@ export interface AvatarChangeDialogProps {
   title?: string;
 }
 
-function uploadedUrl(answer: unknown): string | null {
-  if (!answer || typeof answer !== 'object') return null;
-  const a = answer as { url?: unknown; data?: { url?: unknown } };
-  const url = typeof a.url === 'string' ? a.url : typeof a.data?.url === 'string' ? a.data.url : null;
-  return url ? absoluteAvatarUrl(url) : null;
-}
-
 export function AvatarChangeDialog({
   isOpen,
   onClose,
@@ -33,7 +25,7 @@ export function AvatarChangeDialog({
   title = '更换头像',
 }: AvatarChangeDialogProps) {
   const [selected, setSelected] = useState<string | null>(null);
-  const [uploading, setUploading] = useState(false);
+  const { uploading, upload } = useAvatarUpload(setSelected);
   const fileInput = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
@@ -42,18 +34,6 @@ export function AvatarChangeDialog({
   useEscapeLayer(onClose, isOpen);
 
   if (!isOpen) return null;
-
-  const upload = async (file: File) => {
-    setUploading(true);
-    try {
-      const url = uploadedUrl(await cloudClient.uploadBotAvatar(file));
-      if (url) setSelected(url);
-    } catch (e) {
-      console.error('[AvatarChangeDialog] upload failed:', e);
-    } finally {
-      setUploading(false);
-    }
-  };
 
   const preview = selected ?? currentAvatarUrl ?? null;
   return createPortal(

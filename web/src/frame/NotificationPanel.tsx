@@ -2,44 +2,16 @@
 import { useState } from 'react';
 import { createPortal } from 'react-dom';
 import { BellOff, CheckCheck, Trash2, UserPlus, X } from 'lucide-react';
-import { cloudClient } from '../cloud';
 import { useAppStore, type AppNotification } from '../store';
 import { useEscapeLayer } from './escapeStack';
 import { FriendRequestDialog } from './FriendRequestDialog';
+import { clearNotifications, deleteNotification } from './notificationActions';
 import { badgeText, unreadCount, viewOf } from './notificationView';
 import './notifications.css';
 
 export interface NotificationPanelProps {
   anchor: { top: number; right: number };
   onClose: () => void;
-}
-
-function userId(): string | null {
-  return useAppStore.getState().serverUser?.id ?? null;
-}
-
-async function deleteOne(n: AppNotification): Promise<void> {
-  const uid = userId();
-  if (uid) {
-    try {
-      await cloudClient.deleteNotification(uid, n.id);
-    } catch (e) {
-      console.warn('[Notifications] delete failed:', e);
-    }
-  }
-  useAppStore.getState().removeNotification(n.id);
-}
-
-async function clearAll(): Promise<void> {
-  const uid = userId();
-  if (uid) {
-    try {
-      await cloudClient.clearAllNotifications(uid);
-    } catch (e) {
-      console.warn('[Notifications] clear failed:', e);
-    }
-  }
-  useAppStore.getState().clearNotifications();
 }
 
 function Entry({ n, onOpen }: { n: AppNotification; onOpen: () => void }) {
@@ -66,7 +38,7 @@ function Entry({ n, onOpen }: { n: AppNotification; onOpen: () => void }) {
         className="tdr-icon-btn notification__delete"
         title="删除"
         aria-label="删除"
-        onClick={() => void deleteOne(n)}
+        onClick={() => void deleteNotification(n)}
       >
         <Trash2 size={15} />
       </button>
@@ -102,7 +74,7 @@ export function NotificationPanel({ anchor, onClose }: NotificationPanelProps) {
             </button>
           ) : null}
           {list.length > 0 ? (
-            <button type="button" className="notification-panel__action" onClick={() => void clearAll()}>
+            <button type="button" className="notification-panel__action" onClick={() => void clearNotifications()}>
               <Trash2 size={14} />
               清空
             </button>

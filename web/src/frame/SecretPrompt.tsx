@@ -1,5 +1,5 @@
 // The relay's secret-answer dialog, with its notices shown as toasts (warnings as errors).
-import { SecretInputModal as RelaySecretInputModal, type Notify } from '../relay/SecretInputModal';
+import { SecretInputModal as RelaySecretInputModal, type Notify } from '../relay';
 import { showToast } from './toast';
 
 const notify: Notify = (message, type) => showToast(message, type === 'warning' ? 'error' : type);

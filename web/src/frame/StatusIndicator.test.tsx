@@ -1,32 +1,37 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render as rtlRender, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../native/testing';
 import { resetAppStore, useAppStore } from '../store';
-import { provideAppServices, resetAppServices } from './appServices';
+import type { ReactNode } from 'react';
+import type { GatewayState } from '../relay';
+import type { GatewayConnection } from './appServices';
+import { AppServicesProvider } from './AppServicesProvider';
 import { StatusIndicator } from './StatusIndicator';
 import { ToastHost } from './ToastHost';
 
-let fake: FakeBridge | undefined;
-let emitState: (state: string) => void;
+let fake: FakeNativeApi | undefined;
+let emitState: (state: GatewayState) => void;
+let connection: GatewayConnection;
 
-function gateway(initial: string) {
+function gateway(initial: GatewayState) {
   let state = initial;
-  const listeners = new Set<(s: string) => void>();
+  const listeners = new Set<(s: GatewayState) => void>();
   emitState = (s) => {
     state = s;
     listeners.forEach((l) => l(s));
   };
-  provideAppServices({
-    gatewayBridge: {
-      getState: () => state,
-      onStateChange: (l) => {
-        listeners.add(l);
-        return () => listeners.delete(l);
-      },
-      connect: async () => {},
+  connection = {
+    getState: () => state,
+    onStateChange: (l) => {
+      listeners.add(l);
+      return () => listeners.delete(l);
     },
-  });
+    connect: async () => {},
+  };
 }
+
+/** Renders with the test's gateway connection in the provider. */
+const render = (ui: ReactNode) => rtlRender(<AppServicesProvider services={{ gateway: connection }}>{ui}</AppServicesProvider>);
 
 const flush = () => act(async () => {});
 
@@ -34,7 +39,6 @@ beforeEach(() => resetAppStore());
 afterEach(() => {
   fake?.uninstall();
   fake = undefined;
-  resetAppServices();
   vi.restoreAllMocks();
 });
 
@@ -45,8 +49,8 @@ describe('StatusIndicator gateway part', () => {
     ['authenticating', '连接中...', 'status-dot--pending'],
     ['disconnected', 'GW离线', 'status-dot--offline'],
     ['error', 'GW离线', 'status-dot--offline'],
-  ])('%s', async (state, label, dot) => {
-    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: null }) } });
+  ] as [GatewayState, string, string][])('%s', async (state, label, dot) => {
+    fake = installFakeNativeApi({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: null }) } });
     gateway(state);
     render(<StatusIndicator />);
     await flush();
@@ -59,8 +63,8 @@ describe('StatusIndicator gateway part', () => {
     ['"无" means none', 'error', '无', null],
     ['an empty text means none', 'disconnected', '', null],
     ['no error', 'disconnected', null, null],
-  ])('%s', async (_name, state, lastError, shown) => {
-    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) } });
+  ] as [string, GatewayState, string | null, string | null][])('%s', async (_name, state, lastError, shown) => {
+    fake = installFakeNativeApi({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) } });
     gateway(state);
     render(<StatusIndicator />);
     await flush();
@@ -70,7 +74,7 @@ describe('StatusIndicator gateway part', () => {
   });
 
   it('asks for diagnostics on entering a bad state and clears the error on a good one', async () => {
-    fake = installFakeBridge({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: 'handshake failed' }) } });
+    fake = installFakeNativeApi({ commands: { get_gateway_diag: () => ({ state: 'Error', lastError: 'handshake failed' }) } });
     gateway('connecting');
     render(<StatusIndicator />);
     await flush();
@@ -84,7 +88,7 @@ describe('StatusIndicator gateway part', () => {
   });
 
   it('stays quiet when the diagnostics command is missing', async () => {
-    fake = installFakeBridge({});
+    fake = installFakeNativeApi({});
     gateway('error');
     render(<StatusIndicator />);
     await flush();
@@ -96,7 +100,7 @@ describe('StatusIndicator gateway part', () => {
     ['with an error', 'boom', 'GW 诊断 · 状态 Error · 错误 boom'],
     ['without an error', '无', 'GW 诊断 · 状态 Error'],
   ])('a double click opens the developer tools and shows the diagnosis %s', async (_name, lastError, text) => {
-    fake = installFakeBridge({
+    fake = installFakeNativeApi({
       commands: { get_gateway_diag: () => ({ state: 'Error', lastError }) },
       ops: { 'webview.internal_toggle_devtools': () => null },
     });

@@ -1,23 +1,8 @@
 // Gateway and cloud connection state, in the channel header. Double click on the gateway part for diagnostics.
 import { Cpu } from 'lucide-react';
-import { op } from '../native';
 import { useAppStore } from '../store';
-import {
-  diagToastText,
-  fetchGatewayDiag,
-  gatewayLabel,
-  gatewayTone,
-  useGatewayError,
-  useGatewayState,
-} from './gatewayStatus';
-import { showToast } from './toast';
+import { gatewayLabel, gatewayTone, showGatewayDiagnostics, useGatewayError, useGatewayState } from './gatewayStatus';
 import './StatusIndicator.css';
-
-async function showDiagnostics(): Promise<void> {
-  op('webview.internal_toggle_devtools').catch(() => {});
-  const diag = await fetchGatewayDiag();
-  if (diag) showToast(diagToastText(diag), 'info');
-}
 
 export function StatusIndicator() {
   const state = useGatewayState();
@@ -30,7 +15,7 @@ export function StatusIndicator() {
       <div
         className={`status-indicator__part status-indicator__gateway is-${tone}`}
         title="双击查看网关诊断"
-        onDoubleClick={() => void showDiagnostics()}
+        onDoubleClick={() => void showGatewayDiagnostics()}
       >
         {tone === 'ok' ? <Cpu size={14} className="status-indicator__icon" /> : null}
         <span className={`status-dot status-dot--${tone}`} />

@@ -1,10 +1,7 @@
 // Picks a community avatar from the cloud's list.
-import { useEffect, useState } from 'react';
 import { Check, Upload } from 'lucide-react';
-import { cloudClient } from '../cloud';
-import { listOf } from '../cloud/normalize';
-import { absoluteAvatarUrl, sortByFileNumber } from './avatarUrl';
 import { ModalShell } from './ModalShell';
+import { useTeamAvatars } from './useTeamAvatars';
 import './avatars.css';
 
 export interface TeamAvatarPickerProps {
@@ -14,44 +11,8 @@ export interface TeamAvatarPickerProps {
   currentAvatar?: string | null;
 }
 
-function avatarPath(entry: unknown): string | null {
-  if (typeof entry === 'string') return entry;
-  if (entry && typeof entry === 'object') {
-    const { url, path } = entry as { url?: unknown; path?: unknown };
-    if (typeof url === 'string') return url;
-    if (typeof path === 'string') return path;
-  }
-  return null;
-}
-
-export async function loadTeamAvatars(): Promise<string[]> {
-  const paths = listOf<unknown>(await cloudClient.getTeamAvatars())
-    .map(avatarPath)
-    .filter((p): p is string => p !== null);
-  return sortByFileNumber(paths).map((p) => absoluteAvatarUrl(p));
-}
-
 export function TeamAvatarPicker({ isOpen, onClose, onSelect, currentAvatar }: TeamAvatarPickerProps) {
-  const [avatars, setAvatars] = useState<string[]>([]);
-  const [loading, setLoading] = useState(false);
-  const [selected, setSelected] = useState<string | null>(null);
-
-  useEffect(() => {
-    if (!isOpen) return;
-    let live = true;
-    setSelected(currentAvatar || null);
-    setLoading(true);
-    loadTeamAvatars()
-      .then((list) => live && setAvatars(list))
-      .catch((e: unknown) => {
-        console.error('Failed to load avatars:', e);
-        if (live) setAvatars([]);
-      })
-      .finally(() => live && setLoading(false));
-    return () => {
-      live = false;
-    };
-  }, [isOpen, currentAvatar]);
+  const { avatars, loading, selected, setSelected } = useTeamAvatars(isOpen, currentAvatar);
 
   const footer = (
     <>

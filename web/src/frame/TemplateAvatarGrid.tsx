@@ -1,9 +1,8 @@
 // The bot templates' avatars by category; a click picks one (as an absolute address).
 import { useEffect, useMemo, useState } from 'react';
-import { cloudClient } from '../cloud';
-import { isRecord } from '../cloud/normalize';
 import { absoluteAvatarUrl } from './avatarUrl';
 import { CategoryTabs, type CategoryTab } from './CategoryTabs';
+import { useBotTemplates, type BotTemplateAvatar } from './useBotTemplates';
 import './avatars.css';
 
 export interface TemplateAvatarGridProps {
@@ -11,25 +10,7 @@ export interface TemplateAvatarGridProps {
   onSelect: (url: string) => void;
 }
 
-export interface BotTemplateAvatar {
-  id: string;
-  name: string;
-  category: string;
-  avatar_path: string;
-}
-
 const PREFERRED_CATEGORY = '基设';
-
-function templatesOf(answer: unknown): BotTemplateAvatar[] {
-  const list = Array.isArray(answer) ? answer : isRecord(answer) && Array.isArray(answer.templates) ? answer.templates : [];
-  return list.filter((t): t is BotTemplateAvatar => isRecord(t) && typeof t.avatar_path === 'string');
-}
-
-function categoriesOf(answer: unknown): CategoryTab[] {
-  return (Array.isArray(answer) ? answer : [])
-    .filter((c): c is CategoryTab => isRecord(c) && typeof c.category === 'string')
-    .map((c) => ({ category: c.category, tips: typeof c.tips === 'string' ? c.tips : undefined }));
-}
 
 /** The categories that hold at least one template, in the cloud's order. */
 export function shownCategories(categories: readonly CategoryTab[], templates: readonly BotTemplateAvatar[]): CategoryTab[] {
@@ -43,28 +24,9 @@ export function isSelectedTemplate(selectedUrl: string | null | undefined, avata
 }
 
 export function TemplateAvatarGrid({ selectedUrl, onSelect }: TemplateAvatarGridProps) {
-  const [templates, setTemplates] = useState<BotTemplateAvatar[] | null>(null);
-  const [categories, setCategories] = useState<CategoryTab[]>([]);
+  const { templates, categories } = useBotTemplates();
   const [active, setActive] = useState(PREFERRED_CATEGORY);
   const [broken, setBroken] = useState<ReadonlySet<string>>(new Set());
-
-  useEffect(() => {
-    let live = true;
-    cloudClient
-      .getBotTemplates()
-      .then((answer) => live && setTemplates(templatesOf(answer)))
-      .catch((e: unknown) => {
-        console.error('[TemplateAvatarGrid] Failed to load bot templates:', e);
-        if (live) setTemplates([]);
-      });
-    cloudClient
-      .getBotTemplateCategories()
-      .then((answer) => live && setCategories(categoriesOf(answer)))
-      .catch((e: unknown) => console.error('[TemplateAvatarGrid] Failed to load template categories:', e));
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const shown = useMemo(() => shownCategories(categories, templates ?? []), [categories, templates]);
   useEffect(() => {

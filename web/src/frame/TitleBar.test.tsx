@@ -2,12 +2,12 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cloudClient } from '../cloud';
 import { DRAG_REGION_ATTR } from '../native';
-import { installFakeBridge, type FakeBridge } from '../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../native/testing';
 import { resetAppStore, useAppStore } from '../store';
 import { TitleBar } from './TitleBar';
 import { badgeFromXp, gradientIndex, titleBarBackground, TITLE_BAR_GRADIENTS } from './titleBarStyle';
 
-let fake: FakeBridge | undefined;
+let fake: FakeNativeApi | undefined;
 let log: ReturnType<typeof vi.spyOn>;
 let error: ReturnType<typeof vi.spyOn>;
 
@@ -31,7 +31,7 @@ describe('TitleBar window buttons', () => {
     ['最小化', 'window.minimize', 'Minimize clicked'],
     ['最大化', 'window.toggle_maximize', 'Maximize clicked'],
   ])('%s calls %s', async (label, opName, line) => {
-    fake = installFakeBridge({ ops: { [opName]: () => null } });
+    fake = installFakeNativeApi({ ops: { [opName]: () => null } });
     render(<TitleBar />);
     fireEvent.click(screen.getByLabelText(label));
     await flush();
@@ -43,7 +43,7 @@ describe('TitleBar window buttons', () => {
     ['最小化', 'Minimize error:'],
     ['最大化', 'Maximize error:'],
   ])('%s logs a refused operation', async (label, line) => {
-    fake = installFakeBridge({});
+    fake = installFakeNativeApi({});
     render(<TitleBar />);
     fireEvent.click(screen.getByLabelText(label));
     await flush();
@@ -51,7 +51,7 @@ describe('TitleBar window buttons', () => {
   });
 
   it('closes through close_window', async () => {
-    fake = installFakeBridge({ commands: { close_window: () => null }, ops: { 'window.close': () => null } });
+    fake = installFakeNativeApi({ commands: { close_window: () => null }, ops: { 'window.close': () => null } });
     render(<TitleBar />);
     fireEvent.click(screen.getByLabelText('关闭'));
     await flush();
@@ -59,7 +59,7 @@ describe('TitleBar window buttons', () => {
   });
 
   it('falls back to the window close when close_window fails', async () => {
-    fake = installFakeBridge({ ops: { 'window.close': () => null } });
+    fake = installFakeNativeApi({ ops: { 'window.close': () => null } });
     render(<TitleBar />);
     fireEvent.click(screen.getByLabelText('关闭'));
     await flush();
@@ -68,7 +68,7 @@ describe('TitleBar window buttons', () => {
   });
 
   it('logs when both ways of closing fail', async () => {
-    fake = installFakeBridge({});
+    fake = installFakeNativeApi({});
     render(<TitleBar />);
     fireEvent.click(screen.getByLabelText('关闭'));
     await flush();

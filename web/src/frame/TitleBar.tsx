@@ -1,37 +1,13 @@
 // The frameless window's own title bar: app avatar, level badge, window buttons. The bar is a drag region.
 import { Minus, Square, X } from 'lucide-react';
-import { appWindow, dragRegion, invoke } from '../native';
+import { dragRegion } from '../native';
 import { LEVEL_TITLE_EMOJIS, useAppStore, type LevelTitle } from '../store';
 import { titleBarBackground } from './titleBarStyle';
 import { useLevelBadge } from './useLevelBadge';
+import { closeWindow, minimizeWindow, toggleMaximizeWindow } from './windowButtons';
 import './TitleBar.css';
 
 export const APP_AVATAR_SRC = './tidaroavatar.png';
-
-export function minimizeWindow(): void {
-  console.log('Minimize clicked');
-  appWindow.minimize().catch((e: unknown) => console.error('Minimize error:', e));
-}
-
-export function toggleMaximizeWindow(): void {
-  console.log('Maximize clicked');
-  appWindow.toggleMaximize().catch((e: unknown) => console.error('Maximize error:', e));
-}
-
-/** Closing hides the window to the tray; the window's own close is the fallback. */
-export async function closeWindow(): Promise<void> {
-  console.log('Close clicked');
-  try {
-    await invoke('close_window');
-  } catch (e) {
-    console.error('Invoke close error:', e);
-    try {
-      await appWindow.close();
-    } catch (e2) {
-      console.error('Direct close error:', e2);
-    }
-  }
-}
 
 export function TitleBar() {
   const badge = useLevelBadge();

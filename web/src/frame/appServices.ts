@@ -1,11 +1,13 @@
-// What the frame uses of the relay (gateway bridge, cloud socket, local bots, presence) and of the
-// update checker. Those pieces are wired in with `provideAppServices` before the first render; until
-// then each default does nothing and reports honestly that nothing is connected.
+// What the application root and the status indicator use of the relay (the gateway connection,
+// the cloud socket hook, the local bot list, heartbeat and presence) and of the update checker.
+// They come in through `AppServicesProvider` (main.tsx wires the relay's; a test passes its own).
+// Without a provider, or for what a provider leaves out, each service is an idle stand-in that
+// does nothing and reports honestly that nothing is connected.
+import { createContext, useContext } from 'react';
+import type { GatewayState } from '../relay';
 
-/** "disconnected", "connecting", "authenticating", "authenticated" or "error". */
-export type GatewayState = string;
-
-export interface GatewayBridgeLike {
+/** The gateway connection as the frame sees it; its owner is the relay's gateway bridge. */
+export interface GatewayConnection {
   getState(): GatewayState;
   onStateChange(listener: (state: GatewayState) => void): () => void;
   connect(options?: Record<string, unknown>): Promise<void>;
@@ -37,21 +39,23 @@ export interface UpdateCheckerLike {
 }
 
 export interface AppServices {
-  gatewayBridge: GatewayBridgeLike;
+  gateway: GatewayConnection;
+  /** Hooks: called on every render of the application root, in a fixed order. */
   useServerSync: () => ServerSyncLike;
-  refreshLocalBotIds: (userId: string) => Promise<unknown>;
   useHeartbeat: () => unknown;
   useBotPresence: () => unknown;
   useUpdateChecker: (autoCheck: boolean) => UpdateCheckerLike;
+  refreshLocalBotIds: (userId: string) => Promise<unknown>;
 }
 
-const idleGatewayBridge: GatewayBridgeLike = {
+const idleGateway: GatewayConnection = {
   getState: () => 'disconnected',
   onStateChange: () => () => {},
   connect: async () => {},
 };
 
 const idleServerSync: ServerSyncLike = { isConnected: false, connect: () => {} };
+
 const idleUpdateChecker: UpdateCheckerLike = {
   updateInfo: null,
   platform: 'linux',
@@ -60,25 +64,17 @@ const idleUpdateChecker: UpdateCheckerLike = {
   check: () => {},
 };
 
-function defaults(): AppServices {
-  return {
-    gatewayBridge: idleGatewayBridge,
-    useServerSync: () => idleServerSync,
-    refreshLocalBotIds: async () => undefined,
-    useHeartbeat: () => undefined,
-    useBotPresence: () => undefined,
-    useUpdateChecker: () => idleUpdateChecker,
-  };
-}
+export const idleAppServices: AppServices = Object.freeze({
+  gateway: idleGateway,
+  useServerSync: () => idleServerSync,
+  useHeartbeat: () => undefined,
+  useBotPresence: () => undefined,
+  useUpdateChecker: () => idleUpdateChecker,
+  refreshLocalBotIds: async () => undefined,
+});
 
-export const appServices: AppServices = defaults();
+export const AppServicesContext = createContext<AppServices>(idleAppServices);
 
-/** Wires in real implementations; call before the first render (hooks must not change afterwards). */
-export function provideAppServices(services: Partial<AppServices>): void {
-  Object.assign(appServices, services);
-}
-
-/** Back to the idle defaults. Meant for tests. */
-export function resetAppServices(): void {
-  Object.assign(appServices, defaults());
+export function useAppServices(): AppServices {
+  return useContext(AppServicesContext);
 }

@@ -1,4 +1,5 @@
 // The channel header's title and the open channel's name.
+import { isGroupId } from '../cloud';
 import type { Community, ConversationEntry } from '../store';
 
 /** The name of a channel, searched in every community at top level and one level down. */
@@ -31,5 +32,5 @@ export function headerTitle(conversationName: string | null, channelName: string
 
 /** Group ids of the cloud contain "95"; outside conversation mode every channel can take members. */
 export function canAddMembers(dmMode: boolean, channelId: string | null): boolean {
-  return !dmMode || (channelId ?? '').includes('95');
+  return !dmMode || isGroupId(channelId ?? '');
 }

@@ -1,7 +1,9 @@
 // The gateway's state as the status indicator shows it, and the native diagnostics behind it.
-import { useEffect, useState } from 'react';
-import { invoke } from '../native';
-import { appServices, type GatewayState } from './appServices';
+import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
+import { invoke, op } from '../native';
+import type { GatewayState } from '../relay';
+import { useAppServices } from './appServices';
+import { showToast } from './toast';
 
 export interface GatewayDiag {
   state: string;
@@ -43,15 +45,18 @@ export function diagToastText(diag: GatewayDiag): string {
   return `GW 诊断 · 状态 ${diag.state}` + (diag.lastError ? ` · 错误 ${diag.lastError}` : '');
 }
 
-/** The bridge's state, followed live. */
+/** The developer tools where the web view has them, and the diagnosis as an info toast. */
+export async function showGatewayDiagnostics(): Promise<void> {
+  op('webview.internal_toggle_devtools').catch(() => {});
+  const diag = await fetchGatewayDiag();
+  if (diag) showToast(diagToastText(diag), 'info');
+}
+
+/** The gateway connection's state, read live from its one owner. */
 export function useGatewayState(): GatewayState {
-  const bridge = appServices.gatewayBridge;
-  const [state, setState] = useState<GatewayState>(() => bridge.getState());
-  useEffect(() => {
-    setState(bridge.getState());
-    return bridge.onStateChange(setState);
-  }, [bridge]);
-  return state;
+  const { gateway } = useAppServices();
+  const subscribe = useCallback((onChange: () => void) => gateway.onStateChange(onChange), [gateway]);
+  return useSyncExternalStore(subscribe, () => gateway.getState());
 }
 
 /** The last error to show beside the label: asked for on entering an unhealthy state, cleared otherwise. */

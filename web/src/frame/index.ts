@@ -16,11 +16,12 @@ export { NotificationBell } from './NotificationBell';
 export { absoluteAvatarUrl } from './avatarUrl';
 export { useEscapeLayer } from './escapeStack';
 export {
-  appServices,
-  provideAppServices,
+  idleAppServices,
+  useAppServices,
   type AppServices,
-  type GatewayBridgeLike,
+  type GatewayConnection,
   type ServerSyncLike,
   type UpdateCheck,
   type UpdateCheckerLike,
 } from './appServices';
+export { AppServicesProvider, type AppServicesProviderProps } from './AppServicesProvider';

@@ -1,4 +1,5 @@
 // How a notification reads in the bell's panel and dialog.
+import { textOf } from '../shared';
 import type { AppNotification } from '../store';
 import { absoluteAvatarUrl } from './avatarUrl';
 
@@ -21,22 +22,20 @@ export interface NotificationView {
   time: string;
 }
 
-const str = (v: unknown): string => (typeof v === 'string' ? v : v === undefined || v === null ? '' : String(v));
-
 export function formatTime(value: unknown): string {
   if (value === undefined || value === null || value === '') return '';
   const date = new Date(typeof value === 'number' ? value : String(value));
-  return Number.isNaN(date.getTime()) ? str(value) : date.toLocaleString();
+  return Number.isNaN(date.getTime()) ? textOf(value) : date.toLocaleString();
 }
 
 export function viewOf(n: AppNotification): NotificationView {
-  const message = str(n.data?.message);
+  const message = textOf(n.data?.message);
   const time = formatTime(n.createdAt || n.data?.created_at);
   if (n.type !== FRIEND_REQUEST) {
     return { isFriendRequest: false, name: '系统通知', initial: '?', avatarUrl: null, text: message || '系统通知', time };
   }
-  const name = str(n.data?.from_user_name);
-  const avatar = str(n.data?.from_user_avatar);
+  const name = textOf(n.data?.from_user_name);
+  const avatar = textOf(n.data?.from_user_avatar);
   return {
     isFriendRequest: true,
     name,

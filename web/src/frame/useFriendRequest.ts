@@ -1,6 +1,7 @@
 // Answers a friend request from the notifications: accept or reject, then drop the notification.
 import { useEffect, useRef, useState } from 'react';
 import { cloudClient } from '../cloud';
+import { errorText } from '../shared';
 import { useAppStore, type AppNotification, type ConversationEntry } from '../store';
 
 export const REMOVE_AFTER_MS = 1500;
@@ -11,11 +12,6 @@ export type RequestOutcome = { kind: 'success' | 'error'; text: string } | null;
 export function newFirst(reloaded: readonly ConversationEntry[], known: readonly ConversationEntry[]): ConversationEntry[] {
   const knownIds = new Set(known.map((c) => c.id));
   return [...reloaded.filter((c) => !knownIds.has(c.id)), ...reloaded.filter((c) => knownIds.has(c.id))];
-}
-
-function errorText(e: unknown): string {
-  const message = e instanceof Error ? e.message : typeof e === 'string' ? e : '';
-  return message || '操作失败';
 }
 
 export function useFriendRequest(notification: AppNotification, onDone: () => void) {
@@ -43,7 +39,7 @@ export function useFriendRequest(notification: AppNotification, onDone: () => vo
       setOutcome({ kind: 'success', text });
       finishLater();
     } catch (e) {
-      setOutcome({ kind: 'error', text: errorText(e) });
+      setOutcome({ kind: 'error', text: errorText(e, '操作失败') });
       setBusy(false);
     }
   };

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { dragActionFor, installDragRegions } from './dragRegion';
-import { installFakeBridge, type FakeBridge } from './fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from './testing';
 
 function layout() {
   document.body.innerHTML = `
@@ -45,7 +45,7 @@ describe('dragActionFor', () => {
 });
 
 describe('installDragRegions', () => {
-  let fake: FakeBridge | undefined;
+  let fake: FakeNativeApi | undefined;
   let stop: (() => void) | undefined;
   afterEach(() => {
     stop?.();
@@ -53,7 +53,7 @@ describe('installDragRegions', () => {
   });
 
   it('turns presses into window operations and stops when asked', async () => {
-    fake = installFakeBridge({
+    fake = installFakeNativeApi({
       ops: { 'window.start_dragging': () => null, 'window.internal_toggle_maximize': () => null },
     });
     layout();

@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { listen } from './event';
-import { installFakeBridge, type FakeBridge } from './fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from './testing';
 
-let fake: FakeBridge | undefined;
+let fake: FakeNativeApi | undefined;
 afterEach(() => {
   fake?.uninstall();
   fake = undefined;
@@ -12,7 +12,7 @@ const flush = () => new Promise((r) => setTimeout(r, 0));
 
 describe('listen', () => {
   it('delivers payloads until unlistened', async () => {
-    fake = installFakeBridge();
+    fake = installFakeNativeApi();
     const seen: unknown[] = [];
     const unlisten = listen<{ n: number }>('gateway:event', (e) => seen.push(e.payload));
     await flush();
@@ -26,7 +26,7 @@ describe('listen', () => {
   });
 
   it('an unlisten called before registration finished still takes effect', async () => {
-    fake = installFakeBridge();
+    fake = installFakeNativeApi();
     const cb = vi.fn();
     listen('gateway:connected', cb)();
     await flush();

@@ -1,5 +1,5 @@
 // Events from the native half ("gateway:connected", ...).
-import { nativeBridge, type NativeEvent } from './bridge';
+import { injectedApi, type NativeEvent } from './commands';
 
 export type UnlistenFn = () => void;
 
@@ -8,12 +8,12 @@ export type UnlistenFn = () => void;
  * Registration finishes in the background; a failure is logged and delivers nothing.
  */
 export function listen<T = unknown>(event: string, callback: (e: NativeEvent<T>) => void): UnlistenFn {
-  const bridge = nativeBridge();
-  if (!bridge) return () => {};
+  const api = injectedApi();
+  if (!api) return () => {};
   let stopped = false;
-  const registered = bridge.listen(event, callback as (e: NativeEvent) => void).then(
+  const registered = api.listen(event, callback as (e: NativeEvent) => void).then(
     (id) => {
-      if (stopped) void bridge.unlisten(event, id).catch(() => {});
+      if (stopped) void api.unlisten(event, id).catch(() => {});
       return id;
     },
     (e: unknown) => {
@@ -25,7 +25,7 @@ export function listen<T = unknown>(event: string, callback: (e: NativeEvent<T>)
     if (stopped) return;
     stopped = true;
     void registered.then((id) => {
-      if (id !== undefined) return bridge.unlisten(event, id).catch(() => {});
+      if (id !== undefined) return api.unlisten(event, id).catch(() => {});
     });
   };
 }

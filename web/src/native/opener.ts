@@ -1,5 +1,5 @@
 // Hands addresses to the desktop's default handler (within the opener's allowed schemes).
-import { op } from './bridge';
+import { op } from './commands';
 
 export function openUrl(url: string): Promise<null> {
   return op<null>('opener.open_url', { url });

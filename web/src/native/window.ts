@@ -1,5 +1,5 @@
 // The app window, as the page may drive it.
-import { op } from './bridge';
+import { op } from './commands';
 
 export const appWindow = {
   minimize: () => op<null>('window.minimize'),

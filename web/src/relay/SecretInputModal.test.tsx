@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
-import { resetAppStore, useAppStore } from '../store/appStore';
+import { resetAppStore, useAppStore } from '../store';
 import { SecretInputModal, type Notify, type SecretBridge } from './SecretInputModal';
 
 const SECRET = 'sk-very-secret-value';

@@ -1,8 +1,8 @@
 // The dialog in which the person types a secret an agent asked for. The value goes only into the
 // gateway's "question.resolve" request: it is never stored, logged or posted.
-import { useEffect, useRef, useState, type CSSProperties } from 'react';
-import { useAppStore } from '../store/appStore';
+import { useEffect, useRef, type CSSProperties } from 'react';
 import { gatewayBridge } from './gatewayBridge';
+import { useSecretPrompt } from './useSecretPrompt';
 
 export type NoticeType = 'success' | 'error' | 'info' | 'warning';
 export type Notify = (message: string, type?: NoticeType) => void;
@@ -19,8 +19,6 @@ export interface SecretInputModalProps {
 }
 
 const defaultNotify: Notify = (message, type = 'error') => console.log(`[SecretInputModal] ${type}:`, message);
-
-const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 const styles: Record<string, CSSProperties> = {
   backdrop: {
@@ -51,11 +49,7 @@ const styles: Record<string, CSSProperties> = {
 };
 
 export function SecretInputModal({ notify = defaultNotify, bridge = gatewayBridge }: SecretInputModalProps) {
-  const prompt = useAppStore((s) => s.secretPrompt);
-  const setSecretPrompt = useAppStore((s) => s.setSecretPrompt);
-  const [value, setValue] = useState('');
-  const [visible, setVisible] = useState(false);
-  const [saving, setSaving] = useState(false);
+  const { prompt, value, setValue, visible, toggleVisible, saving, save, cancel } = useSecretPrompt(notify, bridge);
   const input = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
@@ -63,45 +57,6 @@ export function SecretInputModal({ notify = defaultNotify, bridge = gatewayBridg
   }, [prompt.open]);
 
   if (!prompt.open) return null;
-
-  const close = () => {
-    setValue('');
-    setVisible(false);
-    setSaving(false);
-    setSecretPrompt({ ...useAppStore.getState().secretPrompt, open: false });
-  };
-
-  const save = async () => {
-    if (saving) return;
-    if (!value.trim()) {
-      notify('请输入密钥内容', 'error');
-      return;
-    }
-    setSaving(true);
-    try {
-      await bridge.resolveQuestion(
-        prompt.questionRecordId,
-        { [prompt.questionId]: [value] },
-        'secret-input',
-        prompt.allowedHosts,
-      );
-      notify('密钥已安全保存', 'success');
-      close();
-    } catch (e) {
-      console.error('[SecretInputModal] resolve failed:', errorText(e));
-      notify('保存失败：' + errorText(e), 'error');
-      setSaving(false);
-    }
-  };
-
-  const cancel = async () => {
-    try {
-      await bridge.cancelQuestion(prompt.questionRecordId, 'secret-input');
-    } catch (e) {
-      console.error('[SecretInputModal] cancel failed:', errorText(e));
-    }
-    close();
-  };
 
   return (
     <div
@@ -138,7 +93,7 @@ export function SecretInputModal({ notify = defaultNotify, bridge = gatewayBridg
               }
             }}
           />
-          <button type="button" title={visible ? '隐藏' : '显示'} onClick={() => setVisible((v) => !v)}>
+          <button type="button" title={visible ? '隐藏' : '显示'} onClick={toggleVisible}>
             {visible ? '隐藏' : '显示'}
           </button>
         </div>

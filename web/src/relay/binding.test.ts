@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AgentBinding } from '../cloud/types';
+import type { AgentBinding } from '../cloud';
 import { checkBinding } from './binding';
 
 const local = (id: string) => id === 'local-bot';

@@ -1,6 +1,6 @@
 // Whether a bot's cloud message may reach a local agent on this machine: only when the bot's
 // binding names this device. A binding without a device counts only for bots of the local list.
-import type { AgentBinding } from '../cloud/types';
+import type { AgentBinding } from '../cloud';
 
 export type BindingVerdict =
   | { ok: true; agentId: string }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
-import type { AgentBinding } from '../cloud/types';
-import { resetAppStore, useAppStore } from '../store/appStore';
+import type { AgentBinding } from '../cloud';
+import { resetAppStore, useAppStore } from '../store';
 import { DMHandler, THINKING_TIMEOUT_MS } from './dmHandler';
 import {
   formatQuestions,
@@ -9,7 +9,7 @@ import {
   rewriteImageMessage,
   RUN_FAILURE_HINT,
 } from './dmText';
-import { fakeRelayBridge, flush } from './testing';
+import { fakeRelayBridge, flush, quietConsole } from './testing';
 
 const BASE = 'http://127.0.0.1:18800';
 const HASH = 'machine-A';
@@ -29,9 +29,7 @@ let nextId: number;
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(1_700_000_000_000);
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
   resetAppStore();
   useAppStore.setState({ serverUser: { id: 'u00001', username: 'me' } });
   bridge = fakeRelayBridge();

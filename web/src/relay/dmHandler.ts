@@ -2,15 +2,17 @@
 // agent and posts the agent's reply into the DM as the bot. Also carries the agent's questions to
 // the person (secret questions through the secret dialog), hands logistics queries to the cloud's
 // logistics account and routes its results back, and resets stuck conversations.
-import type { AgentBinding, BotAccount, CloudRecord } from '../cloud/types';
-import type { AppStore } from '../store/storeTypes';
+import { hasBotIdLength, isLogisticsAccount, LOGISTICS_ACCOUNT_ID } from '../cloud';
+import type { AgentBinding, BotAccount, CloudRecord } from '../cloud';
+import { randomBase36 } from '../shared';
+import type { AppStore } from '../store';
 import { checkBinding } from './binding';
+import { isRepeatedFinalReply, type LastReplies } from './finalReplies';
 import {
   formatQuestions,
   isLogisticsQuery,
   isRunFailure,
   logisticsResultId,
-  LOGISTICS_ACCOUNT_ID,
   LOGISTICS_RESULT_PREFIX,
   normalizeUploadUrl,
   NO_REPLY,
@@ -28,7 +30,7 @@ import {
   type QuestionRecord,
   type SessionMessagePayload,
 } from './gatewayBridge';
-import type { OutgoingMessage } from './serverSync';
+import type { OutgoingMessage } from './wireMessages';
 import { dmConversation } from './sessionKey';
 
 export interface DMBridge {
@@ -77,11 +79,7 @@ interface LogisticsRequest {
 
 export const THINKING_TIMEOUT_MS = 300_000;
 const SENT_ID_WINDOW_MS = 30_000;
-const REPLY_DUPLICATE_MS = 5_000;
 const RECENT_DM_WINDOW_MS = 10_000;
-
-const randomBase36 = (n: number) =>
-  Array.from({ length: n }, () => Math.floor(Math.random() * 36).toString(36)).join('');
 
 export class DMHandler {
   readonly subscriptions = new Map<string, () => void>();
@@ -90,7 +88,7 @@ export class DMHandler {
   readonly sessionMeta = new Map<string, SessionMeta>();
   readonly pendingQuestions = new Map<string, PendingQuestion>();
   readonly sentIds = new Map<string, number>();
-  readonly lastReplies = new Map<string, { content: string; ts: number }>();
+  readonly lastReplies: LastReplies = new Map();
   readonly logisticsRequests = new Map<string, LogisticsRequest>();
   readonly recentDMs = new Map<string, number>();
   private readonly removers: (() => void)[] = [];
@@ -217,7 +215,7 @@ export class DMHandler {
         return;
       }
 
-      let botId = suggestedBotId && suggestedBotId.length === 9 ? suggestedBotId : '';
+      let botId = suggestedBotId && hasBotIdLength(suggestedBotId) ? suggestedBotId : '';
       let members: CloudRecord[] | null = null;
       if (!botId) {
         members = await this.deps.cloud.getDmChannelMembers(channelId);
@@ -231,7 +229,7 @@ export class DMHandler {
       let botCount = members
         ? members.filter((m) => m.member_type === 'bot').length
         : await this.countDmBots(channelId);
-      if (botCount === 0 && botId.length === 9) botCount = 1;
+      if (botCount === 0 && hasBotIdLength(botId)) botCount = 1;
       if (botCount > 1) {
         console.log('[DMHandler] Multi-bot channel, skipping auto-send. Delegating to mention path.');
         return;
@@ -260,7 +258,7 @@ export class DMHandler {
       // A logistics result counts only from the logistics account, in the conversation opened for it.
       const resultId = logisticsResultId(content);
       const request = resultId ? this.logisticsRequests.get(resultId) : undefined;
-      if (resultId && request && senderId === LOGISTICS_ACCOUNT_ID && request.dmId === channelId) {
+      if (resultId && request && isLogisticsAccount(senderId) && request.dmId === channelId) {
         target = request.originChannel;
         message = `${LOGISTICS_RESULT_PREFIX}\n${content}`;
         this.logisticsRequests.delete(resultId);
@@ -349,15 +347,9 @@ export class DMHandler {
     const text = GatewayBridge.extractContent(payload);
     const sessionKey = payload.sessionKey;
     const isFinal = payload.state !== 'delta';
-    // Only final replies are compared: a one-chunk reply repeats its delta's text.
-    if (text && sessionKey && isFinal) {
-      const now = this.deps.now();
-      const last = this.lastReplies.get(sessionKey);
-      if (last && last.content === text && now - last.ts < REPLY_DUPLICATE_MS) {
-        console.log('[DMHandler] Duplicate response from webhook, skipping:', sessionKey);
-        return;
-      }
-      this.lastReplies.set(sessionKey, { content: text, ts: now });
+    if (isRepeatedFinalReply(this.lastReplies, sessionKey, text, isFinal, this.deps.now())) {
+      console.log('[DMHandler] Duplicate response from webhook, skipping:', sessionKey);
+      return;
     }
     const meta = sessionKey ? this.sessionMeta.get(sessionKey) : undefined;
 

@@ -2,7 +2,6 @@
 // failed runs.
 import type { QuestionItem } from './gatewayBridge';
 
-export const LOGISTICS_ACCOUNT_ID = '000031';
 export const IMAGE_NOTE = '用户发了一张图片';
 export const IMAGE_HEADING = '📎 图片链接：';
 export const LOGISTICS_RESULT_PREFIX = '物流查询结果如下，请整理成自然语言回复用户：';

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { GatewayBridge } from './gatewayBridge';
 import { agentSessionKey, groupConversation, mpConversation } from './sessionKey';
-import { fakeNative, flush } from './testing';
+import { fakeNative, flush, quietConsole } from './testing';
 
 let native: ReturnType<typeof fakeNative>;
 
@@ -21,9 +21,7 @@ async function connected(extra: Record<string, (a: Record<string, unknown>) => u
 const rpcCalls = () => native.calls.filter((c) => c.cmd === 'gateway_rpc').map((c) => c.args);
 
 beforeEach(() => {
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
 });
 afterEach(() => {
   vi.useRealTimers();

@@ -1,11 +1,17 @@
 // The web front end's one wrapper of the native gateway commands and events. The native side owns
 // the gateway connection; this object connects it, follows its state, routes gateway events to
 // their handlers and sends agent chats, question answers and session resets.
-import { getGatewayToken, GATEWAY_WS_URL } from '../cloud/config';
+import { getGatewayToken, GATEWAY_WS_URL } from '../cloud';
 import { invoke, listen, type UnlistenFn } from '../native';
+import { errorText } from '../shared';
 import { agentSessionKey } from './sessionKey';
 
-export type GatewayState = 'disconnected' | 'connecting' | 'authenticated' | 'error';
+/**
+ * The gateway connection's state, the one type for it on the page. The bridge moves between
+ * "disconnected", "connecting", "authenticated" and "error"; "authenticating" is the native side's
+ * step between the two, which the status indicator shows as pending should it ever be reported.
+ */
+export type GatewayState = 'disconnected' | 'connecting' | 'authenticating' | 'authenticated' | 'error';
 
 export interface GatewayConfig {
   url: string;
@@ -70,8 +76,6 @@ const defaultDeps: GatewayBridgeDeps = {
 };
 
 const ALREADY_CONNECTED = 'already connected';
-
-const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 function randomHex32(): string {
   const c = globalThis.crypto;
@@ -180,7 +184,7 @@ export class GatewayBridge {
       console.error('[Gateway] Connect failed:', errorText(e));
       this.setState('error');
       this.scheduleReconnect();
-      throw e instanceof Error ? e : new Error(errorText(e));
+      throw e instanceof Error ? e : new Error(errorText(e), { cause: e });
     } finally {
       clearTimeout(timer);
     }
@@ -264,7 +268,7 @@ export class GatewayBridge {
     try {
       return (await this.deps.invoke('gateway_rpc', { method, params })) as T;
     } catch (e) {
-      throw new Error(`RPC ${method}: ${errorText(e)}`);
+      throw new Error(`RPC ${method}: ${errorText(e)}`, { cause: e });
     }
   }
 

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AgentBinding } from '../cloud/types';
-import { resetAppStore, useAppStore } from '../store/appStore';
+import type { AgentBinding } from '../cloud';
+import { resetAppStore, useAppStore } from '../store';
 import { GroupHandler, metadataBlock } from './groupHandler';
-import { fakeRelayBridge, flush } from './testing';
+import { fakeRelayBridge, flush, quietConsole } from './testing';
 
 const HASH = 'machine-A';
 const BOT = '100000001';
@@ -22,9 +22,7 @@ let nextId: number;
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(1_700_000_000_000);
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
   resetAppStore();
   useAppStore.setState({ serverUser: { id: 'u00001', username: 'me' } });
   bridge = fakeRelayBridge();

@@ -1,13 +1,14 @@
 // Relays mentions of this machine's bots in community channels and group chats to their local
 // agents, and posts the agents' replies back into the channel as messages of the bot. A reply may
 // mention other bots of the user, which are then woken in turn when the channel allows it.
-import type { AgentBinding, BotAccount, CloudRecord } from '../cloud/types';
-import type { AppStore } from '../store/storeTypes';
-import type { MentionSpan } from '../store/types';
+import type { AgentBinding, BotAccount, CloudRecord } from '../cloud';
+import type { AppStore } from '../store';
+import type { MentionSpan } from '../store';
 import { checkBinding } from './binding';
+import { isRepeatedFinalReply, type LastReplies } from './finalReplies';
 import { parseContinueTrailer } from './continueTrailer';
 import { GatewayBridge, type ChatRequest, type ChatResult, type SessionMessagePayload } from './gatewayBridge';
-import type { OutgoingMessage } from './serverSync';
+import { memberIdsOf, type OutgoingMessage } from './wireMessages';
 import { groupConversation } from './sessionKey';
 
 export interface RelayBridge {
@@ -43,7 +44,6 @@ interface SessionMeta {
 export const GROUP_PROMPT_NOTE = '<!-- 汐朵多人频道消息，禁用 ask_user 和 secrets -->';
 const BOT_CALL_WINDOW_MS = 60_000;
 const CHANNEL_CONTENT_WINDOW_MS = 5_000;
-const REPLY_DUPLICATE_MS = 5_000;
 
 const MENTION_TOKEN = /@([\u4e00-\u9fff\w-]+)/g;
 
@@ -60,7 +60,7 @@ export class GroupHandler {
   readonly channelContents = new Map<string, number>();
   readonly channelSubscriptions = new Map<string, () => void>();
   readonly sessionMeta = new Map<string, SessionMeta>();
-  readonly lastReplies = new Map<string, { content: string; ts: number }>();
+  readonly lastReplies: LastReplies = new Map();
 
   constructor(private readonly deps: GroupHandlerDeps) {}
 
@@ -191,15 +191,9 @@ export class GroupHandler {
     const isFinal = payload.state !== 'delta';
     const meta = sessionKey ? this.sessionMeta.get(sessionKey) : undefined;
 
-    // Only final replies are compared: a one-chunk reply repeats its delta's text.
-    if (text && sessionKey && isFinal) {
-      const now = this.deps.now();
-      const last = this.lastReplies.get(sessionKey);
-      if (last && last.content === text && now - last.ts < REPLY_DUPLICATE_MS) {
-        console.log('[GroupHandler] Duplicate response from webhook, skipping:', sessionKey);
-        return;
-      }
-      this.lastReplies.set(sessionKey, { content: text, ts: now });
+    if (isRepeatedFinalReply(this.lastReplies, sessionKey, text, isFinal, this.deps.now())) {
+      console.log('[GroupHandler] Duplicate response from webhook, skipping:', sessionKey);
+      return;
     }
 
     if (!text || !isFinal) {
@@ -253,7 +247,7 @@ export class GroupHandler {
         console.log('[GroupHandler] Bot mentioned local bots:', targets);
         let memberIds: string[] | undefined;
         try {
-          memberIds = (await this.deps.cloud.getChannelMembers(channelId)).map((m) => String(m.member_id ?? m.user_id));
+          memberIds = memberIdsOf(await this.deps.cloud.getChannelMembers(channelId));
         } catch {
           memberIds = undefined;
         }

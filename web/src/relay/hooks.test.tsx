@@ -1,10 +1,12 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetAppStore, useAppStore } from '../store/appStore';
-import { resetDeviceIdentity } from './deviceIdentity';
+import { resetAppStore, useAppStore } from '../store';
+import { resetDeviceIdentity } from '../device';
+import { RecentIds } from './recentIds';
 import { ServerSync } from './serverSync';
-import { FakeSocket, fakeNative, flush } from './testing';
-import { BotPresence, BOT_PRESENCE_INTERVAL_MS, useBotPresence, type PresenceCloud } from './useBotPresence';
+import { fakeNative, FakeSocket, flush, quietConsole } from './testing';
+import { BotPresence, BOT_PRESENCE_INTERVAL_MS, type PresenceCloud } from './botPresence';
+import { useBotPresence } from './useBotPresence';
 import { HEARTBEAT_INTERVAL_MS, useHeartbeat } from './useHeartbeat';
 import { useServerSync } from './useServerSync';
 
@@ -12,9 +14,7 @@ const USER = { id: 'u00001', username: 'me' };
 
 beforeEach(() => {
   vi.useFakeTimers();
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
   resetAppStore();
   resetDeviceIdentity({
     invoke: async (cmd) => (cmd === 'get_machine_hash' ? 'hash-A' : Promise.reject('no')),
@@ -53,13 +53,10 @@ describe('useServerSync', () => {
     const sync = new ServerSync({
       url: 'ws://x/ws',
       createSocket: (url) => new FakeSocket(url),
-      store: useAppStore,
-      cloud: {} as never,
-      localBots: { ids: () => [], has: () => false, refresh: async () => {} },
-      dm: () => ({}) as never,
-      group: () => ({}) as never,
-      mp: () => ({}) as never,
       now: () => Date.now(),
+      sentIds: new RecentIds(() => Date.now()),
+      onMessage: async () => {},
+      onOpen: () => {},
     });
     const { result } = renderHook(() => useServerSync(sync));
     expect(FakeSocket.instances).toHaveLength(0);

@@ -12,14 +12,11 @@ export {
 export { agentSessionKey, bareAgentId } from './sessionKey';
 export { parseContinueTrailer, CONTINUE_TRAILER } from './continueTrailer';
 export { parseMentionedIds, parseMentions, socketUrlFor } from './wireMessages';
-export { getMachineHash, getDeviceName, getOS } from './deviceIdentity';
-export { getCachedLocalBotIds, setCachedLocalBotIds } from '../store/localBotIds';
+export { getCachedLocalBotIds, setCachedLocalBotIds } from '../store';
+export { createRelay, type Relay, type RelayDeps, type RelayCloud } from './createRelay';
 export {
-  serverSync,
-  dmHandler,
-  groupHandler,
-  mpHandler,
-  localBotList,
+  sharedRelay,
+  startRelay,
   singletonSendWsMessage,
   connectServerSync,
   disconnectServerSync,
@@ -38,8 +35,9 @@ export {
   handleMpMessage,
   sendMpReply,
 } from './instances';
-export type { OutgoingMessage, MpMessageRecord } from './serverSync';
+export type { OutgoingMessage, MpMessageRecord } from './wireMessages';
 export { useServerSync, type SyncMessageInput } from './useServerSync';
 export { useHeartbeat } from './useHeartbeat';
-export { useBotPresence, botPresence } from './useBotPresence';
+export { useBotPresence } from './useBotPresence';
+export { BotPresence } from './botPresence';
 export { SecretInputModal, type Notify, type NoticeType } from './SecretInputModal';

@@ -1,94 +1,77 @@
-// The relay's shared instances for the whole run, wired together here so that no handler module
-// imports another's instance. Tests build their own instances from the classes instead.
-import { cloudClient } from '../cloud/client';
-import { cloudBaseUrl } from '../cloud/config';
-import { invoke } from '../native';
-import { useAppStore } from '../store/appStore';
-import { getMachineHash, machineHashFromCommand } from './deviceIdentity';
-import { DMHandler } from './dmHandler';
+// The relay of this run: wired from the browser's WebSocket, the shared cloud client, the store,
+// the native commands and the one gateway bridge on first use (main.tsx starts it at load, before
+// the first render), and the module-level operations other areas call. Importing this module
+// creates nothing; tests build their own relay with `createRelay` instead.
+import { cloudBaseUrl } from '../cloud';
+import { cloudClient } from '../cloud';
+import { invoke, listen } from '../native';
+import { useAppStore } from '../store';
+import { createRelay, type Relay } from './createRelay';
+import { getMachineHash, machineHashFromCommand } from '../device';
+import type { DMHandler } from './dmHandler';
 import { gatewayBridge } from './gatewayBridge';
-import { GroupHandler } from './groupHandler';
-import { LocalBotList } from './localBots';
-import { MpHandler } from './mpHandler';
-import { ServerSync, type OutgoingMessage, type SocketLike } from './serverSync';
-import { socketUrlFor } from './wireMessages';
+import type { GroupHandler } from './groupHandler';
+import type { MpHandler } from './mpHandler';
+import type { SocketLike } from './serverSync';
+import type { OutgoingMessage } from './wireMessages';
 
-const now = () => Date.now();
+function sendBeacon(url: string, body: string): void {
+  try {
+    navigator.sendBeacon?.(url, body);
+  } catch (e) {
+    console.warn('[useBotPresence] Offline beacon failed:', e);
+  }
+}
 
-export const localBotList = new LocalBotList({
-  invoke: (cmd, args) => invoke(cmd, args),
-  getBots: (userId, machineHash) => cloudClient.getBots(userId, machineHash),
-  getMachineHash,
-});
+let shared: Relay | null = null;
 
-// Done in the background: the cached list from local storage serves until the file is read.
-void localBotList.load();
+/** The run's relay, wired on first use; the local bot list starts loading then. */
+export function sharedRelay(): Relay {
+  if (shared) return shared;
+  shared = createRelay({
+    bridge: gatewayBridge,
+    store: useAppStore,
+    cloud: cloudClient,
+    cloudBaseUrl,
+    invoke: (cmd, args) => invoke(cmd, args),
+    listen: (event, cb) => listen(event, cb),
+    getMachineHash,
+    machineHashFromCommand: () => machineHashFromCommand(),
+    createSocket: (url) => new WebSocket(url) as unknown as SocketLike,
+    sendBeacon,
+    now: () => Date.now(),
+  });
+  // Done in the background: the cached list from local storage serves until the file is read.
+  void shared.localBots.load();
+  return shared;
+}
 
-const send = (message: OutgoingMessage) => serverSync.send(message);
-
-export const dmHandler: DMHandler = new DMHandler({
-  bridge: gatewayBridge,
-  store: useAppStore,
-  cloud: cloudClient,
-  localBots: localBotList,
-  machineHash: () => machineHashFromCommand(),
-  send,
-  cloudBaseUrl,
-  now,
-});
-
-export const groupHandler: GroupHandler = new GroupHandler({
-  bridge: gatewayBridge,
-  store: useAppStore,
-  cloud: cloudClient,
-  localBots: localBotList,
-  machineHash: () => machineHashFromCommand(),
-  send,
-  markSentId: (id) => dmHandler.markSentId(id),
-  now,
-});
-
-export const mpHandler: MpHandler = new MpHandler({
-  bridge: gatewayBridge,
-  cloud: cloudClient,
-  localBots: localBotList,
-  getMachineHash,
-  send,
-  now,
-});
-
-export const serverSync: ServerSync = new ServerSync({
-  url: socketUrlFor(cloudBaseUrl),
-  createSocket: (url) => new WebSocket(url) as unknown as SocketLike,
-  store: useAppStore,
-  cloud: cloudClient,
-  localBots: localBotList,
-  dm: () => dmHandler,
-  group: () => groupHandler,
-  mp: () => mpHandler,
-  now,
-});
+/** Wires the relay at page load. */
+export const startRelay = (): Relay => sharedRelay();
 
 // ---- the module-level operations other areas call ----
 
-export const singletonSendWsMessage = (message: OutgoingMessage): void => serverSync.send(message);
-export const connectServerSync = (userId: string, machineHash: string): void => serverSync.connect(userId, machineHash);
-export const disconnectServerSync = (): void => serverSync.disconnect();
+export const singletonSendWsMessage = (message: OutgoingMessage): void => sharedRelay().serverSync.send(message);
+export const connectServerSync = (userId: string, machineHash: string): void =>
+  sharedRelay().serverSync.connect(userId, machineHash);
+export const disconnectServerSync = (): void => sharedRelay().serverSync.disconnect();
 export const registerServerSync = (userId: string, machineHash: string): void =>
-  serverSync.register(userId, machineHash);
-export const refreshCommunityStructure = (): Promise<void> => serverSync.refreshCommunityStructure();
-export const isDmChannel = (channelId: string): boolean => serverSync.isDmChannel(channelId);
-export const dmBotIdOf = (channelId: string): string | null => serverSync.dmBotIdOf(channelId);
-export const markReadThrottled = (channelId: string): boolean => serverSync.markReadThrottled(channelId);
+  sharedRelay().serverSync.register(userId, machineHash);
+export const refreshCommunityStructure = (): Promise<void> => sharedRelay().dispatch.refreshCommunityStructure();
+export const isDmChannel = (channelId: string): boolean => sharedRelay().dispatch.chat.isDmChannel(channelId);
+export const dmBotIdOf = (channelId: string): string | null => sharedRelay().dispatch.chat.dmBotIdOf(channelId);
+export const markReadThrottled = (channelId: string): boolean =>
+  sharedRelay().dispatch.chat.markReadThrottled(channelId);
 
-export const refreshLocalBotIds = (userId: string): Promise<void> => localBotList.refresh(userId);
-export const setLocalBotIds = (ids: readonly string[]): Promise<void> => localBotList.set(ids);
+export const refreshLocalBotIds = (userId: string): Promise<void> => sharedRelay().localBots.refresh(userId);
+export const setLocalBotIds = (ids: readonly string[]): Promise<void> => sharedRelay().localBots.set(ids);
 
-export const handleGroupMention: GroupHandler['handleGroupMention'] = (...args) => groupHandler.handleGroupMention(...args);
-export const handleDMMessage: DMHandler['handleDMMessage'] = (...args) => dmHandler.handleDMMessage(...args);
-export const resetStuckDM = (channelId: string): Promise<boolean> => dmHandler.resetStuckDM(channelId);
-export const wasSentByRelay = (messageId: string): boolean => dmHandler.wasSentByRelay(messageId);
-export const markSentId = (messageId: string): void => dmHandler.markSentId(messageId);
-export const handleMpMessage: MpHandler['handleMpMessage'] = (record) => mpHandler.handleMpMessage(record);
+export const handleGroupMention: GroupHandler['handleGroupMention'] = (...args) =>
+  sharedRelay().group.handleGroupMention(...args);
+export const handleDMMessage: DMHandler['handleDMMessage'] = (...args) => sharedRelay().dm.handleDMMessage(...args);
+export const resetStuckDM = (channelId: string): Promise<boolean> => sharedRelay().dm.resetStuckDM(channelId);
+export const wasSentByRelay = (messageId: string): boolean => sharedRelay().dm.wasSentByRelay(messageId);
+export const markSentId = (messageId: string): void => sharedRelay().dm.markSentId(messageId);
+export const handleMpMessage: MpHandler['handleMpMessage'] = (record) => sharedRelay().mp.handleMpMessage(record);
 export const sendMpReply = (mpMsgId: string, content: string, error?: string): void =>
-  mpHandler.sendMpReply(mpMsgId, content, error);
+  sharedRelay().mp.sendMpReply(mpMsgId, content, error);

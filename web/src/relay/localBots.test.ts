@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
-import { getCachedLocalBotIds, setCachedLocalBotIds } from '../store/localBotIds';
+import { getCachedLocalBotIds, setCachedLocalBotIds } from '../store';
 import { LOCAL_BOT_IDS_KEY, LocalBotList, type LocalBotListDeps } from './localBots';
 
 let kv: Record<string, unknown>;

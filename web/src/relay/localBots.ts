@@ -1,9 +1,9 @@
 // Which of the user's bots this machine hosts. The one list is the store's cached copy
 // (getCachedLocalBotIds / setCachedLocalBotIds); it is kept in the key/value store key "bot_ids"
 // and, when that cannot be written, in local storage "local_bot_ids".
-import { getCachedLocalBotIds, setCachedLocalBotIds } from '../store/localBotIds';
-import { safeLocalStorage } from '../store/safeLocalStorage';
-import type { DeviceBots } from '../cloud/types';
+import { getCachedLocalBotIds, setCachedLocalBotIds } from '../store';
+import { safeLocalStorage } from '../store';
+import type { DeviceBots } from '../cloud';
 
 export const LOCAL_BOT_IDS_KEY = 'local_bot_ids';
 const KV_KEY = 'bot_ids';

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AgentBinding } from '../cloud/types';
+import type { AgentBinding } from '../cloud';
 import { MP_REPLY_TIMEOUT_MS, MpHandler } from './mpHandler';
-import type { MpMessageRecord } from './serverSync';
-import { fakeRelayBridge, flush } from './testing';
+import type { MpMessageRecord } from './wireMessages';
+import { fakeRelayBridge, flush, quietConsole } from './testing';
 
 const HASH = 'machine-A';
 const BOT = '100000001';
@@ -33,9 +33,7 @@ const answer = (text: string, state = 'final') => ({
 
 beforeEach(() => {
   vi.useFakeTimers();
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  quietConsole();
   bridge = fakeRelayBridge();
   binding = { bound: true, agent_id: 'openclaw/helper', device_id: HASH };
   sent = [];

@@ -1,10 +1,12 @@
 // Answers messages that followers send to a WeChat official account bound to one of the user's
 // bots: the cloud pushes them as "mp_message", the bot's local agent answers, and the answer goes
 // back as "mp_reply" within 120 s.
-import type { AgentBinding } from '../cloud/types';
+import type { AgentBinding } from '../cloud';
 import { checkBinding } from './binding';
+import { NO_REPLY } from './dmText';
+import { isRepeatedFinalReply, type LastReplies } from './finalReplies';
 import { GatewayBridge, type ChatRequest, type ChatResult, type SessionMessagePayload } from './gatewayBridge';
-import type { MpMessageRecord, OutgoingMessage } from './serverSync';
+import type { MpMessageRecord, OutgoingMessage } from './wireMessages';
 import { mpConversation } from './sessionKey';
 
 export interface MpHandlerDeps {
@@ -20,12 +22,11 @@ export interface MpHandlerDeps {
 }
 
 export const MP_REPLY_TIMEOUT_MS = 120_000;
-const MP_DUPLICATE_MS = 5_000;
 
 export class MpHandler {
   readonly pending = new Map<string, string>();
   readonly subscribed = new Set<string>();
-  readonly lastReplies = new Map<string, { content: string; ts: number }>();
+  readonly lastReplies: LastReplies = new Map();
   readonly timers = new Map<string, ReturnType<typeof setTimeout>>();
   private readonly removers: (() => void)[] = [];
 
@@ -113,17 +114,10 @@ export class MpHandler {
     const text = GatewayBridge.extractContent(payload);
     const isFinal = payload.state !== 'delta';
     if (!text || !isFinal) return;
-    // Only final replies are compared: a one-chunk reply repeats its delta's text.
-    const sessionKey = payload.sessionKey;
-    if (sessionKey) {
-      const now = this.deps.now();
-      const last = this.lastReplies.get(sessionKey);
-      if (last && last.content === text && now - last.ts < MP_DUPLICATE_MS) return;
-      this.lastReplies.set(sessionKey, { content: text, ts: now });
-    }
+    if (isRepeatedFinalReply(this.lastReplies, payload.sessionKey, text, isFinal, this.deps.now())) return;
     this.clearTimer(channelKey);
     this.pending.delete(channelKey);
-    if (text.trim() === 'NO_REPLY') return;
+    if (text.trim() === NO_REPLY) return;
     this.sendMpReply(mpMsgId, text);
   }
 }

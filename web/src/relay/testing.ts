@@ -1,7 +1,7 @@
 // Test helpers of the relay: a fake native side for the gateway bridge, a fake WebSocket, and a
-// fake bridge for the relay handlers. Used by the tests beside the code only.
+// fake gateway bridge for the relay handlers. Used by the tests beside the code only.
 import { vi } from 'vitest';
-import type { ChatRequest, GatewayBridgeDeps } from './gatewayBridge';
+import type { ChatRequest, GatewayBridgeDeps, GatewayState, QuestionRecord, SessionMessagePayload } from './gatewayBridge';
 import type { SocketLike } from './serverSync';
 
 type Listener = (e: { payload: unknown }) => void;
@@ -69,16 +69,24 @@ export class FakeSocket implements SocketLike {
   }
 }
 
+/** Connects the cloud socket for a user and opens its fake WebSocket at once. */
+export function openFakeSocket(sync: { connect(userId: string, machineHash: string): void }, userId: string, machineHash: string) {
+  sync.connect(userId, machineHash);
+  const socket = FakeSocket.last();
+  socket.open();
+  return socket;
+}
+
 /** A stand-in for the gateway bridge as the relay handlers use it. */
 export function fakeRelayBridge() {
-  const channelHandlers = new Map<string, Set<(p: any) => void>>();
-  const questionHandlers = new Set<(r: any) => void>();
-  const stateListeners = new Set<(s: any) => void>();
+  const channelHandlers = new Map<string, Set<(p: SessionMessagePayload) => void>>();
+  const questionHandlers = new Set<(r: QuestionRecord) => void>();
+  const stateListeners = new Set<(s: GatewayState) => void>();
   let run = 0;
   const bridge = {
     ready: true,
     isReady: () => bridge.ready,
-    subscribeToChannel: vi.fn((channelId: string, handler: (p: any) => void) => {
+    subscribeToChannel: vi.fn((channelId: string, handler: (p: SessionMessagePayload) => void) => {
       if (!channelHandlers.has(channelId)) channelHandlers.set(channelId, new Set());
       channelHandlers.get(channelId)!.add(handler);
       return () => channelHandlers.get(channelId)?.delete(handler);
@@ -90,21 +98,29 @@ export function fakeRelayBridge() {
     resolveQuestion: vi.fn(async () => 'ok'),
     cancelQuestion: vi.fn(async () => 'ok'),
     resetSession: vi.fn(async () => {}),
-    onQuestionRequested: (h: (r: any) => void) => {
+    onQuestionRequested: (h: (r: QuestionRecord) => void) => {
       questionHandlers.add(h);
       return () => questionHandlers.delete(h);
     },
-    onStateChange: (l: (s: any) => void) => {
+    onStateChange: (l: (s: GatewayState) => void) => {
       stateListeners.add(l);
       return () => stateListeners.delete(l);
     },
-    /** Delivers a session message to the handlers of a channel. */
-    deliver: (channelId: string, payload: unknown) => channelHandlers.get(channelId)?.forEach((h) => h(payload)),
-    ask: (record: unknown) => questionHandlers.forEach((h) => h(record)),
-    setState: (s: string) => stateListeners.forEach((l) => l(s)),
+    /** Delivers a session message (as the gateway sent it, well-formed or not) to a channel's handlers. */
+    deliver: (channelId: string, payload: unknown) =>
+      channelHandlers.get(channelId)?.forEach((h) => h(payload as SessionMessagePayload)),
+    ask: (record: unknown) => questionHandlers.forEach((h) => h(record as QuestionRecord)),
+    setState: (s: GatewayState) => stateListeners.forEach((l) => l(s)),
     handlerCount: (channelId: string) => channelHandlers.get(channelId)?.size ?? 0,
   };
   return bridge;
+}
+
+/** Silences the relay's log lines for one test (restored with the other mocks). */
+export function quietConsole(): void {
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  vi.spyOn(console, 'error').mockImplementation(() => {});
 }
 
 /** Lets pending promise callbacks run (works with fake timers too). */

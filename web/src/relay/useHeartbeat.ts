@@ -1,8 +1,8 @@
 // The user's online-status heartbeat: at once and every 30 s while a cloud token and user are
 // known; a change of token, user or status sends one at once and restarts the period.
 import { useCallback, useEffect, useRef } from 'react';
-import { cloudClient } from '../cloud/client';
-import { useAppStore } from '../store/appStore';
+import { cloudClient } from '../cloud';
+import { useAppStore } from '../store';
 
 export const HEARTBEAT_INTERVAL_MS = 30_000;
 

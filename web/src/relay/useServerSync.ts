@@ -1,9 +1,10 @@
 // The start-up flow's hook of the cloud socket: connects it for the logged-in user, reconnects it
-// for a new user and closes it at logout, and mirrors its connected flag.
-import { useCallback, useEffect, useState } from 'react';
-import { useAppStore } from '../store/appStore';
-import { getMachineHash } from './deviceIdentity';
-import { serverSync as sharedSync } from './instances';
+// for a new user and closes it at logout, and reads its connected flag from the socket itself.
+import { useCallback, useEffect, useSyncExternalStore } from 'react';
+import { useAppStore } from '../store';
+import { getMachineHash } from '../device';
+import { randomBase36 } from '../shared';
+import { sharedRelay } from './instances';
 import type { ServerSync } from './serverSync';
 
 export interface SyncMessageInput {
@@ -15,17 +16,10 @@ export interface SyncMessageInput {
   content: string;
 }
 
-const randomBase36 = (n: number) =>
-  Array.from({ length: n }, () => Math.floor(Math.random() * 36).toString(36)).join('');
-
-export function useServerSync(sync: ServerSync = sharedSync) {
-  const [isConnected, setIsConnected] = useState(sync.isConnected());
+export function useServerSync(sync: ServerSync = sharedRelay().serverSync) {
+  const subscribe = useCallback((onChange: () => void) => sync.onConnectedChange(onChange), [sync]);
+  const isConnected = useSyncExternalStore(subscribe, () => sync.isConnected());
   const userId = useAppStore((s) => s.serverUser?.id ?? null);
-
-  useEffect(() => {
-    setIsConnected(sync.isConnected());
-    return sync.onConnectedChange(setIsConnected);
-  }, [sync]);
 
   useEffect(() => {
     if (!userId) {

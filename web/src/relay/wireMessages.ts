@@ -1,5 +1,25 @@
-// Parsing helpers for the cloud socket's chat messages.
-import type { MentionSpan } from '../store/types';
+// The cloud socket's wire: the messages the application sends, the official-account record it
+// receives, and the parsing helpers of incoming chat messages.
+import type { CloudRecord } from '../cloud';
+import { textOf } from '../shared';
+import type { MentionSpan } from '../store';
+
+/** A message to the cloud: "register", "ping", "sync_message" or "mp_reply", keys in snake_case. */
+export type OutgoingMessage = { type: string; [key: string]: unknown };
+
+/** An "mp_message" as the official-account relay reads it (each missing text read as ""). */
+export interface MpMessageRecord {
+  mp_msg_id: string;
+  bot_id: string;
+  agent_id: string;
+  channel_key: string;
+  from_openid: string;
+  msg_type: string;
+  content: string;
+}
+
+/** Members' ids as texts: `member_id`, else `user_id`. */
+export const memberIdsOf = (members: CloudRecord[]): string[] => members.map((m) => textOf(m.member_id ?? m.user_id));
 
 /** A list as it is; a text that parses as a JSON list, that list; anything else, []. */
 export function parseMentionedIds(value: unknown): unknown[] {

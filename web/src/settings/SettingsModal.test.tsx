@@ -7,7 +7,7 @@ import { SETTINGS_SECTIONS } from './sections';
 
 const life = vi.hoisted(() => ({ events: [] as string[] }));
 
-vi.mock('../cloud', async () => (await import('../account/testCloud')).cloudModule);
+vi.mock('../cloud', async (importOriginal) => (await import('../account/testing')).withTestCloud(importOriginal));
 vi.mock('../account', () => {
   const Page = ({ name, userId, onClose }: { name: string; userId: string; onClose?: () => void }) => {
     useEffect(() => {

@@ -1,6 +1,6 @@
 // The left column: heading, one entry per section, the logout entry and the bottom bar.
 import { LogOut, MessageCircleMore, UsersRound } from 'lucide-react';
-import { absoluteAvatarUrl } from '../frame/avatarUrl';
+import { absoluteAvatarUrl } from '../frame';
 import { useAppStore } from '../store';
 import { SETTINGS_SECTIONS } from './sections';
 

@@ -19,7 +19,13 @@ import type {
 } from './types';
 
 export interface AppState {
+  /**
+   * Bot presence's record of the gateway events ("gateway:connected" sets it, "gateway:disconnected"
+   * clears it). The connection's live state has one owner, the relay's gateway bridge: screens read
+   * it with `useGatewayState` (frame), the cloud socket's with `useServerSync`.
+   */
   connected: boolean;
+  /** Kept for the stored state's shape; nothing sets it. */
   connecting: boolean;
   servers: Community[];
   currentServerId: string | null;

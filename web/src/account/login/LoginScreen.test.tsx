@@ -1,25 +1,25 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../../native/testing';
 import { resetAppStore, useAppStore } from '../../store';
-import { cloud, resetCloud } from '../testCloud';
+import { cloud, resetCloud } from '../testing';
 import { LoginScreen } from './LoginScreen';
 
-vi.mock('../../cloud', async () => (await import('../testCloud')).cloudModule);
-vi.mock('../deviceIdentity', () => ({
-  machineHash: async () => 'hash-1',
+vi.mock('../../cloud', async (importOriginal) => (await import('../testing')).withTestCloud(importOriginal));
+vi.mock('../../device', () => ({
+  machineHashOrEmpty: async () => 'hash-1',
   readDeviceIdentity: async () => ({ machineHash: 'hash-1', deviceName: 'desk', os: 'Linux' }),
 }));
 
 const USER = { id: 'A00001', username: 'alice' };
 
-let bridge: FakeBridge;
+let native: FakeNativeApi;
 let stored: unknown;
 let writes: unknown[];
 
 function setup(remembered: unknown = null) {
   stored = remembered;
-  bridge = installFakeBridge({
+  native = installFakeNativeApi({
     commands: {
       read_tidaro_config: () => stored,
       write_tidaro_config: (args) => {
@@ -58,7 +58,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  bridge?.uninstall();
+  native?.uninstall();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });

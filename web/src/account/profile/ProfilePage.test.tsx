@@ -1,12 +1,15 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { showToast } from '../../frame/toast';
+import { showToast } from '../../frame';
 import { resetAppStore, useAppStore } from '../../store';
-import { cloud, resetCloud } from '../testCloud';
+import { cloud, resetCloud } from '../testing';
 import { ProfilePage } from './ProfilePage';
 
-vi.mock('../../cloud', async () => (await import('../testCloud')).cloudModule);
-vi.mock('../../frame/toast', () => ({ showToast: vi.fn() }));
+vi.mock('../../cloud', async (importOriginal) => (await import('../testing')).withTestCloud(importOriginal));
+vi.mock('../../frame', async (importOriginal) => ({
+  ...(await importOriginal<Record<string, unknown>>()),
+  showToast: vi.fn(),
+}));
 
 const USER = { id: 'A00001', username: 'alice', avatar: '/avatars/old.png' };
 const flush = () => act(async () => {});

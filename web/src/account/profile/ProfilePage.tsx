@@ -1,7 +1,7 @@
 // Settings page "profile": name, status, introduction and avatar.
 import { useState } from 'react';
 import { Camera, Loader2, Save } from 'lucide-react';
-import { TeamAvatarPicker } from '../../frame/TeamAvatarPicker';
+import { TeamAvatarPicker } from '../../frame';
 import { avatarSrc } from '../avatarPath';
 import { FormMessage } from '../ui/FormMessage';
 import { UserAvatar } from '../ui/UserAvatar';

@@ -1,10 +1,10 @@
 // The profile page's work: loading the profile, the avatar choice, status and saving.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { cloudClient } from '../../cloud';
-import { showToast } from '../../frame/toast';
+import { showToast } from '../../frame';
 import { useAppStore, type UserStatus } from '../../store';
-import { cloudAvatarPath } from '../avatarPath';
-import { errorText } from '../errorText';
+import { errorText } from '../../shared';
+import { patchServerUser, putUserAvatar } from '../userAvatar';
 
 export const STATUS_CHOICES: { value: UserStatus; label: string }[] = [
   { value: 'online', label: '在线' },
@@ -51,25 +51,14 @@ export function useProfile(userId: string) {
     [],
   );
 
-  const putAvatar = async (url: string): Promise<string> => {
-    const answer = await cloudClient.updateUserAvatar(userId, cloudAvatarPath(url));
-    return answer?.avatar || cloudAvatarPath(url);
-  };
-
-  const storeUserPatch = (patch: { username?: string; avatar?: string }) => {
-    const current = useAppStore.getState().serverUser;
-    if (current) useAppStore.setState({ serverUser: { ...current, ...patch } });
-  };
-
   /** A picked avatar shows at once and is sent right away; saving sends it again with the profile. */
   const pickAvatar = useCallback(
     (url: string) => {
       setPendingAvatar(url);
-      putAvatar(url)
-        .then((avatar) => storeUserPatch({ avatar }))
+      putUserAvatar(userId, url)
+        .then((avatar) => patchServerUser({ avatar }))
         .catch((err: unknown) => console.warn('[ProfilePage] avatar update failed:', err));
     },
-    // putAvatar only reads userId
     [userId],
   );
 
@@ -81,11 +70,11 @@ export function useProfile(userId: string) {
     setError('');
     try {
       let avatar = useAppStore.getState().serverUser?.avatar;
-      if (pendingAvatar) avatar = await putAvatar(pendingAvatar);
+      if (pendingAvatar) avatar = await putUserAvatar(userId, pendingAvatar);
       await cloudClient.updateUserProfile(userId, { username: name, status, bio });
       await cloudClient.heartbeat(userId, status);
       useAppStore.getState().refreshMembers();
-      storeUserPatch({ username: name, ...(avatar ? { avatar } : {}) });
+      patchServerUser({ username: name, ...(avatar ? { avatar } : {}) });
       setPendingAvatar(null);
       setSaved(true);
       showToast('保存成功', 'success');

@@ -1,19 +1,19 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../../native/fakeBridge';
+import { installFakeNativeApi, type FakeNativeApi } from '../../native/testing';
 import { resetAppStore, useAppStore } from '../../store';
-import { cloud, resetCloud } from '../testCloud';
+import { cloud, resetCloud } from '../testing';
 import { RegisterDialog } from './RegisterDialog';
 
-vi.mock('../../cloud', async () => (await import('../testCloud')).cloudModule);
-vi.mock('../deviceIdentity', () => ({
-  machineHash: async () => 'hash-1',
+vi.mock('../../cloud', async (importOriginal) => (await import('../testing')).withTestCloud(importOriginal));
+vi.mock('../../device', () => ({
+  machineHashOrEmpty: async () => 'hash-1',
   readDeviceIdentity: async () => ({ machineHash: 'hash-1', deviceName: 'desk', os: 'Linux' }),
 }));
 
 const USER = { id: 'N00003', username: 'newbie' };
 
-let bridge: FakeBridge;
+let native: FakeNativeApi;
 let writes: unknown[];
 
 function setup(isOpen = true) {
@@ -66,7 +66,7 @@ beforeEach(() => {
   resetCloud();
   resetAppStore();
   writes = [];
-  bridge = installFakeBridge({
+  native = installFakeNativeApi({
     commands: {
       write_tidaro_config: (args) => {
         writes.push(args);
@@ -80,7 +80,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  bridge.uninstall();
+  native.uninstall();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });

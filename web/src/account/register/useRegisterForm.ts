@@ -2,8 +2,8 @@
 import { useCallback, useState } from 'react';
 import { cloudClient, type RegisterBody } from '../../cloud';
 import { checkPasswordRules } from '../passwordRules';
-import { machineHash } from '../deviceIdentity';
-import { errorText } from '../errorText';
+import { machineHashOrEmpty } from '../../device';
+import { errorText } from '../../shared';
 import { completeLogin } from '../loginSuccess';
 import { usePhoneCode } from '../usePhoneCode';
 import { digitsOnly } from '../validation';
@@ -52,7 +52,7 @@ export function useRegisterForm(onRegistered: () => void) {
     setError('');
     setLoading(true);
     try {
-      const hash = await machineHash();
+      const hash = await machineHashOrEmpty();
       const body: RegisterBody = {
         phone: phone.trim(),
         password,

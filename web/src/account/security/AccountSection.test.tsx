@@ -1,14 +1,16 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { askConfirm } from '../../frame/confirm';
-import { showToast } from '../../frame/toast';
+import { askConfirm, showToast } from '../../frame';
 import { resetAppStore, useAppStore } from '../../store';
-import { cloud, resetCloud } from '../testCloud';
+import { cloud, resetCloud } from '../testing';
 import { AccountSection } from './AccountSection';
 
-vi.mock('../../cloud', async () => (await import('../testCloud')).cloudModule);
-vi.mock('../../frame/toast', () => ({ showToast: vi.fn() }));
-vi.mock('../../frame/confirm', () => ({ askConfirm: vi.fn() }));
+vi.mock('../../cloud', async (importOriginal) => (await import('../testing')).withTestCloud(importOriginal));
+vi.mock('../../frame', async (importOriginal) => ({
+  ...(await importOriginal<Record<string, unknown>>()),
+  showToast: vi.fn(),
+  askConfirm: vi.fn(),
+}));
 
 const USER = { id: 'A00001', username: 'alice' };
 const THIS_PC = { id: 's1', machine_hash: 'hash-here', device_name: '本机', os: 'Linux', online_status: 'online' };

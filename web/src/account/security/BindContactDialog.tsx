@@ -1,5 +1,5 @@
 // Dialog "绑定手机" / "绑定邮箱".
-import { ModalShell } from '../../frame/ModalShell';
+import { ModalShell } from '../../frame';
 import { FormMessage } from '../ui/FormMessage';
 import { CONTACT_TEXTS, useBindContact, type ContactKind } from './useBindContact';
 

@@ -1,5 +1,5 @@
 // Dialog "设备信息": everything known about one login session.
-import { ModalShell } from '../../frame/ModalShell';
+import { ModalShell } from '../../frame';
 import { DeviceIcon } from './DeviceIcon';
 import { deviceTitle, isOnline, localDateTime } from './deviceDisplay';
 import type { LoginSession } from './useAccountData';

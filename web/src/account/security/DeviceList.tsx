@@ -1,7 +1,7 @@
 // "登录设备管理": one row per login session, with information, context menu and sign-out.
 import { useState, type MouseEvent } from 'react';
 import { Info, LogOut, MonitorSmartphone } from 'lucide-react';
-import { ContextMenu, ContextMenuItem } from '../../frame/ContextMenu';
+import { ContextMenu, ContextMenuItem } from '../../frame';
 import { DeviceIcon } from './DeviceIcon';
 import { DeviceInfoDialog } from './DeviceInfoDialog';
 import { deviceDescription, deviceTitle, isCurrentDevice, isOnline } from './deviceDisplay';

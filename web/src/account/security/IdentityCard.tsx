@@ -1,11 +1,11 @@
 // The signed-in user's avatar, name and id; the avatar opens the picker.
 import { useState } from 'react';
 import { Camera } from 'lucide-react';
-import { cloudClient } from '../../cloud';
-import { TeamAvatarPicker } from '../../frame/TeamAvatarPicker';
+import { TeamAvatarPicker } from '../../frame';
 import { useAppStore } from '../../store';
-import { avatarSrc, cloudAvatarPath } from '../avatarPath';
+import { avatarSrc } from '../avatarPath';
 import { UserAvatar } from '../ui/UserAvatar';
+import { useIdentityAvatar } from './useIdentityAvatar';
 
 export interface IdentityCardProps {
   userId: string;
@@ -18,15 +18,7 @@ export function IdentityCard({ userId, accountName, accountId }: IdentityCardPro
   const [pickerOpen, setPickerOpen] = useState(false);
   const name = accountName || user?.username || '用户名';
 
-  const saveAvatar = async (url: string) => {
-    try {
-      const answer = await cloudClient.updateUserAvatar(userId, cloudAvatarPath(url));
-      const current = useAppStore.getState().serverUser;
-      if (current) useAppStore.setState({ serverUser: { ...current, avatar: answer?.avatar || cloudAvatarPath(url) } });
-    } catch (err) {
-      console.warn('[AccountSection] avatar update failed:', err);
-    }
-  };
+  const saveAvatar = useIdentityAvatar(userId);
 
   return (
     <section className="settings-card account-identity">

@@ -1,5 +1,5 @@
 // Dialog "修改密码".
-import { ModalShell } from '../../frame/ModalShell';
+import { ModalShell } from '../../frame';
 import { FormMessage } from '../ui/FormMessage';
 import { usePasswordChange, type PasswordMode } from './usePasswordChange';
 

@@ -1,7 +1,7 @@
 // Binding a phone number or an e-mail address: send a code, then bind with it.
 import { useState } from 'react';
 import { cloudClient } from '../../cloud';
-import { errorText } from '../errorText';
+import { errorText } from '../../shared';
 import { useCountdown } from '../useCountdown';
 import { digitsOnly } from '../validation';
 

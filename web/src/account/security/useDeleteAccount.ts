@@ -1,7 +1,7 @@
 // Deleting the account: asked twice, then the session ends and the settings dialog closes.
 import { cloudClient } from '../../cloud';
-import { askConfirm } from '../../frame/confirm';
-import { showToast } from '../../frame/toast';
+import { askConfirm } from '../../frame';
+import { showToast } from '../../frame';
 import { useAppStore } from '../../store';
 
 export function useDeleteAccount(userId: string, onClose: () => void) {

@@ -1,6 +1,6 @@
 // Signing a device out of the account, after the user confirms.
 import { cloudClient } from '../../cloud';
-import { askConfirm } from '../../frame/confirm';
+import { askConfirm } from '../../frame';
 import { deviceTitle } from './deviceDisplay';
 import type { LoginSession } from './useAccountData';
 

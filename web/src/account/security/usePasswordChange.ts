@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import { cloudClient } from '../../cloud';
 import { checkPasswordRules } from '../passwordRules';
-import { errorText } from '../errorText';
+import { errorText } from '../../shared';
 import { useCountdown } from '../useCountdown';
 import { digitsOnly } from '../validation';
 

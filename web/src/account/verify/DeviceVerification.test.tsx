@@ -1,10 +1,10 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { TwoFactorChallenge } from '../../cloud';
-import { cloud, resetCloud } from '../testCloud';
+import { cloud, resetCloud } from '../testing';
 import { DeviceVerification } from './DeviceVerification';
 
-vi.mock('../../cloud', async () => (await import('../testCloud')).cloudModule);
+vi.mock('../../cloud', async (importOriginal) => (await import('../testing')).withTestCloud(importOriginal));
 
 const PHONE = { type: 'phone', target: '13812345678', masked_target: '138****5678' };
 const EMAIL = { type: 'email', target: 'a@b.cn', masked_target: 'a***@b.cn' };

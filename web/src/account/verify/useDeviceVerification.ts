@@ -1,7 +1,7 @@
 // The new-device verification: sending codes, the six code boxes, submitting and reading failures.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { cloudClient, type AuthResult, type TwoFactorChallenge } from '../../cloud';
-import { errorText } from '../errorText';
+import { errorText } from '../../shared';
 import { useCountdown } from '../useCountdown';
 import { readVerifyFailure } from './verifyErrors';
 
@@ -22,7 +22,7 @@ export interface DeviceVerificationProps {
 }
 
 export function useDeviceVerification({ challenge, onSuccess, onCancel }: DeviceVerificationProps) {
-  const methods = challenge.available_methods ?? [];
+  const methods = useMemo(() => challenge.available_methods ?? [], [challenge.available_methods]);
   const [method, setMethodState] = useState<VerifyMethod>(
     (challenge.default_method as VerifyMethod) || 'phone',
   );
@@ -75,7 +75,8 @@ export function useDeviceVerification({ challenge, onSuccess, onCancel }: Device
     if (sentOnOpen.current) return;
     sentOnOpen.current = true;
     void sendCode(method);
-    // Only once, when the verification opens.
+    // Only once, when the verification opens, with the method it opens on.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   const setMethod = useCallback(

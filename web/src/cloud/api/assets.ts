@@ -1,5 +1,5 @@
 // Uploads, avatar and bot templates, the knowledge base and the AI provider list.
-import { cloudBaseUrl } from '../config';
+import { cloudBaseUrl } from '../serviceUrls';
 import type { CloudCore } from '../core';
 import { fieldOr } from '../normalize';
 import { enc, path, query } from '../requestInit';

@@ -2,7 +2,7 @@
 import type { CloudCore } from '../core';
 import { dataOr, friendsOf } from '../normalize';
 import { del, path, post, put, query } from '../requestInit';
-import type { FriendRecord } from '../../store/types';
+import type { FriendRecord } from '../../store';
 import type { CloudRecord } from '../types';
 
 export const friendsApi = (core: CloudCore) => ({

@@ -1,7 +1,7 @@
 // The cloud session of the logged-in user: token and 401 handling, the cloud socket, notification polling.
 import { useEffect, useRef } from 'react';
 import { cloudClient } from '../../cloud';
-import { isRecord, listOf } from '../../cloud/normalize';
+import { isRecord, listOf } from '../../cloud';
 import { useAppStore, type AppNotification } from '../../store';
 
 export const NOTIFICATION_POLL_MS = 30_000;

@@ -1,9 +1,10 @@
 // Brings the gateway token from openclaw.json into the local settings, then connects the gateway.
-// Runs at start and again when the wizard closes; the bridge ignores a connect while one is under way.
+// Runs at start and again when the wizard closes; the gateway bridge ignores a connect while one is
+// under way.
 import { useEffect } from 'react';
 import { readGatewaySettings, restoreGatewayConfig, saveGatewayConfig, writeGatewaySettings } from '../../cloud';
 import { invoke } from '../../native';
-import { appServices } from '../appServices';
+import { useAppServices, type GatewayConnection } from '../appServices';
 import { isGatewayToken, raceTimeout, TOKEN_TIMEOUT_MS } from './raceTimeout';
 
 export async function syncGatewayToken(): Promise<void> {
@@ -18,18 +19,19 @@ export async function syncGatewayToken(): Promise<void> {
   }
 }
 
-export async function startGateway(): Promise<void> {
+export async function startGateway(gateway: GatewayConnection): Promise<void> {
   await restoreGatewayConfig();
   await syncGatewayToken();
   try {
-    await appServices.gatewayBridge.connect();
+    await gateway.connect();
   } catch (e) {
     console.warn('[App] Gateway WebSocket connect failed:', e);
   }
 }
 
 export function useGatewayStartup(showWizard: boolean): void {
+  const { gateway } = useAppServices();
   useEffect(() => {
-    void startGateway();
-  }, [showWizard]);
+    void startGateway(gateway);
+  }, [gateway, showWizard]);
 }

@@ -1,38 +1,18 @@
-import { invoke, nativeConfig } from '../native';
-import { getGatewayToken, restoreGatewayConfig, saveGatewayConfig } from './config';
+import { invoke } from '../native';
+import { getGatewayToken, restoreGatewayConfig, saveGatewayConfig } from './gatewaySettings';
 
 vi.mock('../native', () => ({
   invoke: vi.fn(),
   listen: vi.fn(),
-  nativeConfig: vi.fn(() => ({})),
+  launchInfo: vi.fn(() => ({})),
 }));
 
 const invokeMock = vi.mocked(invoke);
-const nativeConfigMock = vi.mocked(nativeConfig);
 const KEY = 'tidaro-gateway';
 const settings = () => JSON.parse(localStorage.getItem(KEY) ?? 'null');
 
 beforeEach(() => {
   invokeMock.mockReset();
-  nativeConfigMock.mockReset();
-  nativeConfigMock.mockReturnValue({});
-});
-
-describe('cloudBaseUrl', () => {
-  it.each<[string, string | null, (() => { cloudBaseUrl?: string }) | null, string]>([
-    ['apiUrl wins', JSON.stringify({ apiUrl: 'https://cloud.example.test' }), () => ({ cloudBaseUrl: 'http://native:1' }), 'https://cloud.example.test'],
-    ['native value without apiUrl', JSON.stringify({ gwToken: 't' }), () => ({ cloudBaseUrl: 'http://native:1' }), 'http://native:1'],
-    ['native value when apiUrl is empty', JSON.stringify({ apiUrl: '' }), () => ({ cloudBaseUrl: 'http://native:1' }), 'http://native:1'],
-    ['native value when the settings are unreadable', '{oops', () => ({ cloudBaseUrl: 'http://native:1' }), 'http://native:1'],
-    ['default without either', null, () => ({}), 'http://127.0.0.1:18800'],
-    ['default when the native config throws', null, () => { throw new Error('no bridge'); }, 'http://127.0.0.1:18800'],
-  ])('%s', async (_name, stored, native, expected) => {
-    if (stored !== null) localStorage.setItem(KEY, stored);
-    if (native) nativeConfigMock.mockImplementation(native);
-    vi.resetModules();
-    const { cloudBaseUrl } = await import('./config');
-    expect(cloudBaseUrl).toBe(expected);
-  });
 });
 
 describe('getGatewayToken', () => {

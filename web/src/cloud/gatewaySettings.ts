@@ -1,11 +1,9 @@
-// Local settings that name the cloud service and the local gateway ("tidaro-gateway"),
-// and their copy in the native key/value store (key "gateway").
-import { invoke, nativeConfig } from '../native';
-import { safeLocalStorage } from '../store/safeLocalStorage';
+// The user's settings for the cloud service and the local gateway (local storage "tidaro-gateway":
+// `apiUrl`, `gwToken`, ...), and their copy in the native key/value store (key "gateway").
+import { invoke } from '../native';
+import { safeLocalStorage } from '../store';
 
 export const GATEWAY_SETTINGS_KEY = 'tidaro-gateway';
-export const DEFAULT_CLOUD_URL = 'http://127.0.0.1:18800';
-export const GATEWAY_WS_URL = 'ws://127.0.0.1:18789';
 
 export interface GatewaySettings {
   apiUrl?: string;
@@ -16,7 +14,7 @@ export interface GatewaySettings {
 const isRecord = (v: unknown): v is Record<string, unknown> =>
   v !== null && typeof v === 'object' && !Array.isArray(v);
 
-const nonEmptyString = (v: unknown): v is string => typeof v === 'string' && v !== '';
+export const nonEmptyString = (v: unknown): v is string => typeof v === 'string' && v !== '';
 
 /** The stored settings object, or null when it is missing or unreadable. */
 export function readGatewaySettings(): GatewaySettings | null {
@@ -31,22 +29,6 @@ export function readGatewaySettings(): GatewaySettings | null {
 export function writeGatewaySettings(settings: GatewaySettings): void {
   safeLocalStorage.setItem(GATEWAY_SETTINGS_KEY, JSON.stringify(settings));
 }
-
-/** The configured `apiUrl`, else the address the native half was built with, else the local service. */
-export function resolveCloudBaseUrl(): string {
-  const apiUrl = readGatewaySettings()?.apiUrl;
-  if (nonEmptyString(apiUrl)) return apiUrl;
-  try {
-    const fromNative = nativeConfig().cloudBaseUrl;
-    if (nonEmptyString(fromNative)) return fromNative;
-  } catch {
-    // no native configuration (plain browser): fall through to the default
-  }
-  return DEFAULT_CLOUD_URL;
-}
-
-/** Fixed for the run: a changed setting takes effect at the next start. */
-export const cloudBaseUrl: string = resolveCloudBaseUrl();
 
 export function getGatewayToken(): string {
   const token = readGatewaySettings()?.gwToken;

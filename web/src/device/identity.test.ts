@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { DeviceIdentity, MACHINE_HASH_KEY, osFrom, type DeviceIdentityEnv } from './deviceIdentity';
+import { DeviceIdentity, MACHINE_HASH_KEY, osFrom, type DeviceIdentityEnv } from './identity';
 
 function env(answers: Record<string, () => unknown>, over: Partial<DeviceIdentityEnv> = {}): DeviceIdentityEnv & { calls: string[] } {
   const calls: string[] = [];

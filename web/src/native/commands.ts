@@ -1,12 +1,15 @@
-// The page side of the native bridge. The desktop app injects `window.__TIDARO__` before any page
-// script runs; outside the app (a plain browser, unit tests) every call rejects with a clear error.
+// The page's command library: application commands (`invoke`) and the framework's own operations
+// (`op`), carried by the API the desktop app injects as `window.__TIDARO__` before any page script
+// runs. Outside the app (a plain browser, unit tests) every call rejects with a clear error.
+import { errorText } from '../shared';
 
 export interface NativeEvent<T = unknown> {
   event: string;
   payload: T;
 }
 
-export interface NativeBridge {
+/** The injected global: the launch values and the four calls the page makes through it. */
+export interface InjectedApi {
   readonly config: Readonly<Record<string, unknown>>;
   invoke(cmd: string, args?: unknown): Promise<unknown>;
   op(name: string, args?: unknown): Promise<unknown>;
@@ -16,31 +19,25 @@ export interface NativeBridge {
 
 declare global {
   interface Window {
-    __TIDARO__?: NativeBridge;
+    __TIDARO__?: InjectedApi;
   }
 }
 
 export const NOT_IN_APP = 'native bridge unavailable: not running inside the desktop app';
 
-export function nativeBridge(): NativeBridge | undefined {
+export function injectedApi(): InjectedApi | undefined {
   return typeof window === 'undefined' ? undefined : window.__TIDARO__;
 }
 
 export function isNativeApp(): boolean {
-  return nativeBridge() !== undefined;
+  return injectedApi() !== undefined;
 }
 
-function errorText(e: unknown): string {
-  if (typeof e === 'string') return e;
-  if (e instanceof Error) return e.message;
-  return String(e);
-}
-
-async function call<T>(send: (bridge: NativeBridge) => Promise<unknown>): Promise<T> {
-  const bridge = nativeBridge();
-  if (!bridge) throw NOT_IN_APP;
+async function call<T>(send: (api: InjectedApi) => Promise<unknown>): Promise<T> {
+  const api = injectedApi();
+  if (!api) throw NOT_IN_APP;
   try {
-    return (await send(bridge)) as T;
+    return (await send(api)) as T;
   } catch (e) {
     // Calls reject with the native side's error text, as a plain string.
     throw errorText(e);
@@ -49,10 +46,10 @@ async function call<T>(send: (bridge: NativeBridge) => Promise<unknown>): Promis
 
 /** Calls an application command; rejects with the command's error string. */
 export function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
-  return call<T>((bridge) => bridge.invoke(cmd, args ?? {}));
+  return call<T>((api) => api.invoke(cmd, args ?? {}));
 }
 
 /** Calls one of the framework's own operations (window, events, opener, ...). */
 export function op<T = unknown>(name: string, args?: Record<string, unknown>): Promise<T> {
-  return call<T>((bridge) => bridge.op(name, args ?? {}));
+  return call<T>((api) => api.op(name, args ?? {}));
 }

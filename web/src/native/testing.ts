@@ -1,28 +1,28 @@
-// A stand-in for the injected bridge, for unit tests of code that calls the native half:
-//   const fake = installFakeBridge({ commands: { get_app_version: () => '1.4.2' } });
+// A stand-in for the injected native API, for unit tests of code that calls the native half:
+//   const fake = installFakeNativeApi({ commands: { get_app_version: () => '1.4.2' } });
 //   ... fake.emit('gateway:connected', null); fake.calls; fake.uninstall();
 // A handler's return value resolves the call; a thrown string (or Error) rejects it.
-import type { NativeBridge, NativeEvent } from './bridge';
+import type { InjectedApi, NativeEvent } from './commands';
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
-export interface FakeBridgeOptions {
+export interface FakeNativeApiOptions {
   commands?: Record<string, Handler>;
   ops?: Record<string, Handler>;
   config?: Record<string, unknown>;
 }
 
-export interface FakeBridge {
+export interface FakeNativeApi {
   calls: { kind: 'invoke' | 'op'; name: string; args: Record<string, unknown> }[];
   emit(event: string, payload: unknown): void;
   listening(event: string): boolean;
   uninstall(): void;
 }
 
-export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
+export function installFakeNativeApi(options: FakeNativeApiOptions = {}): FakeNativeApi {
   const listeners = new Map<string, Map<number, (e: NativeEvent) => void>>();
   let nextId = 1;
-  const calls: FakeBridge['calls'] = [];
+  const calls: FakeNativeApi['calls'] = [];
   const run = async (kind: 'invoke' | 'op', table: Record<string, Handler> | undefined, name: string, args: unknown) => {
     const a = (args ?? {}) as Record<string, unknown>;
     calls.push({ kind, name, args: a });
@@ -34,7 +34,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       throw e instanceof Error ? e.message : e;
     }
   };
-  const bridge: NativeBridge = {
+  const api: InjectedApi = {
     config: Object.freeze({ ...(options.config ?? {}) }),
     invoke: (cmd, args) => run('invoke', options.commands, cmd, args),
     op: (name, args) => {
@@ -54,7 +54,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       return null;
     },
   };
-  window.__TIDARO__ = bridge;
+  window.__TIDARO__ = api;
   return {
     calls,
     emit: (event, payload) => listeners.get(event)?.forEach((cb) => cb({ event, payload })),

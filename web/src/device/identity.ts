@@ -1,7 +1,8 @@
-// This machine's identity as the relay, presence and account screens report it: the machine
-// hash, the device name and the operating system. Worked out once per run and cached.
+// This machine's identity as the page reports it to the cloud (sign-in, registration, the relay,
+// presence, the bot pages): the machine hash, the device name and the operating system. Worked
+// out once per run and cached.
 import { invoke } from '../native';
-import { safeLocalStorage } from '../store/safeLocalStorage';
+import { safeLocalStorage, type DeviceInfo } from '../store';
 
 export const MACHINE_HASH_KEY = 'machine_hash';
 const UNKNOWN_DEVICE = 'Unknown Device';
@@ -118,6 +119,19 @@ let shared = new DeviceIdentity();
 export const getMachineHash = () => shared.getMachineHash();
 export const getDeviceName = () => shared.getDeviceName();
 export const getOS = () => shared.getOS();
+
+const orEmpty = (read: () => Promise<string>) => read().then((v) => v || '', () => '');
+
+/** The machine hash, or the empty text when it cannot be worked out (the sign-in screens send it so). */
+export function machineHashOrEmpty(): Promise<string> {
+  return orEmpty(getMachineHash);
+}
+
+/** All three parts at once; a part that cannot be worked out is left empty. */
+export async function readDeviceIdentity(): Promise<DeviceInfo> {
+  const [hash, name, os] = await Promise.all([orEmpty(getMachineHash), orEmpty(getDeviceName), orEmpty(getOS)]);
+  return { machineHash: hash, deviceName: name, os };
+}
 
 /** Forgets the cached identity (tests, or a different environment). */
 export function resetDeviceIdentity(env: DeviceIdentityEnv = browserEnv): void {

@@ -1,5 +1,5 @@
 // Test support: a stand-in for the cloud client module, shared by the account and settings tests.
-//   vi.mock('../../cloud', async () => (await import('../testCloud')).cloudModule);
+//   vi.mock('../../cloud', async (importOriginal) => (await import('../testing')).withTestCloud(importOriginal));
 import { vi, type Mock } from 'vitest';
 
 export const TEST_CLOUD_URL = 'http://cloud.test';
@@ -40,6 +40,11 @@ export type CloudMock = Record<(typeof METHODS)[number], Mock>;
 export const cloud = Object.fromEntries(METHODS.map((m) => [m, vi.fn()])) as CloudMock;
 
 export const cloudModule = { cloudClient: cloud, cloudBaseUrl: TEST_CLOUD_URL };
+
+/** The real cloud module with the client and the base address replaced. */
+export async function withTestCloud(importOriginal: () => Promise<unknown>): Promise<Record<string, unknown>> {
+  return { ...((await importOriginal()) as Record<string, unknown>), ...cloudModule };
+}
 
 /** Every method back to a quiet success. */
 export function resetCloud(): void {

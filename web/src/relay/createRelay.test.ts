@@ -1,0 +1,91 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { resetAppStore, useAppStore } from '../store';
+import { createRelay, type Relay, type RelayCloud } from './createRelay';
+import { GatewayBridge } from './gatewayBridge';
+import { fakeNative, FakeSocket, flush, quietConsole } from './testing';
+
+const USER = { id: 'u00001', username: 'me' };
+const BOT = '100000001';
+const DM = `${BOT}99a`;
+
+let relay: Relay;
+let native: ReturnType<typeof fakeNative>;
+
+beforeEach(async () => {
+  quietConsole();
+  resetAppStore();
+  useAppStore.setState({ serverUser: USER, serverToken: 't' });
+  FakeSocket.instances = [];
+  native = fakeNative({ connect_gateway: () => 'ok', gateway_rpc: () => 'queued' });
+  const bridge = new GatewayBridge({}, native.deps);
+  await bridge.connect();
+  native.emit('gateway:connected', {});
+
+  let ids = 0;
+  const cloud = {
+    getBots: async () => ({ devices: [{ device_id: 'hash-A', bots: [{ bot_id: BOT }] }] }),
+    getAllBots: async () => [{ bot_id: BOT, name: '小助手', avatar_url: '' }],
+    getBotAgentBinding: async () => ({ bound: true, agent_id: 'openclaw/main', device_id: 'hash-A' }),
+    getDmChannelMembers: async () => [{ user_id: BOT, member_type: 'bot' }, { user_id: 'u00002', member_type: 'user' }],
+    getChannelMembers: async () => [],
+    generateMessageId: () => `reply-${++ids}`,
+  } as unknown as RelayCloud;
+
+  relay = createRelay({
+    bridge,
+    store: useAppStore,
+    cloud,
+    cloudBaseUrl: 'http://127.0.0.1:18800',
+    invoke: native.deps.invoke,
+    listen: native.deps.listen,
+    getMachineHash: async () => 'hash-A',
+    machineHashFromCommand: async () => 'hash-A',
+    createSocket: (url) => new FakeSocket(url),
+    sendBeacon: () => {},
+    now: () => Date.now(),
+  });
+});
+
+afterEach(() => {
+  relay.serverSync.dispose();
+  relay.dm.dispose();
+  relay.presence.dispose();
+  vi.restoreAllMocks();
+});
+
+describe('the wired relay', () => {
+  it('carries a person\'s DM from the cloud socket to the local agent and its reply back as the bot', async () => {
+    relay.serverSync.connect(USER.id, 'hash-A');
+    const socket = FakeSocket.last();
+    expect(socket.url).toBe('ws://127.0.0.1:18800/ws');
+    socket.open();
+    await flush(10);
+    expect(relay.localBots.has(BOT)).toBe(true);
+
+    socket.receive({ type: 'message', message_id: 'in-1', channel_id: DM, sender_id: 'u00002', content: '你好' });
+    await flush(20);
+    const send = native.calls.find((c) => c.cmd === 'gateway_rpc' && (c.args.method as string) === 'chat.send');
+    expect(send?.args.params).toMatchObject({ sessionKey: `agent:main:dm-${DM}`, message: '你好' });
+
+    native.emit('gateway:event', {
+      type: 'event',
+      event: 'session.message',
+      payload: { sessionKey: `agent:main:dm-${DM}`, state: 'final', message: { role: 'assistant', content: '你好呀' } },
+    });
+    await flush(20);
+    expect(socket.sent.at(-1)).toMatchObject({
+      type: 'sync_message',
+      message_id: 'reply-1',
+      channel_id: DM,
+      sender_id: BOT,
+      sender_name: '小助手',
+      content: '你好呀',
+    });
+
+    // The cloud's echo of the reply is stored once and not relayed again.
+    socket.receive({ type: 'message', message_id: 'reply-1', channel_id: DM, sender_id: BOT, sender_type: 'bot', content: '你好呀' });
+    await flush(10);
+    expect(useAppStore.getState().serverMessages[DM].map((m) => m.id)).toEqual(['in-1', 'reply-1']);
+    expect(native.calls.filter((c) => (c.args.method as string) === 'chat.send')).toHaveLength(1);
+  });
+});

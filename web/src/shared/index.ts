@@ -1,0 +1,4 @@
+// Small helpers that belong to no area: every area may import them, they import nothing.
+export { errorText } from './errorText';
+export { randomBase36 } from './random';
+export { textOf } from './textOf';

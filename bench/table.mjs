@@ -1,6 +1,7 @@
 // Prints the benchmark table from the result files scripts/bench collected:
 //
 //   node bench/table.mjs --page page.json --size size.json [--rpc rpc.json] [--relay relay.json]
+//        [--browser browser.json]
 //
 // Columns: figure | ours | baseline | ratio | budget | ok. A missing file gives "not run" rows;
 // figures nobody measures yet give "not measured yet" rows.
@@ -16,6 +17,8 @@ const { values: opt } = parseArgs({
     'rpc-why': { type: 'string' }, // why the gateway benchmark gave no result
     relay: { type: 'string' },
     'relay-why': { type: 'string' }, // why the relay benchmark gave no result
+    browser: { type: 'string' },
+    'browser-why': { type: 'string' }, // why the browser section benchmark gave no result
   },
 });
 const load = (f) => {
@@ -29,6 +32,7 @@ const page = load(opt.page);
 const size = load(opt.size);
 const rpc = load(opt.rpc);
 const relay = load(opt.relay);
+const browser = load(opt.browser);
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -152,6 +156,25 @@ if (relayRuns) {
   add('6   of which the web process (MiB)', fmt(wLate, 1), fmt(wEarly, 1), `+${fmt((wLate / wEarly - 1) * 100, 1)} %`, '-', '-');
 } else {
   notRun(memFigure, '<= 10 % growth', relayWhy);
+}
+
+// 8: the browser connection section (bench/browser_bench.mjs): medians over runs of each run's median.
+const browserRuns = browser?.results?.length ? browser.results : null;
+const browserWhy = opt['browser-why'] || (opt.browser ? 'no result' : '');
+if (browserRuns) {
+  const section = median(browserRuns.map((r) => r.open.section));
+  const ready = median(browserRuns.map((r) => r.open.ready));
+  const plain = median(browserRuns.map((r) => r.open.plain));
+  add('8 browser section: open -> paint vs its texts as plain elements (ms)', fmt(section, 1), fmt(plain, 1), `${fmt(section / plain, 2)}x`, '<= 2x', okRatio(section / plain, 2));
+  // The ready layout waits for the install command (it copies the package each time): shown, not judged.
+  add('8 browser section: open -> ready layout painted (ms)', fmt(ready, 1), fmt(plain, 1), `${fmt(ready / plain, 2)}x`, '-', '-');
+  const late = median(browserRuns.map((r) => r.memory.late.rssKb / 1024));
+  const early = median(browserRuns.map((r) => r.memory.early.rssKb / 1024));
+  const growth = median(browserRuns.map((r) => r.memory.late.rssKb / r.memory.early.rssKb - 1)) * 100;
+  add(`8 browser section: RSS after ${browser.memoryTotal} visits vs after ${browser.memoryEarly} (MiB)`, fmt(late, 1), fmt(early, 1), `${growth >= 0 ? '+' : ''}${fmt(growth, 1)} %`, '<= 5 % growth', growth <= 5 ? 'yes' : 'NO');
+} else {
+  notRun('8 browser section: open -> paint vs plain elements', '<= 2x', browserWhy);
+  notRun('8 browser section: RSS after 50 visits vs after 5', '<= 5 % growth', browserWhy);
 }
 
 // ---- print ----

@@ -136,9 +136,11 @@ core::Task<core::Json> ensure_tidaro_chrome_bridge() {
   if (!plan.installed) co_return core::Json{{"ok", true}, {"started", false}, {"reason", "not-installed"}};
   if (!plan.node) throw core::CommandError("找不到内置 node");
 
-  if (plan.found.kind == Found::Kind::Current)
+  if (plan.found.kind == Found::Kind::Current) {
+    log()->info("ensure_tidaro_chrome_bridge: 桥已在运行（pid {}，版本 {}）", plan.found.info.pid, plan.version);
     co_return core::Json{
         {"ok", true}, {"started", false}, {"reason", "already-running"}, {"pid", plan.found.info.pid}};
+  }
   if (plan.found.kind == Found::Kind::Stale) {
     const std::uint32_t pid = plan.found.info.pid;
     log()->info("ensure_tidaro_chrome_bridge: 桥版本 {} != {}，换代中（pid {}）",

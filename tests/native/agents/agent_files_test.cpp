@@ -184,14 +184,7 @@ TEST_F(AgentModelTest, ANewConfigurationIsOwnerOnly) {
 }
 
 TEST_F(AgentModelTest, RefusalsChangeNothing) {
-  auto error_of = [](auto fn) {
-    try {
-      fn();
-    } catch (const core::CommandError& e) {
-      return std::string(e.what());
-    }
-    return std::string("<no error>");
-  };
+  const auto error_of = agents_test::command_error;
   write_config({{"agents", {{"entries", {{"sales", "text"}}}}}});
   const std::string before = read(config_path());
   EXPECT_EQ(error_of([] { ga::set_agent_model("sales", "p", ""); }),

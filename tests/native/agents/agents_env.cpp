@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "core/command.h"
+
 namespace agents_test {
 
 void AgentsTest::SetUp() {
@@ -48,6 +50,15 @@ std::vector<core::Json> ConnectedClient::frames() {
   std::vector<core::Json> out;
   while (auto text = receiver->try_receive()) out.push_back(core::Json::parse(*text));
   return out;
+}
+
+std::string command_error(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const core::CommandError& e) {
+    return e.what();
+  }
+  return "<no error>";
 }
 
 ConnectedClient connected_client() {

@@ -45,6 +45,9 @@ struct ConnectedClient {
 };
 ConnectedClient connected_client();
 
+// The text of the core::CommandError `fn` throws, or "<no error>".
+std::string command_error(const std::function<void()>& fn);
+
 // A task's value, or the text of the core::CommandError it failed with.
 template <typename T>
 connection_test::Result<T> run(std::function<core::Task<T>()> make) {

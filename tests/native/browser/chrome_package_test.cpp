@@ -12,12 +12,7 @@ using browser_test::BrowserTest;
 using core::Json;
 
 std::string install_error() {
-  try {
-    gb::install_tidaro_chrome();
-  } catch (const core::CommandError& e) {
-    return e.what();
-  }
-  return "<no error>";
+  return agents_test::command_error([] { gb::install_tidaro_chrome(); });
 }
 
 using PackageTest = BrowserTest;

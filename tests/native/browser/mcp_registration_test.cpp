@@ -13,12 +13,7 @@ using browser_test::BrowserTest;
 using core::Json;
 
 std::string register_error() {
-  try {
-    gb::register_tidaro_chrome_mcp(false);
-  } catch (const core::CommandError& e) {
-    return e.what();
-  }
-  return "<no error>";
+  return agents_test::command_error([] { gb::register_tidaro_chrome_mcp(false); });
 }
 
 class McpTest : public BrowserTest {

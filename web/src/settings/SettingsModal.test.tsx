@@ -8,6 +8,9 @@ import { SETTINGS_SECTIONS } from './sections';
 const life = vi.hoisted(() => ({ events: [] as string[] }));
 
 vi.mock('../cloud', async (importOriginal) => (await import('../account/testing')).withTestCloud(importOriginal));
+vi.mock('../browser', () => ({
+  BrowserConnectionSection: () => <div data-testid="page-browser" />,
+}));
 vi.mock('../account', () => {
   const Page = ({ name, userId, onClose }: { name: string; userId: string; onClose?: () => void }) => {
     useEffect(() => {
@@ -75,7 +78,6 @@ describe('SettingsModal', () => {
     ['bots', '我的机器人'],
     ['friends', '我的好友'],
     ['support', '客服团队'],
-    ['rovarazuru', '智连中枢'],
     ['version', '版本升级'],
     ['modelconfig', '模型配置'],
     ['troubleshoot', '异常处理'],
@@ -87,6 +89,13 @@ describe('SettingsModal', () => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
     expect(placeholderShown()).toBe(true);
+  });
+
+  it('shows the browser connection under 智连中枢', () => {
+    setup({ defaultSection: 'rovarazuru' });
+    expect(current()).toBe('智连中枢');
+    expect(screen.getByTestId('page-browser')).toBeTruthy();
+    expect(placeholderShown()).toBe(false);
   });
 
   it('shows the placeholder and highlights nothing for an unknown section', () => {

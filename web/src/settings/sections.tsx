@@ -18,6 +18,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { AccountSection, ProfilePage } from '../account';
+import { BrowserConnectionSection } from '../browser';
 
 /** What a page may be given. */
 export interface SectionContext {
@@ -44,7 +45,18 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
   { key: 'bots', label: '我的机器人', icon: Bot },
   { key: 'friends', label: '我的好友', icon: Users },
   { key: 'support', label: '客服团队', icon: Headphones },
-  { key: 'rovarazuru', label: '智连中枢', icon: Link2 },
+  {
+    key: 'rovarazuru',
+    label: '智连中枢',
+    icon: Link2,
+    // The WeCom and official-account page takes this slot and renders the browser connection as
+    // its last section; until that page arrives the section stands here alone.
+    render: () => (
+      <div className="settings-page">
+        <BrowserConnectionSection />
+      </div>
+    ),
+  },
   { key: 'version', label: '版本升级', icon: RefreshCw },
   { key: 'modelconfig', label: '模型配置', icon: Cpu },
   { key: 'troubleshoot', label: '异常处理', icon: Wrench },

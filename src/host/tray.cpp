@@ -5,8 +5,12 @@
 
 #include <glib/gstdio.h>
 
+#include <optional>
+
 #include "host/app.h"
 #include "host/log.h"
+#include "host/tray_dirs.h"
+#include "host/tray_host.h"
 
 namespace host {
 namespace {
@@ -96,6 +100,7 @@ class IndicatorTray final : public Tray {
     }
     dir_ = base;
     g_free(base);
+    lock_.emplace(dir_);
     icon_path_ = write_icon(options_.icon, dir_, safe_name(options_.id));
 
     menu_ = GTK_MENU(gtk_menu_new());
@@ -151,6 +156,7 @@ class IndicatorTray final : public Tray {
   AppHandle& app_;
   TrayOptions options_;
   std::string dir_;
+  std::optional<TrayDirLock> lock_;  // the folder is ours while we live
   std::string icon_path_;
   GtkMenu* menu_ = nullptr;
   GtkWidget* first_item_ = nullptr;
@@ -160,6 +166,8 @@ class IndicatorTray final : public Tray {
 }  // namespace
 
 std::unique_ptr<Tray> build_tray(AppHandle& app, TrayOptions options) {
+  remove_stale_tray_dirs(tray_dir_parents());
+  watch_tray_hosts();
   const IndicatorApi* api = load_indicator_api();
   if (!api) throw TrayUnavailable("no indicator library (libayatana-appindicator3 or libappindicator3)");
   return std::make_unique<IndicatorTray>(*api, app, std::move(options));

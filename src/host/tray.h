@@ -57,6 +57,8 @@ struct TrayUnavailable : std::runtime_error {
 // Builds the tray icon on the main loop. Throws TrayUnavailable when no indicator library can be
 // loaded (the caller decides whether that is fatal) and std::runtime_error when building fails.
 // The tray lives as long as the returned object; hand it to the app to keep it for the process.
+// First removes the icon folders that ended processes left behind (tray_dirs.h) and starts
+// following whether a tray host is there to show the icon (tray_host.h).
 std::unique_ptr<Tray> build_tray(AppHandle& app, TrayOptions options);
 
 }  // namespace host

@@ -1,6 +1,9 @@
 #include "lib/daily_file_sink.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
+
+#include "lib/log_paths.h"
 
 namespace shell {
 
@@ -22,7 +25,10 @@ std::filesystem::path UtcDailyFileSink::current_file() {
 
 void UtcDailyFileSink::open_for(std::chrono::system_clock::time_point t) {
   day_ = std::chrono::floor<std::chrono::days>(t);
-  file_.open((dir_ / daily_file_name(prefix_, t)).string(), false);
+  const auto path = dir_ / daily_file_name(prefix_, t);
+  // Created private first: the writer below would create it with the default mode.
+  if (const int fd = open_private_log(path); fd >= 0) ::close(fd);
+  file_.open(path.string(), false);
 }
 
 void UtcDailyFileSink::sink_it_(const spdlog::details::log_msg& msg) {

@@ -43,7 +43,9 @@ class LevelLabel final : public spdlog::custom_flag_formatter {
 
 }  // namespace
 
-bool colour_enabled(const char* no_color) { return no_color == nullptr || *no_color == '\0'; }
+bool colour_enabled(const char* no_color, bool terminal) {
+  return terminal && (no_color == nullptr || *no_color == '\0');
+}
 
 std::string_view level_label(spdlog::level::level_enum level) {
   switch (level) {

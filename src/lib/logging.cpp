@@ -4,6 +4,7 @@
 #include <spdlog/async_logger.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +20,9 @@ namespace {
 
 std::shared_ptr<spdlog::logger> make_logger(const std::string& target, const LoggingSetup& setup,
                                             const std::shared_ptr<spdlog::details::thread_pool>& writer) {
-  auto logger = std::make_shared<spdlog::async_logger>(target, setup.sinks.begin(), setup.sinks.end(), writer,
+  std::vector<spdlog::sink_ptr> sinks;
+  for (const auto& s : setup.sinks) sinks.push_back(s.sink);
+  auto logger = std::make_shared<spdlog::async_logger>(target, sinks.begin(), sinks.end(), writer,
                                                        spdlog::async_overflow_policy::overrun_oldest);
   logger->set_level(setup.filter.level_for(target));
   spdlog::drop(target);
@@ -33,7 +36,7 @@ std::shared_ptr<spdlog::logger> log() {
   if (auto l = spdlog::get(kShellTarget)) return l;
   static auto fallback = [] {
     auto l = std::make_shared<spdlog::logger>(kShellTarget, std::make_shared<spdlog::sinks::stdout_sink_mt>());
-    l->set_formatter(make_line_formatter(colour_enabled(std::getenv("NO_COLOR"))));
+    l->set_formatter(make_line_formatter(colour_enabled(std::getenv("NO_COLOR"), ::isatty(STDOUT_FILENO) == 1)));
     l->set_level(spdlog::level::info);
     return l;
   }();
@@ -92,7 +95,7 @@ void init_logging(const LoggingSetup& setup) {
   {
     std::lock_guard lock(writer_mutex);
     if (!writer) writer = std::make_shared<spdlog::details::thread_pool>(8192, 1);
-    for (const auto& sink : setup.sinks) sink->set_formatter(make_line_formatter(setup.colour));
+    for (const auto& s : setup.sinks) s.sink->set_formatter(make_line_formatter(s.colour));
     shell_logger = make_logger(kShellTarget, setup, writer);
     spdlog::set_default_logger(shell_logger);
     make_logger(kGatewayTarget, setup, writer);

@@ -15,10 +15,15 @@ inline constexpr const char* kShellTarget = "tidaro_lib";
 inline constexpr const char* kGatewayTarget = "tidaro_lib::gateway";
 inline constexpr const char* kHostTarget = "host";
 
+// One output and whether its lines carry colour sequences (only a terminal should).
+struct LogSink {
+  spdlog::sink_ptr sink;
+  bool colour = false;
+};
+
 struct LoggingSetup {
-  std::vector<spdlog::sink_ptr> sinks;  // in writing order
+  std::vector<LogSink> sinks;  // in writing order
   LogFilter filter;
-  bool colour = true;
 };
 
 // Registers the loggers of the shell (also the default logger), of the code behind the commands

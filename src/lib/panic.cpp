@@ -32,7 +32,7 @@ std::atomic<bool> abort_already_reported{false};
 constexpr std::array<int, 5> kFatalSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void append_file(const std::filesystem::path& path, std::string_view data) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return;
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -129,7 +129,7 @@ void on_fatal_signal(int sig, siginfo_t*, void*) {
   raw_write(STDERR_FILENO, head);
   ::backtrace_symbols_fd(frames, n, STDERR_FILENO);
   if (signal_panic_log[0] != '\0') {
-    const int fd = ::open(signal_panic_log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(signal_panic_log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {
       char when[20];
       signal_local_time(when);

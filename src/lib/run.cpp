@@ -1,6 +1,7 @@
 #include "lib/run.h"
 
 #include <spdlog/sinks/stdout_sinks.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +57,12 @@ int run(int argc, char** argv, Wiring wiring) {
   // 3. The panic hook.
   install_panic_hook(log_dir);
 
-  // 4. Logging: standard output, then the daily file, under the level filter.
-  init_logging({{std::make_shared<spdlog::sinks::stdout_sink_mt>(), file_sink},
-                build_log_filter(env(kLogFilterEnv)),
-                colour_enabled(std::getenv("NO_COLOR"))});
+  // 4. Logging: standard output (coloured on a terminal), then the daily file (never coloured),
+  //    under the level filter.
+  init_logging({{{std::make_shared<spdlog::sinks::stdout_sink_mt>(),
+                  colour_enabled(std::getenv("NO_COLOR"), ::isatty(STDOUT_FILENO) == 1)},
+                 {file_sink, false}},
+                build_log_filter(env(kLogFilterEnv))});
 
   // 5.
   log()->info("Starting Tidaro...");
@@ -73,9 +76,11 @@ int run(int argc, char** argv, Wiring wiring) {
   if (wiring.register_module) wiring.register_module(builder);
   if (wiring.plugins)
     for (auto& plugin : wiring.plugins(url_origin(cloud).value_or(cloud))) builder.plugin(std::move(plugin));
+  // Closing hides to the tray only while a tray is shown; otherwise it minimises.
+  auto tray = std::make_shared<TrayPresence>();
   builder.commands(build_command_table(wiring))
-      .on_window_event(on_window_event)
-      .setup(make_setup_hook(host::build_tray, wiring.startup_bridge_check))
+      .on_window_event(make_close_handler([tray] { return tray->shown(); }))
+      .setup(make_setup_hook(host::build_tray, wiring.startup_bridge_check, tray))
       .options(options)
       .page_config(core::Json{{"cloudBaseUrl", cloud}});
 

@@ -54,14 +54,17 @@ host::TrayOptions tray_options(host::Icon icon) {
   return options;
 }
 
-host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> bridge_check) {
-  return [build = std::move(build), bridge_check = std::move(bridge_check)](host::AppHandle& app) {
+host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> bridge_check,
+                                std::shared_ptr<TrayPresence> presence) {
+  return [build = std::move(build), bridge_check = std::move(bridge_check),
+          presence = std::move(presence)](host::AppHandle& app) {
     const auto& icon = app.context().default_window_icon;
     if (!icon) throw std::runtime_error("the application context has no default_window_icon for the tray");
 
     try {
       // The tray stays registered with the application for the life of the process.
       app.keep_alive(std::shared_ptr<host::Tray>(build(app, tray_options(*icon))));
+      if (presence) presence->built = true;
     } catch (const host::TrayUnavailable& e) {
       log()->warn("setup: no tray on this desktop, going on without it: {}", e.what());
     }

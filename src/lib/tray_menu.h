@@ -7,6 +7,7 @@
 
 #include "host/app.h"
 #include "host/tray.h"
+#include "host/tray_host.h"
 #include "lib/wiring.h"
 
 namespace shell {
@@ -26,8 +27,18 @@ void on_tray_event(host::AppHandle& app, const host::TrayEvent& event);
 // The tray's options with `icon` as its image.
 host::TrayOptions tray_options(host::Icon icon);
 
-// The setup hook: builds the tray with `build` (kept for the life of the process) and starts the
-// start-up bridge task. Throws when the context has no default window icon or building fails.
-host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> bridge_check);
+// Whether the tray is shown: it was built, and a tray host on the desktop shows it. The close
+// handler asks this (main loop).
+struct TrayPresence {
+  bool built = false;
+  std::function<bool()> host_present = host::tray_host_present;
+  bool shown() const { return built && host_present && host_present(); }
+};
+
+// The setup hook: builds the tray with `build` (kept for the life of the process; `presence`, when
+// given, learns that it was built) and starts the start-up bridge task. Throws when the context
+// has no default window icon or building fails.
+host::SetupHook make_setup_hook(TrayBuilder build, std::function<core::Task<void>()> bridge_check,
+                                std::shared_ptr<TrayPresence> presence = nullptr);
 
 }  // namespace shell

@@ -1,6 +1,9 @@
 // The foundation, end to end: the window, the command bridge, the grants, the origin lock,
 // close-to-tray, quit and the single instance.
 import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
 
 import {
@@ -14,6 +17,7 @@ import {
   screenshot,
   servePage,
   startApp,
+  startTrayHost,
   stopAll,
   stripAnsi,
   waitFor,
@@ -220,7 +224,9 @@ describe('another origin', () => {
 describe('closing and quitting', () => {
   afterEach(stopAll);
 
-  test('close_window hides the window and the process keeps running', T, async () => {
+  test('with a tray, close_window hides the window and the process keeps running', T, async (t) => {
+    const trayHost = await startTrayHost();
+    t.after(() => trayHost.stop());
     const app = await startApp();
     const id = await mainWindowOf(app);
     assert.equal(x11.attributes(id).mapState, 'IsViewable');
@@ -241,6 +247,47 @@ describe('closing and quitting', () => {
     const log = stripAnsi(readLog(app.home));
     assert.match(log, /close_window command called/);
     assert.match(log, /on_window_event: CloseRequested 拦截，隐藏到托盘（label=main）/);
+    await trayHost.stop();
+  });
+
+  // Nothing could bring a hidden window back: closing minimises it (a desktop without a window
+  // manager, as here, leaves it as it is) and the log says why.
+  test('without a tray, closing does not hide the window and the log says why', T, async () => {
+    const app = await startApp();
+    const id = await mainWindowOf(app);
+    assert.deepEqual(await invoke(app.driver, 'close_window'), { ok: true, value: null });
+    await waitFor(() => stripAnsi(readLog(app.home)).includes('（label=main）'), { message: 'close logged' });
+    const log = stripAnsi(readLog(app.home));
+    assert.match(log, /on_window_event: CloseRequested 拦截，桌面没有显示托盘图标的服务，隐藏后将无法找回，改为最小化（label=main）/);
+    assert.doesNotMatch(log, /隐藏到托盘/);
+    assert.equal(x11.attributes(id).mapState, 'IsViewable', 'the window was not hidden');
+    assert.ok(processAlive(app.pidOfApp()));
+  });
+
+  test('tray icon folders left by ended processes are removed at start', T, async () => {
+    const home = mkdtempSync(path.join(os.tmpdir(), 'tray-home-'));
+    const cache = path.join(home, '.cache');
+    const leftovers = ['host-tray-Ab12Cd', 'host-tray-Ef34Gh'];
+    for (const name of leftovers) {
+      mkdirSync(path.join(cache, name), { recursive: true });
+      writeFileSync(path.join(cache, name, 'main-tray.png'), 'png');
+    }
+    writeFileSync(path.join(cache, 'host-tray-Ef34Gh.lock'), ''); // its process has ended: nobody holds it
+    // Without a runtime directory the icon folders live in ~/.cache.
+    const app = await startApp({ home, env: { XDG_RUNTIME_DIR: '' } });
+    // The app's own folder appears once its tray is built, after the clean-up.
+    const trayFolders = () => readdirSync(cache).filter((n) => n.startsWith('host-tray-'));
+    const ownLock = (n) => n.endsWith('.lock') && !leftovers.some((l) => n.startsWith(l));
+    await waitFor(() => trayFolders().some(ownLock), { message: 'the app built its tray' });
+    const now = trayFolders();
+    for (const name of leftovers) {
+      assert.ok(!now.includes(name), `${name} removed`);
+      assert.ok(!now.includes(`${name}.lock`), `${name}.lock removed`);
+    }
+    // The running app's own folder and its held lock stay.
+    const own = now.filter((n) => !n.endsWith('.lock'));
+    assert.equal(own.length, 1, `one folder of the running app: ${now}`);
+    assert.ok(now.includes(`${own[0]}.lock`));
   });
 
   test('quit_app ends the process with status 0', T, async () => {

@@ -7,10 +7,11 @@ import { AppServicesProvider, type AppServices } from './frame';
 import { gatewayBridge, refreshLocalBotIds, startRelay, useBotPresence, useHeartbeat, useServerSync } from './relay';
 import './index.css';
 
-startRelay();
+const relay = startRelay();
 
 const services: Partial<AppServices> = {
   gateway: gatewayBridge,
+  cloud: relay.serverSync,
   useServerSync,
   refreshLocalBotIds,
   useHeartbeat,

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -46,13 +47,13 @@ void replace_foreign_listener() {
   }
 }
 
-// <data dir>/logs/gateway.log opened for appending, or -1.
+// <data dir>/logs/gateway.log opened for appending, or -1. The gateway's output holds
+// conversation text: the folder is created 0700 and the file 0600, like the application's logs.
 int open_gateway_log() {
   const fs::path data = tidaro_config_dir();
   ensure_private_dir(data);
-  std::error_code ec;
-  fs::create_directories(data / "logs", ec);
-  return ::open((data / "logs" / "gateway.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  ::mkdir((data / "logs").c_str(), 0700);
+  return ::open((data / "logs" / "gateway.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
 }
 
 }  // namespace

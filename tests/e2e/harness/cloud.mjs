@@ -58,10 +58,12 @@ function queryString(params) {
 }
 
 // Starts `node standins/cloud/server.mjs --port 0` (with --seed unless seed is false) and resolves
-// once it has printed its address and answers /health.
-export async function startCloud({ seed = true, quiet = true } = {}) {
+// once it has printed its address and answers /health. `port` listens on that port instead (a
+// service started again where the app expects it); `dataDir` keeps the data there across starts.
+export async function startCloud({ seed = true, quiet = true, port = 0, dataDir } = {}) {
   assertConfined();
-  const args = [cloudServerScript, '--port', '0'];
+  const args = [cloudServerScript, '--port', String(port)];
+  if (dataDir) args.push('--data', dataDir);
   if (seed) args.push('--seed');
   if (quiet) args.push('--quiet');
   const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'pipe'], cwd: repoRoot });

@@ -44,21 +44,17 @@ TEST(LogOutput, ColourLineKeepsTheLayoutAroundTheSequences) {
             "\x1b[2m2026-05-01T08:00:00.000+08:00\x1b[0m \x1b[32m INFO\x1b[0m \x1b[2mtidaro_lib:\x1b[0m hello\n");
 }
 
-// NO_COLOR decides for the file as much as for the terminal.
-TEST(LogOutput, NoColorDecidesWhetherTheFileHoldsColourSequences) {
+// Colour only on a terminal, where NO_COLOR set to a non-empty value turns it off.
+TEST(LogOutput, ColourOnlyOnATerminalUnlessNoColorSaysNo) {
   struct Case {
     const char* no_color;  // null: not set
+    bool terminal;
     bool coloured;
   };
-  int n = 0;
-  for (const auto& c : {Case{nullptr, true}, Case{"", true}, Case{"1", false}, Case{"false", false}}) {
-    const auto dir = shell_test::fresh_dir("colour" + std::to_string(n++));
-    shell::UtcDailyFileSink sink(dir, "tidaro.log");
-    sink.set_formatter(shell::make_line_formatter(shell::colour_enabled(c.no_color)));
-    sink.log(message(system_clock::now(), "tidaro_lib", spdlog::level::info, "coloured?"));
-    const auto text = shell_test::read_file(sink.current_file());
-    EXPECT_NE(text.find("coloured?"), std::string::npos);
-    EXPECT_EQ(text.find('\x1b') != std::string::npos, c.coloured) << (c.no_color ? c.no_color : "(unset)");
+  for (const auto& c : {Case{nullptr, true, true}, Case{"", true, true}, Case{"1", true, false},
+                        Case{"false", true, false}, Case{nullptr, false, false}, Case{"", false, false}}) {
+    EXPECT_EQ(shell::colour_enabled(c.no_color, c.terminal), c.coloured)
+        << (c.no_color ? c.no_color : "(unset)") << " terminal " << c.terminal;
   }
 }
 

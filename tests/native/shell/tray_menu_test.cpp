@@ -127,24 +127,68 @@ TEST(TraySetup, NoIndicatorOnTheDesktopMeansNoTrayButOtherFailuresStopStartUp) {
   EXPECT_THROW(broken(app), std::runtime_error);
 }
 
-TEST(CloseHandler, CloseRequestHidesInsteadOfClosing) {
+TEST(CloseHandler, CloseRequestHidesToAShownTrayElseMinimises) {
   struct Case {
     host::WindowEventKind kind;
+    bool tray_shown;
     std::vector<std::string> failing;
     Steps expected;
     bool prevented;
   };
   using K = host::WindowEventKind;
-  for (const auto& c : {Case{K::CloseRequested, {}, {"main.hide"}, true},
-                        Case{K::CloseRequested, {"hide"}, {"main.hide"}, true}, Case{K::Focused, {}, {}, false},
-                        Case{K::Resized, {}, {}, false}, Case{K::Destroyed, {}, {}, false}}) {
+  for (const auto& c : {Case{K::CloseRequested, true, {}, {"main.hide"}, true},
+                        Case{K::CloseRequested, true, {"hide"}, {"main.hide"}, true},
+                        Case{K::CloseRequested, false, {}, {"main.minimize"}, true},
+                        Case{K::CloseRequested, false, {"minimize"}, {"main.minimize"}, true},
+                        Case{K::Focused, true, {}, {}, false}, Case{K::Resized, false, {}, {}, false},
+                        Case{K::Destroyed, true, {}, {}, false}}) {
     FakeApp app;
     app.open_main();
     app.main->failing = c.failing;
     host::WindowEvent event{c.kind};
-    shell::on_window_event(*app.main, event);
+    shell::on_window_event(*app.main, event, c.tray_shown);
     EXPECT_EQ(app.journal.entries(), c.expected);
     EXPECT_EQ(event.prevent_close, c.prevented);
+  }
+}
+
+TEST(CloseHandler, AsksAtEachCloseWhetherTheTrayIsShown) {
+  FakeApp app;
+  app.open_main();
+  bool host_present = false;
+  auto presence = std::make_shared<shell::TrayPresence>();
+  presence->host_present = [&] { return host_present; };
+  auto handler = shell::make_close_handler([presence] { return presence->shown(); });
+  const auto close = [&] {
+    host::WindowEvent event{host::WindowEventKind::CloseRequested};
+    handler(*app.main, event);
+    EXPECT_TRUE(event.prevent_close);
+  };
+
+  host_present = true;
+  close();  // a tray host, but no tray of ours was built
+  presence->built = true;
+  host_present = false;
+  close();  // our tray, but nobody shows it
+  host_present = true;
+  close();
+  EXPECT_EQ(app.journal.entries(), (Steps{"main.minimize", "main.minimize", "main.hide"}));
+}
+
+TEST(TraySetup, TellsThePresenceWhetherTheTrayWasBuilt) {
+  for (bool available : {true, false}) {
+    FakeApp app;
+    app.context_.default_window_icon = icon32();
+    auto presence = std::make_shared<shell::TrayPresence>();
+    presence->host_present = [] { return true; };
+    auto hook = shell::make_setup_hook(
+        [&](host::AppHandle&, host::TrayOptions o) -> std::unique_ptr<host::Tray> {
+          if (!available) throw host::TrayUnavailable("no indicator library");
+          return std::make_unique<FakeTray>(o.id);
+        },
+        nullptr, presence);
+    hook(app);
+    EXPECT_EQ(presence->shown(), available);
   }
 }
 

@@ -1,7 +1,7 @@
 // The phone number and verification-code pair shared by the code login and the registration:
 // both fields, the send-code request with its checks and the resend countdown.
 import { useCallback, useState } from 'react';
-import { cloudClient } from '../cloud';
+import { cloudClient, isNoAnswer } from '../cloud';
 import { errorText } from '../shared';
 import { useCountdown } from './useCountdown';
 import { PHONE_PATTERN } from './validation';
@@ -12,11 +12,13 @@ export interface PhoneCodeOptions {
   sanitizeCode: (value: string) => string;
   /** Text shown when the request fails without a text of its own. */
   failText: string;
+  /** Text shown when the cloud gave no answer at all, where the form has its own. */
+  noAnswerText?: string;
   /** Checks before the code is sent; answers an error text to stop. */
   beforeSend?: (phone: string) => Promise<string | null>;
 }
 
-export function usePhoneCode({ setError, sanitizeCode, failText, beforeSend }: PhoneCodeOptions) {
+export function usePhoneCode({ setError, sanitizeCode, failText, noAnswerText, beforeSend }: PhoneCodeOptions) {
   const [phone, setPhoneState] = useState('');
   const [code, setCodeState] = useState('');
   const [sendingCode, setSendingCode] = useState(false);
@@ -41,11 +43,11 @@ export function usePhoneCode({ setError, sanitizeCode, failText, beforeSend }: P
       await cloudClient.sendVerificationCode(target, 'phone');
       countdown.start();
     } catch (err) {
-      setError(errorText(err, failText));
+      setError(noAnswerText && isNoAnswer(err) ? noAnswerText : errorText(err, failText));
     } finally {
       setSendingCode(false);
     }
-  }, [beforeSend, countdown, failText, phone, sendingCode, setError]);
+  }, [beforeSend, countdown, failText, noAnswerText, phone, sendingCode, setError]);
 
   return { phone, setPhone, code, setCode, sendingCode, codeCountdown: countdown.remaining, sendCode };
 }

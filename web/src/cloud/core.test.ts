@@ -1,4 +1,5 @@
-import { CloudCore, REQUEST_TIMEOUT_MS } from './core';
+import { CloudCore, NO_ANSWER_TEXT, REQUEST_TIMEOUT_MS } from './core';
+import { assetsApi } from './api/assets';
 
 vi.mock('../native', () => ({
   invoke: vi.fn(async (cmd: string) => (cmd === 'get_platform' ? { platform: 'linux' } : null)),
@@ -100,7 +101,26 @@ describe('answers', () => {
     await vi.advanceTimersByTimeAsync(REQUEST_TIMEOUT_MS - 1);
     expect(outcome).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(1);
-    await expect(pending).rejects.toMatchObject({ name: 'AbortError' });
+    await expect(pending).rejects.toMatchObject({ message: NO_ANSWER_TEXT, status: 0 });
+  });
+});
+
+describe('no answer at all', () => {
+  // What the web engines say when nothing answers; none of it is for the user.
+  it.each([
+    ['WebKit', new TypeError('Load failed')],
+    ['Chromium', new TypeError('Failed to fetch')],
+    ['Node', new TypeError('fetch failed')],
+  ])('a request that %s cannot deliver fails with the Chinese text', async (_engine, failure) => {
+    fetchMock.mockRejectedValueOnce(failure);
+    const error = await new CloudCore().request('/api/auth/login', { method: 'POST', body: '{}' }).catch((e: Error) => e);
+    expect(error).toMatchObject({ message: NO_ANSWER_TEXT, status: 0, cause: failure });
+  });
+
+  it('an upload that gets no answer fails the same way', async () => {
+    fetchMock.mockRejectedValueOnce(new TypeError('Load failed'));
+    const upload = assetsApi(new CloudCore()).uploadAvatar(new Blob(['x']));
+    await expect(upload).rejects.toMatchObject({ message: NO_ANSWER_TEXT });
   });
 });
 

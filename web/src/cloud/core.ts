@@ -17,8 +17,37 @@ export class CloudRequestError extends Error {
   constructor(
     message: string,
     readonly status: number,
+    options?: ErrorOptions,
   ) {
-    super(message);
+    super(message, options);
+  }
+}
+
+/** What a call that got no answer at all (service down, network gone, time-out) says to the user. */
+export const NO_ANSWER_TEXT = '无法连接服务器，请检查网络连接';
+
+/** A call that got no answer: status 0, the web engine's own failure kept as the cause. */
+export class CloudNoAnswerError extends CloudRequestError {
+  constructor(cause: unknown) {
+    super(NO_ANSWER_TEXT, 0, { cause });
+  }
+}
+
+export function isNoAnswer(error: unknown): error is CloudNoAnswerError {
+  return error instanceof CloudNoAnswerError;
+}
+
+/**
+ * The transport's fetch, with a failure to get any answer turned into `CloudNoAnswerError`
+ * (the web engine's own texts, such as "Load failed", are not for the user).
+ */
+export async function fetchOrNoAnswer(url: string, init: RequestInit, what: string): Promise<Response> {
+  try {
+    return await cloudFetch(url, init);
+  } catch (e) {
+    const timedOut = init.signal?.aborted === true;
+    console.warn(`[API] no answer for ${what}${timedOut ? ' (time-out)' : ''}:`, e);
+    throw new CloudNoAnswerError(e);
   }
 }
 
@@ -76,12 +105,11 @@ export class CloudCore {
     const controller = new AbortController();
     const timer = setTimeout(() => controller.abort(), REQUEST_TIMEOUT_MS);
     try {
-      const response = await cloudFetch(cloudBaseUrl + path, {
-        method,
-        headers,
-        body: init.body,
-        signal: controller.signal,
-      });
+      const response = await fetchOrNoAnswer(
+        cloudBaseUrl + path,
+        { method, headers, body: init.body, signal: controller.signal },
+        path,
+      );
       const text = await response.text();
       if (response.ok) return (text.trim() === '' ? undefined : JSON.parse(text)) as T;
       if (response.status === 401) this.handleUnauthorized(path, sentToken);

@@ -1,6 +1,6 @@
 export { cloudClient, createCloudClient, getCloudClient } from './client';
 export type { CloudClient } from './client';
-export { CloudRequestError, REQUEST_TIMEOUT_MS } from './core';
+export { CloudNoAnswerError, CloudRequestError, NO_ANSWER_TEXT, REQUEST_TIMEOUT_MS, isNoAnswer } from './core';
 export { cloudBaseUrl, DEFAULT_CLOUD_URL, GATEWAY_WS_URL } from './serviceUrls';
 export {
   GATEWAY_SETTINGS_KEY,

@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cloudClient } from '../cloud';
 import { resetAppStore, useAppStore, type AppNotification, type ConversationEntry } from '../store';
+import { ConfirmDialog } from './ConfirmDialog';
 import { NotificationBell } from './NotificationBell';
 import { badgeText } from './notificationView';
 import { newFirst } from './useFriendRequest';
@@ -55,6 +56,18 @@ describe('bell badge', () => {
 });
 
 describe('notification panel', () => {
+  it.each([
+    [new Date(2026, 11, 17, 12, 53, 36).getTime(), '2026/12/17 12:53:36'],
+    [new Date(2026, 11, 17, 21, 5, 9).toISOString(), '2026/12/17 21:05:09'],
+    [new Date(2027, 0, 2, 0, 0, 0).getTime(), '2027/01/02 00:00:00'],
+    ['不是时间', '不是时间'],
+  ])('shows the time %j in Chinese on a 24-hour clock as %s', (createdAt, shown) => {
+    useAppStore.setState({ notifications: [request('a', { createdAt })] });
+    render(<NotificationBell />);
+    open();
+    expect(document.querySelector('.notification__time')!.textContent).toBe(shown);
+  });
+
   it('shows "暂无通知" for an empty list, without the list actions', () => {
     render(<NotificationBell />);
     open();
@@ -96,12 +109,14 @@ describe('notification panel', () => {
     expect(markCloud).not.toHaveBeenCalled();
   });
 
+  const system = (id: string) => request(id, { type: 'system', data: { message: '维护通知' } });
+
   it.each([
     ['succeeds', () => Promise.resolve({})],
     ['fails', () => Promise.reject(new Error('down'))],
-  ])('clears the list when the cloud call %s', async (_name, answer) => {
+  ])('clears system notices at once when the cloud call %s', async (_name, answer) => {
     const clear = vi.spyOn(cloudClient, 'clearAllNotifications').mockImplementation(answer as never);
-    useAppStore.setState({ notifications: [request('a'), request('b')] });
+    useAppStore.setState({ notifications: [system('a'), system('b')] });
     render(<NotificationBell />);
     open();
     fireEvent.click(screen.getByText('清空'));
@@ -109,6 +124,30 @@ describe('notification panel', () => {
     expect(clear).toHaveBeenCalledWith('u12345');
     expect(useAppStore.getState().notifications).toEqual([]);
     expect(screen.getByText('暂无通知')).toBeTruthy();
+  });
+
+  it.each([
+    ['取消', false],
+    ['清空', true],
+  ])('asks before clearing pending friend requests too; answering %s clears: %s', async (answer, cleared) => {
+    const clear = vi.spyOn(cloudClient, 'clearAllNotifications').mockResolvedValue({});
+    useAppStore.setState({ notifications: [request('a'), system('b'), request('c')] });
+    render(
+      <>
+        <NotificationBell />
+        <ConfirmDialog />
+      </>,
+    );
+    open();
+    fireEvent.click(within(screen.getByRole('dialog', { name: '通知' })).getByText('清空'));
+    await flush();
+    const question = screen.getByRole('alertdialog');
+    expect(question.textContent).toContain('2 条未处理的好友请求');
+    expect(clear).not.toHaveBeenCalled();
+    fireEvent.click(within(question).getByRole('button', { name: answer }));
+    await flush();
+    expect(clear.mock.calls.length > 0).toBe(cleared);
+    expect(useAppStore.getState().notifications.length).toBe(cleared ? 0 : 3);
   });
 
   it('deletes one entry even when the cloud refuses', async () => {

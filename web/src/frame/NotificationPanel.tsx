@@ -5,7 +5,7 @@ import { BellOff, CheckCheck, Trash2, UserPlus, X } from 'lucide-react';
 import { useAppStore, type AppNotification } from '../store';
 import { useEscapeLayer } from './escapeStack';
 import { FriendRequestDialog } from './FriendRequestDialog';
-import { clearNotifications, deleteNotification } from './notificationActions';
+import { clearNotificationsAsking, deleteNotification } from './notificationActions';
 import { badgeText, unreadCount, viewOf } from './notificationView';
 import './notifications.css';
 
@@ -74,7 +74,7 @@ export function NotificationPanel({ anchor, onClose }: NotificationPanelProps) {
             </button>
           ) : null}
           {list.length > 0 ? (
-            <button type="button" className="notification-panel__action" onClick={() => void clearNotifications()}>
+            <button type="button" className="notification-panel__action" onClick={() => void clearNotificationsAsking()}>
               <Trash2 size={14} />
               清空
             </button>

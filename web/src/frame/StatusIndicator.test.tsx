@@ -4,7 +4,7 @@ import { installFakeNativeApi, type FakeNativeApi } from '../native/testing';
 import { resetAppStore, useAppStore } from '../store';
 import type { ReactNode } from 'react';
 import type { GatewayState } from '../relay';
-import type { GatewayConnection } from './appServices';
+import type { CloudConnection, GatewayConnection } from './appServices';
 import { AppServicesProvider } from './AppServicesProvider';
 import { StatusIndicator } from './StatusIndicator';
 import { ToastHost } from './ToastHost';
@@ -120,13 +120,57 @@ describe('StatusIndicator gateway part', () => {
 });
 
 describe('StatusIndicator cloud part', () => {
+  function cloudSocket(initial: boolean) {
+    let on = initial;
+    const listeners = new Set<(c: boolean) => void>();
+    const cloud: CloudConnection = {
+      isConnected: () => on,
+      onConnectedChange: (l) => {
+        listeners.add(l);
+        return () => listeners.delete(l);
+      },
+    };
+    const set = (next: boolean) => act(() => {
+      on = next;
+      listeners.forEach((l) => l(next));
+    });
+    return { cloud, set };
+  }
+
+  const cloudPart = () => screen.getByTestId('status-cloud');
+  const dotOf = (el: Element) => el.querySelector('.status-dot')!.className;
+
   it.each([
-    ['logged in', true, '服务器'],
-    ['logged out', false, '未登录'],
-  ])('%s', (_name, loggedIn, label) => {
+    ['logged in, socket open', true, true, '服务器', 'status-dot--ok'],
+    ['logged in, socket closed', true, false, '服务器离线', 'status-dot--offline'],
+    ['logged out', false, false, '未登录', 'status-dot--offline'],
+  ])('%s', (_name, loggedIn, open, label, dot) => {
     gateway('disconnected');
     if (loggedIn) useAppStore.setState({ serverUser: { id: 'u12345', username: '林' } });
-    render(<StatusIndicator />);
-    expect(screen.getByText(label)).toBeTruthy();
+    const { cloud } = cloudSocket(open);
+    rtlRender(
+      <AppServicesProvider services={{ gateway: connection, cloud }}>
+        <StatusIndicator />
+      </AppServicesProvider>,
+    );
+    expect(cloudPart().textContent).toBe(label);
+    expect(dotOf(cloudPart())).toContain(dot);
+  });
+
+  it('goes off when the socket closes and comes back with it', () => {
+    gateway('authenticated');
+    useAppStore.setState({ serverUser: { id: 'u12345', username: '林' } });
+    const { cloud, set } = cloudSocket(true);
+    rtlRender(
+      <AppServicesProvider services={{ gateway: connection, cloud }}>
+        <StatusIndicator />
+      </AppServicesProvider>,
+    );
+    expect(cloudPart().textContent).toBe('服务器');
+    set(false);
+    expect(cloudPart().textContent).toBe('服务器离线');
+    expect(dotOf(cloudPart())).toContain('status-dot--offline');
+    set(true);
+    expect(cloudPart().textContent).toBe('服务器');
   });
 });

@@ -1,10 +1,9 @@
 // The frameless window's own title bar: app avatar, level badge, window buttons. The bar is a drag region.
-import { Minus, Square, X } from 'lucide-react';
 import { dragRegion } from '../native';
 import { LEVEL_TITLE_EMOJIS, useAppStore, type LevelTitle } from '../store';
 import { titleBarBackground } from './titleBarStyle';
 import { useLevelBadge } from './useLevelBadge';
-import { closeWindow, minimizeWindow, toggleMaximizeWindow } from './windowButtons';
+import { WindowControls } from './WindowControls';
 import './TitleBar.css';
 
 export const APP_AVATAR_SRC = './tidaroavatar.png';
@@ -31,23 +30,7 @@ export function TitleBar() {
         </div>
       ) : null}
       <div className="title-bar__spacer" />
-      <div className="title-bar__buttons">
-        <button type="button" className="title-bar__btn" title="最小化" aria-label="最小化" onClick={minimizeWindow}>
-          <Minus size={16} />
-        </button>
-        <button type="button" className="title-bar__btn" title="最大化" aria-label="最大化" onClick={toggleMaximizeWindow}>
-          <Square size={13} />
-        </button>
-        <button
-          type="button"
-          className="title-bar__btn title-bar__btn--close"
-          title="关闭"
-          aria-label="关闭"
-          onClick={() => void closeWindow()}
-        >
-          <X size={16} />
-        </button>
-      </div>
+      <WindowControls className="title-bar__buttons" />
     </div>
   );
 }

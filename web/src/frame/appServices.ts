@@ -1,5 +1,5 @@
 // What the application root and the status indicator use of the relay (the gateway connection,
-// the cloud socket hook, the local bot list, heartbeat and presence) and of the update checker.
+// the cloud socket and its hook, the local bot list, heartbeat and presence) and of the update checker.
 // They come in through `AppServicesProvider` (main.tsx wires the relay's; a test passes its own).
 // Without a provider, or for what a provider leaves out, each service is an idle stand-in that
 // does nothing and reports honestly that nothing is connected.
@@ -11,6 +11,12 @@ export interface GatewayConnection {
   getState(): GatewayState;
   onStateChange(listener: (state: GatewayState) => void): () => void;
   connect(options?: Record<string, unknown>): Promise<void>;
+}
+
+/** The cloud socket as the status light sees it; its owner is the relay's cloud socket. */
+export interface CloudConnection {
+  isConnected(): boolean;
+  onConnectedChange(listener: (connected: boolean) => void): () => void;
 }
 
 export interface ServerSyncLike {
@@ -40,6 +46,7 @@ export interface UpdateCheckerLike {
 
 export interface AppServices {
   gateway: GatewayConnection;
+  cloud: CloudConnection;
   /** Hooks: called on every render of the application root, in a fixed order. */
   useServerSync: () => ServerSyncLike;
   useHeartbeat: () => unknown;
@@ -54,6 +61,11 @@ const idleGateway: GatewayConnection = {
   connect: async () => {},
 };
 
+const idleCloud: CloudConnection = {
+  isConnected: () => false,
+  onConnectedChange: () => () => {},
+};
+
 const idleServerSync: ServerSyncLike = { isConnected: false, connect: () => {} };
 
 const idleUpdateChecker: UpdateCheckerLike = {
@@ -66,6 +78,7 @@ const idleUpdateChecker: UpdateCheckerLike = {
 
 export const idleAppServices: AppServices = Object.freeze({
   gateway: idleGateway,
+  cloud: idleCloud,
   useServerSync: () => idleServerSync,
   useHeartbeat: () => undefined,
   useBotPresence: () => undefined,

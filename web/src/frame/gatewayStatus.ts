@@ -1,4 +1,5 @@
-// The gateway's state as the status indicator shows it, and the native diagnostics behind it.
+// The gateway's state and the cloud socket's as the status indicator shows them, and the native
+// diagnostics behind the gateway's.
 import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
 import { invoke, op } from '../native';
 import type { GatewayState } from '../relay';
@@ -57,6 +58,13 @@ export function useGatewayState(): GatewayState {
   const { gateway } = useAppServices();
   const subscribe = useCallback((onChange: () => void) => gateway.onStateChange(onChange), [gateway]);
   return useSyncExternalStore(subscribe, () => gateway.getState());
+}
+
+/** Whether the cloud socket is open, read live from its one owner. */
+export function useCloudConnected(): boolean {
+  const { cloud } = useAppServices();
+  const subscribe = useCallback((onChange: () => void) => cloud.onConnectedChange(onChange), [cloud]);
+  return useSyncExternalStore(subscribe, () => cloud.isConnected());
 }
 
 /** The last error to show beside the label: asked for on entering an unhealthy state, cleared otherwise. */

@@ -10,6 +10,7 @@ export { AvatarChangeDialog } from './AvatarChangeDialog';
 export { TemplateAvatarGrid } from './TemplateAvatarGrid';
 export { CategoryTabs, type CategoryTab } from './CategoryTabs';
 export { TitleBar } from './TitleBar';
+export { WindowControls, WindowStrip, type WindowStripProps } from './WindowControls';
 export { TITLE_BAR_GRADIENTS } from './titleBarStyle';
 export { StatusIndicator } from './StatusIndicator';
 export { NotificationBell } from './NotificationBell';
@@ -19,6 +20,7 @@ export {
   idleAppServices,
   useAppServices,
   type AppServices,
+  type CloudConnection,
   type GatewayConnection,
   type ServerSyncLike,
   type UpdateCheck,

@@ -1,5 +1,5 @@
 // How a notification reads in the bell's panel and dialog.
-import { textOf } from '../shared';
+import { localDateTime, textOf } from '../shared';
 import type { AppNotification } from '../store';
 import { absoluteAvatarUrl } from './avatarUrl';
 
@@ -22,11 +22,8 @@ export interface NotificationView {
   time: string;
 }
 
-export function formatTime(value: unknown): string {
-  if (value === undefined || value === null || value === '') return '';
-  const date = new Date(typeof value === 'number' ? value : String(value));
-  return Number.isNaN(date.getTime()) ? textOf(value) : date.toLocaleString();
-}
+/** The creation time in the user's date-time form. */
+export const formatTime = localDateTime;
 
 export function viewOf(n: AppNotification): NotificationView {
   const message = textOf(n.data?.message);

@@ -1,7 +1,7 @@
-import { fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render, screen, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { resetAppStore, useAppStore } from '../store';
-import { MessageListPlaceholder, SidebarPlaceholder } from './placeholders';
+import { AiConfigWizardPlaceholder, MessageListPlaceholder, SidebarPlaceholder } from './placeholders';
 
 const signIn = (user: { id: string; username: string; avatar?: string }) =>
   useAppStore.setState({ serverUser: user, serverToken: 't' });
@@ -67,5 +67,14 @@ describe('welcome in place of the chat view', () => {
   it('greets generically while nobody is signed in', () => {
     render(<MessageListPlaceholder />);
     expect(screen.getByTestId('welcome').textContent).toContain('欢迎使用汐朵');
+  });
+});
+
+describe('wizard stand-in', () => {
+  it('carries the drag strip with the window buttons', () => {
+    render(<AiConfigWizardPlaceholder onComplete={() => {}} />);
+    const strip = screen.getByTestId('window-strip');
+    expect(strip.hasAttribute('data-drag-region')).toBe(true);
+    for (const label of ['最小化', '最大化', '关闭']) expect(within(strip).getByLabelText(label)).toBeTruthy();
   });
 });

@@ -3,10 +3,10 @@
 // not wired in: each shows plainly that its part is not available and pretends nothing.
 import type { ReactNode } from 'react';
 import { Cpu, MessageSquareOff, MessagesSquare, Settings, Sparkles, Users } from 'lucide-react';
-import { dragRegion } from '../native';
 import { useAppStore } from '../store';
 import { absoluteAvatarUrl } from './avatarUrl';
 import { APP_AVATAR_SRC } from './TitleBar';
+import { WindowStrip } from './WindowControls';
 import type { UpdateCheck } from './appServices';
 import './placeholders.css';
 
@@ -137,7 +137,7 @@ export function UpdateDialogPlaceholder(_props: {
 export function AiConfigWizardPlaceholder({ onComplete }: { onComplete: () => void }) {
   return (
     <div className="placeholder-fullscreen">
-      <div className="placeholder-fullscreen__drag" {...dragRegion} />
+      <WindowStrip className="placeholder-fullscreen__drag" />
       <div className="placeholder-fullscreen__card">
         <span className="placeholder-fullscreen__icon">
           <Sparkles size={28} />

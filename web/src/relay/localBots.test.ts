@@ -40,8 +40,9 @@ afterEach(() => vi.restoreAllMocks());
 
 describe('local bot list', () => {
   it.each([
-    ['the file wins', { bot_ids: ['1'] }, ['2'], ['1'], { bot_ids: ['1'] }],
+    ['a local storage list seeds the list and is written to the key', { bot_ids: ['1'] }, ['2'], ['2'], { bot_ids: ['2'] }],
     ['an empty file takes local storage and writes it back', { bot_ids: [] }, ['2'], ['2'], { bot_ids: ['2'] }],
+    ['without local storage the file wins', { bot_ids: ['1'] }, [], ['1'], { bot_ids: ['1'] }],
     ['nothing anywhere keeps the list', undefined, [], ['keep'], undefined],
   ])('load: %s', async (_n, file, stored, ids, fileAfter) => {
     if (file) kv.bot_ids = file;
@@ -51,6 +52,27 @@ describe('local bot list', () => {
     await Promise.resolve();
     expect(getCachedLocalBotIds()).toEqual(ids);
     expect(kv.bot_ids).toEqual(fileAfter);
+  });
+
+  it('load logs the seeding from local storage, and the copy goes once the key holds it', async () => {
+    kv.bot_ids = { bot_ids: ['1'] };
+    localStorage.setItem(LOCAL_BOT_IDS_KEY, '["2"]');
+    await list().load();
+    expect(console.log).toHaveBeenCalledWith('[ServerSync] Restored localBotIds from localStorage (init):', ['2']);
+    expect(calls[0]).toEqual({ cmd: 'write_tidaro_config', args: { key: 'bot_ids', value: { bot_ids: ['2'] } } });
+    expect(localStorage.getItem(LOCAL_BOT_IDS_KEY)).toBeNull();
+    // The next start reads the key.
+    setCachedLocalBotIds([]);
+    await list().load();
+    expect(getCachedLocalBotIds()).toEqual(['2']);
+  });
+
+  it('a local storage list the key cannot take stays for the next start', async () => {
+    kvFails = true;
+    localStorage.setItem(LOCAL_BOT_IDS_KEY, '["2"]');
+    await list().load();
+    expect(getCachedLocalBotIds()).toEqual(['2']);
+    expect(localStorage.getItem(LOCAL_BOT_IDS_KEY)).toBe('["2"]');
   });
 
   it('refresh takes the bots of the device whose id is this machine hash', async () => {

@@ -38,10 +38,17 @@ export class LocalBotList {
   }
 
   /**
-   * Start-up: the cached copy already holds the local storage list; the key "bot_ids" wins when it
-   * holds a non-empty list, else a non-empty local storage list is written back to the key.
+   * Start-up. A non-empty local storage list (written there only when the key could not be) is the
+   * newer one: it seeds the list and is written to the key "bot_ids". Then the key is read; a
+   * non-empty list there wins, else a non-empty local storage list is written back to it.
    */
   async load(): Promise<void> {
+    const seeded = storedIds();
+    if (seeded.length > 0) {
+      setCachedLocalBotIds(seeded);
+      console.log('[ServerSync] Restored localBotIds from localStorage (init):', seeded);
+      await this.writeKey(seeded).catch(() => {});
+    }
     let ids: string[] = [];
     try {
       const saved = await this.deps.invoke('read_tidaro_config', { key: KV_KEY });
@@ -58,7 +65,7 @@ export class LocalBotList {
       if (fromStorage.length > 0) {
         ids = fromStorage;
         console.log('[ServerSync] Loaded bot_ids from localStorage (fallback):', ids.length);
-        this.deps.invoke('write_tidaro_config', { key: KV_KEY, value: { bot_ids: ids } }).catch(() => {});
+        this.writeKey(ids).catch(() => {});
       }
     }
     if (ids.length > 0) {
@@ -67,11 +74,17 @@ export class LocalBotList {
     }
   }
 
+  private async writeKey(ids: readonly string[]): Promise<void> {
+    await this.deps.invoke('write_tidaro_config', { key: KV_KEY, value: { bot_ids: ids } });
+    // The key holds the list now; a fallback copy left behind would seed an old list next start.
+    safeLocalStorage.removeItem(LOCAL_BOT_IDS_KEY);
+  }
+
   async set(ids: readonly string[]): Promise<void> {
     const list = ids.map(String);
     setCachedLocalBotIds(list);
     try {
-      await this.deps.invoke('write_tidaro_config', { key: KV_KEY, value: { bot_ids: list } });
+      await this.writeKey(list);
       console.log('[ServerSync] Saved bot_ids to file:', list.length);
     } catch {
       safeLocalStorage.setItem(LOCAL_BOT_IDS_KEY, JSON.stringify(list));

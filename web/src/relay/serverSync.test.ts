@@ -113,6 +113,39 @@ describe('send path', () => {
     expect(again.sent[0]).toEqual({ type: 'register', user_id: USER.id, machine_hash: 'hash-1' });
   });
 
+  it('a ping left unanswered until the next one ends the connection and reconnects; answered ones keep it', () => {
+    const s = openSocket();
+    const changes: boolean[] = [];
+    sync.onConnectedChange((on) => changes.push(on));
+    for (let i = 0; i < 3; i++) {
+      vi.advanceTimersByTime(30_000);
+      expect(s.sent.at(-1)).toEqual({ type: 'ping' });
+      s.receive({ type: 'ack', ack: 'ping' });
+    }
+    expect(sync.isConnected()).toBe(true);
+    vi.advanceTimersByTime(30_000); // a ping nobody answers
+    expect(sync.isConnected()).toBe(true);
+    vi.advanceTimersByTime(30_000);
+    expect(sync.isConnected()).toBe(false);
+    expect(changes).toEqual([false]);
+    expect(s.closed).toBe(true);
+    vi.advanceTimersByTime(3_000);
+    const again = FakeSocket.last();
+    expect(again).not.toBe(s);
+    again.open();
+    expect(sync.isConnected()).toBe(true);
+    expect(again.sent[0]).toEqual({ type: 'register', user_id: USER.id, machine_hash: 'hash-1' });
+  });
+
+  it('any message counts as an answer to the ping', () => {
+    const s = openSocket();
+    vi.advanceTimersByTime(30_000);
+    s.receive({ type: 'new_dm', dm_id: 'd99' });
+    vi.advanceTimersByTime(30_000);
+    expect(sync.isConnected()).toBe(true);
+    expect(s.sent.filter((m) => (m as { type: string }).type === 'ping')).toHaveLength(2);
+  });
+
   it('a second connect while connecting or open creates no socket', () => {
     sync.connect(USER.id, 'h');
     sync.connect(USER.id, 'h');

@@ -1,6 +1,6 @@
 // The one WebSocket to the cloud community service: opening it for the logged-in user and machine
-// ("register" on every open), keep-alive pings, reconnects, and the one send path with its queue
-// and duplicate filters. What arrives is parsed and handed to `onMessage` (the dispatch,
+// ("register" on every open), keep-alive pings (a ping left unanswered until the next one ends the
+// connection), reconnects, and the one send path with its queue and duplicate filters. What arrives is parsed and handed to `onMessage` (the dispatch,
 // ./serverDispatch); this file knows nothing of what the messages mean.
 import type { RecentIds } from './recentIds';
 import { textOf } from '../shared';
@@ -179,6 +179,8 @@ export class ServerSync {
       return;
     }
     this.socket = socket;
+    // Whether anything arrived since the last ping went out.
+    let heard = true;
 
     socket.onopen = () => {
       if (no !== this.connectionNo) return console.log('[ServerSync] Stale connection onopen, ignored');
@@ -193,24 +195,23 @@ export class ServerSync {
       this.queue = [];
       for (const m of queued) socket.send(JSON.stringify(m));
       this.stopPing();
+      heard = true;
       this.pingTimer = setInterval(() => {
+        if (!heard) {
+          // Nothing came back since the last ping (the cloud answers each one): the connection is
+          // gone even though no close has arrived. Treat it as closed, which reconnects.
+          console.warn('[ServerSync] No answer to the last ping, closing the socket');
+          this.detachSocket();
+          this.closed(no);
+          return;
+        }
+        heard = false;
         if (socket.readyState === OPEN) socket.send(JSON.stringify({ type: 'ping' }));
       }, PING_INTERVAL_MS);
     };
     socket.onclose = () => {
       if (no !== this.connectionNo) return console.log('[ServerSync] Stale connection onclose, ignored');
-      this.stopPing();
-      this.connecting = false;
-      this.socket = null;
-      this.setConnected(false);
-      this.cancelReconnect();
-      const [u, h] = [this.userId, this.machineHash];
-      if (u === null) return;
-      this.reconnectTimer = setTimeout(() => {
-        this.reconnectTimer = null;
-        console.log('[ServerSync] Singleton Reconnecting...');
-        this.connect(u, h ?? '');
-      }, RECONNECT_DELAY_MS);
+      this.closed(no);
     };
     socket.onerror = (e) => {
       console.error('[ServerSync] Singleton WebSocket error:', e);
@@ -218,6 +219,7 @@ export class ServerSync {
     };
     socket.onmessage = (e) => {
       if (no !== this.connectionNo) return console.log('[ServerSync] Stale connection onmessage, ignored');
+      heard = true;
       let data: unknown;
       try {
         data = JSON.parse(String(e.data));
@@ -227,6 +229,23 @@ export class ServerSync {
       }
       this.deps.onMessage(data).catch((err) => console.error('[ServerSync] Dispatch failed:', err));
     };
+  }
+
+  /** The socket of connection `no` closed or went silent: off, and a reconnect 3 s later. */
+  private closed(no: number): void {
+    if (no !== this.connectionNo) return;
+    this.stopPing();
+    this.connecting = false;
+    this.socket = null;
+    this.setConnected(false);
+    this.cancelReconnect();
+    const [u, h] = [this.userId, this.machineHash];
+    if (u === null) return;
+    this.reconnectTimer = setTimeout(() => {
+      this.reconnectTimer = null;
+      console.log('[ServerSync] Singleton Reconnecting...');
+      this.connect(u, h ?? '');
+    }, RECONNECT_DELAY_MS);
   }
 
   /** Stops every timer (tests; the application keeps its socket for the whole run). */

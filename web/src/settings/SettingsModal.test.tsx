@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useEscapeLayer } from '../frame';
 import { resetAppStore, useAppStore, type Community, type ConversationEntry } from '../store';
 import { SettingsModal } from './SettingsModal';
 import { SETTINGS_SECTIONS } from './sections';
@@ -43,8 +44,13 @@ function setup(props: { isOpen?: boolean; defaultSection?: string; userId?: stri
   return { onClose, rerender };
 }
 
+// Buttons by their label, title or test id. Not getByRole: that works out the accessibility tree
+// (computed styles and accessible names of every element in the dialog) on each call, which made
+// the tests that switch sections the slowest of the suite and close to their limit under load.
 const navItem = (label: string) =>
-  within(document.querySelector('.settings-nav__list') as HTMLElement).getByRole('button', { name: label });
+  within(document.querySelector('.settings-nav__list') as HTMLElement)
+    .getByText(label, { selector: '.settings-nav__item > span' })
+    .closest('button') as HTMLButtonElement;
 const ownAvatar = () => document.querySelector('.settings-round--avatar') as HTMLButtonElement;
 const current = () => document.querySelector('[aria-current="page"]')?.textContent ?? null;
 const placeholderShown = () => screen.queryByText('功能开发中...') !== null;
@@ -151,11 +157,28 @@ describe('SettingsModal', () => {
 
   it.each([
     ['the backdrop', () => fireEvent.click(screen.getByTestId('settings-backdrop'))],
-    ['the close button', () => fireEvent.click(screen.getByRole('button', { name: '关闭' }))],
+    ['the close button', () => fireEvent.click(screen.getByTestId('settings-close'))],
+    ['Escape', () => fireEvent.keyDown(document, { key: 'Escape' })],
   ])('closes from %s', (_label, act) => {
     const { onClose } = setup();
     act();
     expect(onClose).toHaveBeenCalled();
+  });
+
+  it('leaves Escape to a dialog opened over it, then closes on the next one', () => {
+    const { onClose } = setup();
+    const inner = vi.fn();
+    const Inner = () => {
+      useEscapeLayer(inner);
+      return null;
+    };
+    const { unmount } = render(<Inner />);
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(inner).toHaveBeenCalledTimes(1);
+    expect(onClose).not.toHaveBeenCalled();
+    unmount();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
   });
 
   it('logs out and closes', () => {
@@ -187,7 +210,7 @@ describe('SettingsModal', () => {
     ])('"群组" opens %s and leaves the DM view', (_label, state, opened) => {
       useAppStore.setState({ currentChannelId: 'keep', dmMode: true, lastCommunityChannelId: null, ...state });
       const { onClose } = setup();
-      fireEvent.click(screen.getByRole('button', { name: '群组' }));
+      fireEvent.click(screen.getByTitle('群组'));
       expect(useAppStore.getState().currentChannelId).toBe(opened);
       expect(useAppStore.getState().dmMode).toBe(false);
       expect(onClose).toHaveBeenCalled();
@@ -200,7 +223,7 @@ describe('SettingsModal', () => {
     ])('"消息" opens %s', (_label, last, list, opened) => {
       useAppStore.setState({ currentChannelId: 'g1', lastDMChannelId: last, dmChannels: list, dmMode: false });
       const { onClose } = setup();
-      fireEvent.click(screen.getByRole('button', { name: '消息' }));
+      fireEvent.click(screen.getByTitle('消息'));
       const s = useAppStore.getState();
       expect(s.currentChannelId).toBe(opened);
       expect(s.lastCommunityChannelId).toBe('g1');

@@ -2,6 +2,7 @@
 // Only the chosen page is mounted; choosing another section or closing drops it.
 import { useState } from 'react';
 import { X } from 'lucide-react';
+import { useEscapeLayer } from '../frame';
 import { useAppStore } from '../store';
 import { SectionPlaceholder } from './SectionPlaceholder';
 import { findSection } from './sections';
@@ -32,6 +33,8 @@ function SettingsPanel({ onClose, defaultSection, userId }: Omit<SettingsModalPr
   const storeUserId = useAppStore((s) => s.serverUser?.id);
   const pageUserId = userId || (storeUserId ? String(storeUserId) : '');
   const leave = useLeaveSettings(onClose);
+  // Like every other dialog: Escape closes it, unless a dialog opened over it takes the key.
+  useEscapeLayer(onClose);
 
   const page = findSection(section)?.render?.({ userId: pageUserId, onClose });
 

@@ -2,3 +2,4 @@
 export { errorText } from './errorText';
 export { randomBase36 } from './random';
 export { textOf } from './textOf';
+export { localDateTime } from './localDateTime';

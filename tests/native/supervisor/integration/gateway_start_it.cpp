@@ -92,6 +92,9 @@ TEST_F(GatewayStartIT, StartsTheRuntimeGatewayDetachedWithItsLog) {
   EXPECT_TRUE(eventually([&] {
     return read(data_dir / "logs/gateway.log").find("fake gateway listening") != std::string::npos;
   }));
+  // The gateway's output holds conversation text: a private folder and file.
+  EXPECT_EQ(fs::status(data_dir / "logs").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(data_dir / "logs/gateway.log").permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_TRUE(logged(spdlog::level::info, "ensure_gateway_running: spawning bundled gateway (" +
                                               (runtime / "node/bin/node").string() + " " +
                                               (runtime / "openclaw/openclaw.mjs").string() + ")"));

@@ -1,4 +1,5 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { dragActionFor } from '../../native';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeNativeApi, type FakeNativeApi } from '../../native/testing';
 import { resetAppStore, useAppStore } from '../../store';
@@ -70,6 +71,28 @@ describe('LoginScreen', () => {
     expect(screen.getByText('欢迎回来')).toBeTruthy();
     expect(screen.getByText('登录您的账户，继续探索')).toBeTruthy();
     expect(screen.getByTestId('auth-drag-strip').hasAttribute('data-drag-region')).toBe(true);
+  });
+
+  it.each([
+    ['最小化', 'op:window.minimize'],
+    ['最大化', 'op:window.toggle_maximize'],
+    ['关闭', 'invoke:close_window'],
+  ])('offers the window button %s on the drag strip (%s)', async (label, call) => {
+    setup();
+    native.uninstall();
+    native = installFakeNativeApi({
+      commands: { read_tidaro_config: () => null, close_window: () => null },
+      ops: { 'window.minimize': () => null, 'window.toggle_maximize': () => null },
+    });
+    await flush();
+    const strip = screen.getByTestId('auth-drag-strip');
+    const button = within(strip).getByLabelText(label);
+    expect(dragActionFor({ button: 0, detail: 1, target: strip })).toBe('drag');
+    expect(dragActionFor({ button: 0, detail: 1, target: button })).toBeNull();
+    await act(async () => {
+      fireEvent.click(button);
+    });
+    expect(native.calls.map((c) => `${c.kind}:${c.name}`)).toContain(call);
   });
 
   it('renders nothing while a user is logged in', () => {

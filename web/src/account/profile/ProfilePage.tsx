@@ -4,6 +4,7 @@ import { Camera, Loader2, Save } from 'lucide-react';
 import { TeamAvatarPicker } from '../../frame';
 import { avatarSrc } from '../avatarPath';
 import { FormMessage } from '../ui/FormMessage';
+import { LoadFailed } from '../ui/LoadState';
 import { UserAvatar } from '../ui/UserAvatar';
 import { STATUS_CHOICES, useProfile } from './useProfile';
 import '../ui/settingsPage.css';
@@ -40,11 +41,13 @@ export function ProfilePage({ userId }: ProfilePageProps) {
             更换头像
           </button>
           <p className="settings-hint">推荐上传正方形图片</p>
-          {p.avatarPending ? <p className="profile-page__pending">新头像已选择，点击保存生效</p> : null}
+          {p.avatarNotice === 'pending' ? <p className="profile-page__pending">新头像已选择，点击保存生效</p> : null}
+          {p.avatarNotice === 'saved' ? <p className="profile-page__saved">新头像已保存</p> : null}
         </div>
       </section>
 
       <section className="settings-card settings-form">
+        {p.profile.state === 'failed' ? <LoadFailed text="个人资料加载失败，暂不能保存" onRetry={p.retryLoad} /> : null}
         <label className="settings-field">
           <span className="settings-field__label">用户名</span>
           <input className="settings-input" data-testid="profile-name" value={p.name} onChange={(e) => p.setName(e.target.value)} />
@@ -75,7 +78,8 @@ export function ProfilePage({ userId }: ProfilePageProps) {
             className="settings-input settings-textarea"
             rows={3}
             data-testid="profile-bio"
-            placeholder="介绍一下自己..."
+            placeholder={p.profile.state === 'loading' ? '加载中...' : '介绍一下自己...'}
+            disabled={p.profile.state !== 'ready'}
             value={p.bio}
             onChange={(e) => p.setBio(e.target.value)}
           />
@@ -87,7 +91,7 @@ export function ProfilePage({ userId }: ProfilePageProps) {
           <button
             type="button"
             className={`tdr-btn ${p.saved ? 'tdr-btn--success' : 'tdr-btn--primary'}`}
-            disabled={p.saving}
+            disabled={!p.canSave}
             data-testid="profile-save"
             onClick={() => void p.save()}
           >

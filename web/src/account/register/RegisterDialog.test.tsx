@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeNativeApi, type FakeNativeApi } from '../../native/testing';
 import { resetAppStore, useAppStore } from '../../store';
+import { CloudNoAnswerError } from '../../cloud';
 import { cloud, resetCloud } from '../testing';
 import { RegisterDialog } from './RegisterDialog';
 
@@ -160,6 +161,30 @@ describe('RegisterDialog', () => {
     expect(cloud.register).not.toHaveBeenCalled();
   });
 
+  it('drops the refusal of an invalid invite code once a new code checks valid', async () => {
+    cloud.validateInviteCode.mockResolvedValueOnce({ valid: false });
+    setup();
+    await fill(VALID);
+    await submit();
+    expect(screen.getByRole('alert').textContent).toBe('邀请码无效或已失效');
+    type('请输入邀请码', 'ZZ99ZZ');
+    await tick(400);
+    expect(screen.getByText('邀请码有效')).toBeTruthy();
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(screen.queryByText('邀请码无效或已失效')).toBeNull();
+  });
+
+  it('keeps a refusal that is still true while another field changes', async () => {
+    setup();
+    await fill({ ...VALID, confirm: 'abc124' });
+    await submit();
+    type('请输入邀请码', 'ZZ99ZZ');
+    await tick(400);
+    expect(screen.getByRole('alert').textContent).toBe('两次密码不一致');
+    type('再次输入密码', 'abc123');
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
   it('registers, signs in and closes without remembering a login', async () => {
     cloud.register.mockResolvedValue({ token: 'tok', user: USER });
     const { onClose } = setup();
@@ -220,6 +245,7 @@ describe('RegisterDialog', () => {
     it.each([
       [new Error('发送太频繁'), '发送太频繁'],
       [new Error(''), '发送验证码失败，请检查网络连接'],
+      [new CloudNoAnswerError(new TypeError('Load failed')), '发送验证码失败，请检查网络连接'],
     ])('shows a failed send %s as %s', async (error, text) => {
       cloud.sendVerificationCode.mockRejectedValue(error);
       setup();

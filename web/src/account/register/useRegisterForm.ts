@@ -5,50 +5,70 @@ import { checkPasswordRules } from '../passwordRules';
 import { machineHashOrEmpty } from '../../device';
 import { errorText } from '../../shared';
 import { completeLogin } from '../loginSuccess';
+import { useFieldError } from '../useFieldError';
 import { usePhoneCode } from '../usePhoneCode';
 import { digitsOnly } from '../validation';
 import { INVITE_CODE_LENGTH, useInviteCheck } from './useInviteCheck';
 
 const sixDigits = (value: string) => digitsOnly(value, 6);
 
+type RegisterField = 'phone' | 'code' | 'password' | 'confirm' | 'invite' | 'terms';
+
 export function useRegisterForm(onRegistered: () => void) {
-  const [password, setPassword] = useState('');
-  const [confirm, setConfirm] = useState('');
+  const [password, setPasswordState] = useState('');
+  const [confirm, setConfirmState] = useState('');
   const [inviteCode, setInviteState] = useState('');
-  const [accepted, setAccepted] = useState(true);
-  const [error, setError] = useState('');
+  const [accepted, setAcceptedState] = useState(true);
+  const { error, setError, touched } = useFieldError<RegisterField>();
   const [loading, setLoading] = useState(false);
-  const { phone, setPhone, code, setCode, sendingCode, codeCountdown, sendCode } = usePhoneCode({
-    setError,
+  const phoneCode = usePhoneCode({
+    setError: (text) => setError(text, 'phone'),
     sanitizeCode: sixDigits,
     failText: '发送验证码失败，请检查网络连接',
+    noAnswerText: '发送验证码失败，请检查网络连接',
   });
+  const { phone, code, sendingCode, codeCountdown, sendCode } = phoneCode;
   const invite = useInviteCheck(inviteCode);
 
+  // Every edit takes away an error about the edited field.
+  const edit =
+    <T,>(field: RegisterField, set: (value: T) => void) =>
+    (value: T) => {
+      touched(field);
+      set(value);
+    };
+  const setPhone = edit('phone', phoneCode.setPhone);
+  const setCode = edit('code', phoneCode.setCode);
+  const setPassword = edit('password', setPasswordState);
+  const setConfirm = edit('confirm', setConfirmState);
+  const setAccepted = edit('terms', setAcceptedState);
   const setInviteCode = useCallback(
-    (v: string) => setInviteState(v.toUpperCase().slice(0, INVITE_CODE_LENGTH)),
-    [],
+    (v: string) => {
+      touched('invite');
+      setInviteState(v.toUpperCase().slice(0, INVITE_CODE_LENGTH));
+    },
+    [touched],
   );
 
-  /** The first thing wrong with the form, or null. */
-  const firstProblem = (): string | null => {
-    if (!phone.trim()) return '请输入手机号';
-    if (!code || code.length < 4) return '请输入完整的验证码';
+  /** The first thing wrong with the form and the field it is about, or null. */
+  const firstProblem = (): [RegisterField, string] | null => {
+    if (!phone.trim()) return ['phone', '请输入手机号'];
+    if (!code || code.length < 4) return ['code', '请输入完整的验证码'];
     const rule = checkPasswordRules(password);
-    if (rule) return rule;
-    if (password !== confirm) return '两次密码不一致';
+    if (rule) return ['password', rule];
+    if (password !== confirm) return ['confirm', '两次密码不一致'];
     const invitation = inviteCode.trim();
-    if (!invitation) return '请输入邀请码';
-    if (invitation.length !== INVITE_CODE_LENGTH) return '邀请码格式不正确';
-    if (invite.state === 'invalid') return invite.text || '邀请码无效或已失效';
-    if (!accepted) return '请同意服务条款';
+    if (!invitation) return ['invite', '请输入邀请码'];
+    if (invitation.length !== INVITE_CODE_LENGTH) return ['invite', '邀请码格式不正确'];
+    if (invite.state === 'invalid') return ['invite', invite.text || '邀请码无效或已失效'];
+    if (!accepted) return ['terms', '请同意服务条款'];
     return null;
   };
 
   const submit = async () => {
     if (loading) return;
     const problem = firstProblem();
-    if (problem) return setError(problem);
+    if (problem) return setError(problem[1], problem[0]);
     setError('');
     setLoading(true);
     try {
@@ -61,8 +81,8 @@ export function useRegisterForm(onRegistered: () => void) {
         ...(hash ? { machine_hash: hash } : {}),
       };
       const answer = await cloudClient.register(body);
-      setPassword('');
-      setConfirm('');
+      setPasswordState('');
+      setConfirmState('');
       await completeLogin(answer);
       onRegistered();
     } catch (err) {

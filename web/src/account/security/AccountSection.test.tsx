@@ -62,15 +62,43 @@ describe('AccountSection', () => {
     expect(screen.getByText('暂无登录设备')).toBeTruthy();
   });
 
-  it('shows the empty states and the store name when every load fails', async () => {
+  it('says what could not be loaded, never the empty states, and loads again on 重试', async () => {
     for (const m of ['getAccountInfo', 'getLoginSessions', 'getSecurityLogs', 'getSecurityStatus'] as const) {
-      cloud[m].mockRejectedValue(new Error('down'));
+      cloud[m].mockRejectedValue(new Error('无法连接服务器，请检查网络连接'));
     }
     await setup();
     expect(screen.getByText('alice')).toBeTruthy();
-    expect(screen.getByText('暂无登录设备')).toBeTruthy();
+    for (const falseData of ['未绑定', '暂无登录设备', '暂无安全日志', '账户安全提醒']) {
+      expect(screen.queryByText(falseData)).toBeNull();
+    }
+    expect(screen.queryByRole('button', { name: '绑定' })).toBeNull();
+    const failures = screen.getAllByRole('alert').map((el) => el.textContent);
+    expect(failures).toEqual(['绑定信息加载失败重试', '登录设备加载失败重试', '安全日志加载失败重试']);
+
+    // The cloud is back: one 重试 loads every part again.
+    cloud.getAccountInfo.mockResolvedValue({ id: 'A00001', username: 'alice', phone: '138****5678' });
+    cloud.getLoginSessions.mockResolvedValue({ sessions: [PHONE] });
+    cloud.getSecurityLogs.mockResolvedValue({ logs: [] });
+    await click(screen.getAllByRole('button', { name: '重试' })[1]);
+    await flush();
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(screen.getByText('已绑定: 138****5678')).toBeTruthy();
+    expect(screen.getByText('我的手机')).toBeTruthy();
     expect(screen.getByText('暂无安全日志')).toBeTruthy();
-    expect(screen.queryByText('账户安全提醒')).toBeNull();
+  });
+
+  it('an answer without its list counts as not loaded', async () => {
+    cloud.getLoginSessions.mockResolvedValue({});
+    await setup();
+    expect(screen.queryByText('暂无登录设备')).toBeNull();
+    expect(screen.getByRole('alert').textContent).toBe('登录设备加载失败重试');
+  });
+
+  it('shows 加载中... until the account has loaded', async () => {
+    cloud.getAccountInfo.mockReturnValue(new Promise(() => {}));
+    await setup();
+    expect(screen.getAllByText('加载中...')).toHaveLength(3);
+    expect(screen.queryByText('未绑定')).toBeNull();
   });
 
   it.each([

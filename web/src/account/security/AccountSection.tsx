@@ -7,6 +7,7 @@ import { SecurityLogList } from './SecurityLogList';
 import { SecurityReminder } from './SecurityReminder';
 import { SecuritySettings } from './SecuritySettings';
 import { useAccountData } from './useAccountData';
+import { valueOf } from '../loadState';
 import '../ui/settingsPage.css';
 import './account.css';
 
@@ -20,6 +21,8 @@ export function AccountSection({ userId, onClose }: AccountSectionProps) {
   const account = useAccountData(userId);
   const [reminderHidden, setReminderHidden] = useState(false);
   const bindings = useRef<HTMLElement>(null);
+  const info = valueOf(account.info);
+  const retry = () => void account.reload();
 
   return (
     <div className="settings-page account-page">
@@ -35,15 +38,10 @@ export function AccountSection({ userId, onClose }: AccountSectionProps) {
         />
       ) : null}
 
-      <IdentityCard userId={userId} accountName={account.info?.username} accountId={account.info?.id} />
-      <SecuritySettings ref={bindings} userId={userId} info={account.info} onChanged={() => void account.reload()} />
-      <DeviceList
-        userId={userId}
-        sessions={account.sessions}
-        machineHash={account.machineHash}
-        reload={account.reload}
-      />
-      <SecurityLogList logs={account.logs} />
+      <IdentityCard userId={userId} accountName={info?.username} accountId={info?.id} />
+      <SecuritySettings ref={bindings} userId={userId} info={account.info} reload={retry} />
+      <DeviceList userId={userId} sessions={account.sessions} machineHash={account.machineHash} reload={retry} />
+      <SecurityLogList logs={account.logs} reload={retry} />
       <DangerZone userId={userId} onClose={onClose} />
     </div>
   );

@@ -6,16 +6,18 @@ import { DeviceIcon } from './DeviceIcon';
 import { DeviceInfoDialog } from './DeviceInfoDialog';
 import { deviceDescription, deviceTitle, isCurrentDevice, isOnline } from './deviceDisplay';
 import type { LoginSession } from './useAccountData';
+import type { Loaded } from '../loadState';
+import { LoadState } from '../ui/LoadState';
 import { useDeviceActions } from './useDeviceActions';
 
 export interface DeviceListProps {
   userId: string;
-  sessions: LoginSession[];
+  sessions: Loaded<LoginSession[]>;
   machineHash: string;
   reload: () => Promise<void> | void;
 }
 
-export function DeviceList({ userId, sessions, machineHash, reload }: DeviceListProps) {
+export function DeviceList({ userId, sessions: part, machineHash, reload }: DeviceListProps) {
   const actions = useDeviceActions(userId, reload);
   const [shown, setShown] = useState<LoginSession | null>(null);
   const [menu, setMenu] = useState<{ x: number; y: number; session: LoginSession } | null>(null);
@@ -32,57 +34,61 @@ export function DeviceList({ userId, sessions, machineHash, reload }: DeviceList
         <MonitorSmartphone size={15} />
         登录设备管理
       </h3>
-      {sessions.length === 0 ? (
-        <p className="settings-empty">暂无登录设备</p>
-      ) : (
-        <ul className="device-list">
-          {sessions.map((s) => {
-            const isCurrent = current(s);
-            const online = isOnline(s);
-            return (
-              <li key={s.id}>
-                <div
-                  className="device-row"
-                  role="button"
-                  tabIndex={0}
-                  data-testid={`device-${s.id}`}
-                  onClick={() => setShown(s)}
-                  onKeyDown={(e) => {
-                    if (e.key === 'Enter') setShown(s);
-                  }}
-                  onContextMenu={openMenu(s)}
-                >
-                  <span className="device-row__icon">
-                    <DeviceIcon os={s.os} />
-                  </span>
-                  <div className="device-row__text">
-                    <span className="device-row__name">
-                      {deviceTitle(s)}
-                      {isCurrent ? <span className="device-row__current">当前</span> : null}
-                      <span className={`device-row__status${online ? ' is-online' : ''}`}>
-                        {online ? '● 在线' : '○ 离线'}
+      <LoadState part={part} failedText="登录设备加载失败" onRetry={() => void reload()}>
+        {(sessions) =>
+          sessions.length === 0 ? (
+            <p className="settings-empty">暂无登录设备</p>
+          ) : (
+            <ul className="device-list">
+              {sessions.map((s) => {
+                const isCurrent = current(s);
+                const online = isOnline(s);
+                return (
+                  <li key={s.id}>
+                    <div
+                      className="device-row"
+                      role="button"
+                      tabIndex={0}
+                      data-testid={`device-${s.id}`}
+                      onClick={() => setShown(s)}
+                      onKeyDown={(e) => {
+                        if (e.key === 'Enter') setShown(s);
+                      }}
+                      onContextMenu={openMenu(s)}
+                    >
+                      <span className="device-row__icon">
+                        <DeviceIcon os={s.os} />
                       </span>
-                    </span>
-                    <span className="device-row__detail">{deviceDescription(s)}</span>
-                  </div>
-                  <button
-                    type="button"
-                    className="tdr-btn tdr-btn--ghost device-row__delete"
-                    disabled={isCurrent}
-                    title={isCurrent ? '无法删除当前设备' : '删除设备'}
-                    onClick={(e) => {
-                      e.stopPropagation();
-                      void actions.signOut(s);
-                    }}
-                  >
-                    删除
-                  </button>
-                </div>
-              </li>
-            );
-          })}
-        </ul>
-      )}
+                      <div className="device-row__text">
+                        <span className="device-row__name">
+                          {deviceTitle(s)}
+                          {isCurrent ? <span className="device-row__current">当前</span> : null}
+                          <span className={`device-row__status${online ? ' is-online' : ''}`}>
+                            {online ? '● 在线' : '○ 离线'}
+                          </span>
+                        </span>
+                        <span className="device-row__detail">{deviceDescription(s)}</span>
+                      </div>
+                      <button
+                        type="button"
+                        className="tdr-btn tdr-btn--ghost device-row__delete"
+                        disabled={isCurrent}
+                        title={isCurrent ? '无法删除当前设备' : '删除设备'}
+                        onClick={(e) => {
+                          e.stopPropagation();
+                          void actions.signOut(s);
+                        }}
+                      >
+                        删除
+                      </button>
+                    </div>
+                  </li>
+                );
+              })}
+            </ul>
+          )
+        }
+      </LoadState>
 
       {menu ? (
         <ContextMenu x={menu.x} y={menu.y} onClose={() => setMenu(null)}>

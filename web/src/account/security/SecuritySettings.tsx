@@ -5,6 +5,8 @@ import { BindContactDialog } from './BindContactDialog';
 import { PasswordDialog } from './PasswordDialog';
 import type { ContactKind } from './useBindContact';
 import type { AccountInfo } from './useAccountData';
+import type { Loaded } from '../loadState';
+import { LoadState } from '../ui/LoadState';
 
 const CHANGED_NOTICE_MS = 2000;
 
@@ -37,12 +39,13 @@ function SecurityRow({ icon, title, detail, tag, action, onAction }: RowProps) {
 
 export interface SecuritySettingsProps {
   userId: string;
-  info: AccountInfo | null;
-  onChanged: () => void;
+  /** The bindings are shown only once loaded: a failed load is never read as "未绑定". */
+  info: Loaded<AccountInfo>;
+  reload: () => void;
 }
 
 export const SecuritySettings = forwardRef<HTMLElement, SecuritySettingsProps>(function SecuritySettings(
-  { userId, info, onChanged },
+  { userId, info, reload },
   ref,
 ) {
   const [binding, setBinding] = useState<ContactKind | null>(null);
@@ -71,8 +74,14 @@ export const SecuritySettings = forwardRef<HTMLElement, SecuritySettingsProps>(f
     <section className="settings-card" ref={ref}>
       <h3 className="settings-card__title">安全设置</h3>
       <div className="security-rows">
-        {contactRow('phone', '绑定手机', info?.phone, <Smartphone size={18} />)}
-        {contactRow('email', '绑定邮箱', info?.email, <Mail size={18} />)}
+        <LoadState part={info} failedText="绑定信息加载失败" onRetry={reload}>
+          {(loaded) => (
+            <>
+              {contactRow('phone', '绑定手机', loaded.phone, <Smartphone size={18} />)}
+              {contactRow('email', '绑定邮箱', loaded.email, <Mail size={18} />)}
+            </>
+          )}
+        </LoadState>
         <SecurityRow
           icon={<KeyRound size={18} />}
           title="登录密码"
@@ -82,7 +91,7 @@ export const SecuritySettings = forwardRef<HTMLElement, SecuritySettingsProps>(f
         />
       </div>
       {binding ? (
-        <BindContactDialog kind={binding} userId={userId} onClose={() => setBinding(null)} onBound={onChanged} />
+        <BindContactDialog kind={binding} userId={userId} onClose={() => setBinding(null)} onBound={reload} />
       ) : null}
       {changingPassword ? (
         <PasswordDialog

@@ -27,8 +27,4 @@ export function isCurrentDevice(s: LoginSession, machineHash: string): boolean {
 export const isOnline = (s: LoginSession) => s.online_status === 'online';
 
 /** A cloud time in the local date-time form; the raw text when it cannot be read. */
-export function localDateTime(value: string | number | undefined): string {
-  if (value === undefined || value === null || value === '') return '';
-  const date = new Date(value);
-  return Number.isNaN(date.getTime()) ? String(value) : date.toLocaleString('zh-CN', { hour12: false });
-}
+export { localDateTime } from '../../shared';

@@ -1,7 +1,9 @@
-// Loads what the account page shows, and registers this device's session once per opening.
+// Loads what the account page shows, each part loaded or failed on its own, and registers this
+// device's session once per opening.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { cloudClient, type CloudRecord } from '../../cloud';
 import { useAppStore } from '../../store';
+import { FAILED, LOADING, ready, type Loaded } from '../loadState';
 
 export interface AccountInfo {
   id?: string;
@@ -31,35 +33,43 @@ export interface SecurityLogEntry {
 }
 
 export interface AccountData {
-  info: AccountInfo | null;
-  sessions: LoginSession[];
-  logs: SecurityLogEntry[];
+  info: Loaded<AccountInfo>;
+  sessions: Loaded<LoginSession[]>;
+  logs: Loaded<SecurityLogEntry[]>;
+  /** null when unknown (not loaded, or the cloud did not say). */
   twofaBound: boolean | null;
 }
 
-const EMPTY: AccountData = { info: null, sessions: [], logs: [], twofaBound: null };
+const NOTHING_YET: AccountData = { info: LOADING, sessions: LOADING, logs: LOADING, twofaBound: null };
+
+/** The list under `key` of a settled call; a failed call, or an answer without that list, failed. */
+function listFrom<T>(result: PromiseSettledResult<unknown>, key: string, what: string): Loaded<T[]> {
+  if (result.status === 'rejected') {
+    console.warn(`[AccountSection] ${what} failed:`, result.reason);
+    return FAILED;
+  }
+  const list = (result.value as CloudRecord | undefined)?.[key];
+  if (Array.isArray(list)) return ready(list as T[]);
+  console.warn(`[AccountSection] ${what} returned no ${key} array:`, result.value);
+  return FAILED;
+}
 
 async function loadAll(userId: string): Promise<AccountData> {
-  const data: AccountData = { ...EMPTY };
+  const data: AccountData = { ...NOTHING_YET };
   try {
-    data.info = (await cloudClient.getAccountInfo(userId)) as AccountInfo;
+    const info = await cloudClient.getAccountInfo(userId);
+    data.info = info && typeof info === 'object' ? ready(info as AccountInfo) : FAILED;
   } catch (err) {
     console.warn('[AccountSection] getAccountInfo failed:', err);
+    data.info = FAILED;
   }
   const [sessions, logs, status] = await Promise.allSettled([
     cloudClient.getLoginSessions(userId),
     cloudClient.getSecurityLogs(userId),
     cloudClient.getSecurityStatus(userId),
   ]);
-  if (sessions.status === 'fulfilled') {
-    const list = (sessions.value as CloudRecord | undefined)?.sessions;
-    if (Array.isArray(list)) data.sessions = list as LoginSession[];
-    else console.warn('[AccountSection] /devices returned no sessions array:', sessions.value);
-  } else console.warn('[AccountSection] getLoginSessions failed:', sessions.reason);
-  if (logs.status === 'fulfilled') {
-    const list = (logs.value as CloudRecord | undefined)?.logs;
-    if (Array.isArray(list)) data.logs = list as SecurityLogEntry[];
-  } else console.warn('[AccountSection] getSecurityLogs failed:', logs.reason);
+  data.sessions = listFrom<LoginSession>(sessions, 'sessions', '/devices');
+  data.logs = listFrom<SecurityLogEntry>(logs, 'logs', 'getSecurityLogs');
   if (status.status === 'fulfilled') {
     const bound = (status.value as CloudRecord | undefined)?.twofa_bound;
     if (typeof bound === 'boolean') data.twofaBound = bound;
@@ -69,18 +79,14 @@ async function loadAll(userId: string): Promise<AccountData> {
 
 export function useAccountData(userId: string) {
   const deviceInfo = useAppStore((s) => s.deviceInfo);
-  const [data, setData] = useState<AccountData>(EMPTY);
-  const [loading, setLoading] = useState(true);
+  const [data, setData] = useState<AccountData>(NOTHING_YET);
   const live = useRef(true);
   const registered = useRef(false);
 
   const reload = useCallback(async () => {
     if (!userId) return;
     const next = await loadAll(userId);
-    if (live.current) {
-      setData(next);
-      setLoading(false);
-    }
+    if (live.current) setData(next);
   }, [userId]);
 
   useEffect(() => {
@@ -108,5 +114,5 @@ export function useAccountData(userId: string) {
       .catch((err: unknown) => console.warn('[AccountSection] registerDeviceSession failed:', err));
   }, [deviceInfo, reload, userId]);
 
-  return { ...data, loading, reload, machineHash: deviceInfo?.machineHash ?? '' };
+  return { ...data, reload, machineHash: deviceInfo?.machineHash ?? '' };
 }

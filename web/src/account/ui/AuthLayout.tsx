@@ -1,7 +1,8 @@
-// The full-window frame of the sign-in screens: a drag strip for the frameless window,
+// The full-window frame of the sign-in screens: a drag strip with the window buttons,
 // the brand panel with the mascot, and the form card.
 import type { ReactNode } from 'react';
 import { dragRegion } from '../../native';
+import { WindowStrip } from '../../frame';
 import './auth.css';
 
 export interface AuthLayoutProps {
@@ -13,7 +14,7 @@ export interface AuthLayoutProps {
 export function AuthLayout({ children, label }: AuthLayoutProps) {
   return (
     <div className="auth-screen" role="main" aria-label={label} data-testid="auth-screen">
-      <div className="auth-drag-strip" data-testid="auth-drag-strip" {...dragRegion} />
+      <WindowStrip testId="auth-drag-strip" className="auth-drag-strip" />
       <div className="auth-body">
         <aside className="auth-brand" {...dragRegion}>
           <div className="auth-brand__glow" aria-hidden="true" />

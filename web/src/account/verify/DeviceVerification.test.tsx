@@ -133,9 +133,9 @@ describe('DeviceVerification', () => {
     ['验证码错误，剩余 2 次', '验证码错误，剩余 2 次', '2', false],
     ['验证码错误', '验证码错误', '3', false],
     ['', '验证失败', '3', false],
-    ['验证码错误，剩余0次', '验证尝试次数过多，请重新登录', '3', true],
-    ['验证已作废', '验证尝试次数过多，请重新登录', '3', true],
-    ['验证会话已过期', '验证超时，请重新登录', '3', true],
+    ['验证码错误，剩余0次', '验证尝试次数过多，请重新登录', null, true],
+    ['验证已作废', '验证尝试次数过多，请重新登录', null, true],
+    ['验证会话已过期', '验证超时，请重新登录', null, true],
   ])('a failure %j shows %j, %s attempts left, ends: %s', async (message, text, left, ends) => {
     cloud.verifyDevice.mockRejectedValue(new Error(message));
     const { onCancel } = setup();
@@ -144,9 +144,29 @@ describe('DeviceVerification', () => {
     await tick(150);
     expect(screen.getByRole('alert').textContent).toBe(text);
     expect(values()).toBe('');
-    expect(screen.getByText(`3 分钟内有效 · 剩余 ${left} 次机会`)).toBeTruthy();
+    // An ended verification no longer speaks of its validity or of attempts left.
+    if (left) expect(screen.getByText(`3 分钟内有效 · 剩余 ${left} 次机会`)).toBeTruthy();
+    else expect(screen.queryByText(/次机会|分钟内有效|重新发送/)).toBeNull();
     await tick(2000);
     expect(onCancel.mock.calls.length > 0).toBe(ends);
+  });
+
+  it('a third wrong code that locks the verification leaves no count of attempts beside the lockout', async () => {
+    cloud.verifyDevice
+      .mockRejectedValueOnce(new Error('验证码错误，剩余 2 次'))
+      .mockRejectedValueOnce(new Error('验证码错误，剩余 1 次'))
+      .mockRejectedValueOnce(new Error('验证码错误次数过多'));
+    setup();
+    await tick(0);
+    for (const left of ['2', '1']) {
+      paste('123456');
+      await tick(150);
+      expect(screen.getByText(`3 分钟内有效 · 剩余 ${left} 次机会`)).toBeTruthy();
+    }
+    paste('123456');
+    await tick(150);
+    expect(screen.getByRole('alert').textContent).toBe('验证尝试次数过多，请重新登录');
+    expect(screen.queryByText(/剩余 \d 次机会/)).toBeNull();
   });
 
   it('switches between SMS and e-mail, emptying the boxes and sending a new code', async () => {

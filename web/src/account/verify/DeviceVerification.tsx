@@ -61,12 +61,14 @@ export function DeviceVerification(props: DeviceVerificationProps) {
         disabled={v.submitting || v.ended}
       />
 
-      <div className="verify__meta">
-        <span>3 分钟内有效 · 剩余 {v.attemptsLeft} 次机会</span>
-        <button type="button" className="auth-link" disabled={v.resendIn > 0 || v.ended} onClick={v.resend}>
-          {v.resendIn > 0 ? `${v.resendIn}s 后重新发送` : '重新发送验证码'}
-        </button>
-      </div>
+      {v.ended ? null : (
+        <div className="verify__meta">
+          <span>3 分钟内有效 · 剩余 {v.attemptsLeft} 次机会</span>
+          <button type="button" className="auth-link" disabled={v.resendIn > 0} onClick={v.resend}>
+            {v.resendIn > 0 ? `${v.resendIn}s 后重新发送` : '重新发送验证码'}
+          </button>
+        </div>
+      )}
 
       <FormMessage error={v.error} success={v.notice} />
 

@@ -1,6 +1,6 @@
 // The new-device verification: sending codes, the six code boxes, submitting and reading failures.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { cloudClient, type AuthResult, type TwoFactorChallenge } from '../../cloud';
+import { cloudClient, isNoAnswer, type AuthResult, type TwoFactorChallenge } from '../../cloud';
 import { errorText } from '../../shared';
 import { useCountdown } from '../useCountdown';
 import { readVerifyFailure } from './verifyErrors';
@@ -10,6 +10,7 @@ export const START_ATTEMPTS = 3;
 const AUTO_SUBMIT_DELAY_MS = 150;
 const SUCCESS_DELAY_MS = 800;
 const ENDED_DELAY_MS = 2000;
+const SEND_FAILED_TEXT = '发送验证码失败，请检查网络';
 
 export type VerifyMethod = 'phone' | 'email';
 
@@ -65,7 +66,7 @@ export function useDeviceVerification({ challenge, onSuccess, onCancel }: Device
         await cloudClient.sendVerificationCode(target, forMethod);
         countdown.start();
       } catch (err) {
-        setError(errorText(err, '发送验证码失败，请检查网络'));
+        setError(isNoAnswer(err) ? SEND_FAILED_TEXT : errorText(err, SEND_FAILED_TEXT));
       }
     },
     [countdown, methods],

@@ -1,16 +1,15 @@
 // Uploads, avatar and bot templates, the knowledge base and the AI provider list.
 import { cloudBaseUrl } from '../serviceUrls';
-import type { CloudCore } from '../core';
+import { fetchOrNoAnswer, type CloudCore } from '../core';
 import { fieldOr } from '../normalize';
 import { enc, path, query } from '../requestInit';
-import { cloudFetch } from '../transport';
 import type { CloudRecord, UploadResult } from '../types';
 
 /** A multipart upload straight through the transport: no bearer token, no time-out. */
 async function uploadFile(file: Blob): Promise<UploadResult> {
   const form = new FormData();
   form.append('file', file);
-  const response = await cloudFetch(`${cloudBaseUrl}/api/upload/avatar`, { method: 'POST', body: form });
+  const response = await fetchOrNoAnswer(`${cloudBaseUrl}/api/upload/avatar`, { method: 'POST', body: form }, 'upload');
   if (!response.ok) throw new Error('Upload failed');
   return response.json();
 }

@@ -10,6 +10,7 @@ namespace appconfig {
 host::AppContext generate_context() {
   host::AppContext context;
   context.identity = identity();
+  context.page = page_binding();
   context.windows = {main_window()};
   context.assets = embedded_assets();
   context.default_window_icon = default_window_icon();

@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "appconfig/operations.h"
+#include "appconfig/operation_sets.h"
 
 namespace appconfig {
 namespace {

@@ -1,7 +1,6 @@
 #include "appconfig/identity.h"
 
 #include "appconfig/build_info.h"
-#include "appconfig/grants.h"
 
 namespace appconfig {
 
@@ -13,8 +12,17 @@ host::Identity identity() {
   };
 }
 
-host::WindowConfig main_window() {
-  host::WindowConfig window;
+host::PageBinding page_binding() {
+  return host::PageBinding{
+      .scheme = "tidaro",
+      .channel = "tidaro",
+      .global = "__TIDARO__",
+      .command_windows = {std::string(kMainWindow)},
+  };
+}
+
+host::WindowOptions main_window() {
+  host::WindowOptions window;
   window.label = std::string(kMainWindow);
   window.url = "index.html";
   window.title = "tidaro";  // the task-bar title; the page carries its own

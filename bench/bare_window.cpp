@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
   Bare bare;
   bare.assets = appconfig::embedded_assets();
-  const host::WindowConfig config = appconfig::main_window();
+  const host::WindowOptions config = appconfig::main_window();
 
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), "tidaro-bare", "webview", nullptr);
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), "tidaro-bare", "webview", nullptr);

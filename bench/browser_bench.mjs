@@ -23,6 +23,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
+import { median, settledReadings } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -45,12 +46,6 @@ const { findShown, login, startApp, startCloud, stopAll, stopClouds, waitFor } =
   '../tests/e2e/harness/index.mjs'
 );
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 // ---- page scripts --------------------------------------------------------------------------
 const AFTER_PAINT = `
@@ -111,12 +106,7 @@ function appMemory(appPid) {
 }
 
 async function settledMemory(appPid) {
-  await sleep(3000);
-  const samples = [];
-  for (let i = 0; i < 5; i++) {
-    samples.push(appMemory(appPid));
-    await sleep(200);
-  }
+  const samples = await settledReadings(() => appMemory(appPid));
   return { rssKb: median(samples.map((s) => s.rssKb)), pssKb: median(samples.map((s) => s.pssKb)) };
 }
 

@@ -28,6 +28,7 @@ import { parseArgs } from 'node:util';
 
 import { assertConfined } from './lib/confined.mjs';
 import { memoryOf, treePids } from './lib/memory.mjs';
+import { median, settledReadings, sleep } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -83,12 +84,6 @@ const {
 const FRIEND = '100002'; // 小林, a member on another machine
 const BOT_NAME = '潮汐';
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 // Nearest-rank percentile.
 const percentile = (xs, p) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -147,12 +142,7 @@ async function heapProbe(app, appPid) {
 }
 
 async function settledMemory(appPid, app) {
-  await sleep(3000);
-  const samples = [];
-  for (let i = 0; i < 5; i++) {
-    samples.push(appMemory(appPid));
-    await sleep(200);
-  }
+  const samples = await settledReadings(() => appMemory(appPid));
   const pick = (key) => median(samples.map((s) => s[key]));
   const mid = samples.find((s) => s.rssKb === pick('rssKb')) ?? samples[2];
   let probe;

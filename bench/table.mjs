@@ -1,7 +1,7 @@
 // Prints the benchmark table from the result files scripts/bench collected:
 //
 //   node bench/table.mjs --page page.json --size size.json [--rpc rpc.json] [--relay relay.json]
-//        [--browser browser.json]
+//        [--chat chat.json] [--browser browser.json]
 //
 // Columns: figure | ours | baseline | ratio | budget | ok. A missing file gives "not run" rows;
 // figures nobody measures yet give "not measured yet" rows.
@@ -17,6 +17,8 @@ const { values: opt } = parseArgs({
     'rpc-why': { type: 'string' }, // why the gateway benchmark gave no result
     relay: { type: 'string' },
     'relay-why': { type: 'string' }, // why the relay benchmark gave no result
+    chat: { type: 'string' },
+    'chat-why': { type: 'string' }, // why the chat screen benchmark gave no result
     browser: { type: 'string' },
     'browser-why': { type: 'string' }, // why the browser section benchmark gave no result
   },
@@ -32,6 +34,7 @@ const page = load(opt.page);
 const size = load(opt.size);
 const rpc = load(opt.rpc);
 const relay = load(opt.relay);
+const chat = load(opt.chat);
 const browser = load(opt.browser);
 
 const median = (xs) => {
@@ -156,6 +159,26 @@ if (relayRuns) {
   add('6   of which the web process (MiB)', fmt(wLate, 1), fmt(wEarly, 1), `+${fmt((wLate / wEarly - 1) * 100, 1)} %`, '-', '-');
 } else {
   notRun(memFigure, '<= 10 % growth', relayWhy);
+}
+
+// 7: the community chat screen (bench/chat_bench.mjs): medians over runs of each run's median.
+const chatRuns = chat?.results?.length ? chat.results : null;
+const chatWhy = opt['chat-why'] || (opt.chat ? 'no result' : '');
+if (chatRuns) {
+  const open = median(chatRuns.map((r) => r.open.ours));
+  const plain = median(chatRuns.map((r) => r.open.plain));
+  add(`7 chat: open a channel of ${chat.perChannel} messages -> paint (ms)`, fmt(open, 1), fmt(plain, 1), `${fmt(open / plain, 2)}x`, '<= 2x', okRatio(open / plain, 2));
+  const key = median(chatRuns.map((r) => r.typing.composer));
+  const bare = median(chatRuns.map((r) => r.typing.bare));
+  add('7 chat: keypress -> paint, composer vs bare field (ms)', fmt(key, 1), fmt(bare, 1), `${fmt(key / bare, 2)}x`, '<= 1.2x', okRatio(key / bare, 1.2));
+  const late = median(chatRuns.map((r) => r.memory.late.rssKb / 1024));
+  const early = median(chatRuns.map((r) => r.memory.early.rssKb / 1024));
+  const growth = median(chatRuns.map((r) => r.memory.late.rssKb / r.memory.early.rssKb - 1)) * 100;
+  add(`7 chat: RSS after ${chat.memoryTotal} channel switches vs after ${chat.memoryEarly} (MiB)`, fmt(late, 1), fmt(early, 1), `${growth >= 0 ? '+' : ''}${fmt(growth, 1)} %`, '<= 5 % growth', growth <= 5 ? 'yes' : 'NO');
+} else {
+  notRun('7 chat: open a channel of 500 messages -> paint', '<= 2x', chatWhy);
+  notRun('7 chat: keypress -> paint, composer vs bare field', '<= 1.2x', chatWhy);
+  notRun('7 chat: RSS after 200 channel switches vs after 10', '<= 5 % growth', chatWhy);
 }
 
 // 8: the browser connection section (bench/browser_bench.mjs): medians over runs of each run's median.

@@ -17,5 +17,8 @@ export default defineConfig({
     globals: true,
     setupFiles: ['./src/test-setup.ts'],
     include: ['src/**/*.test.{ts,tsx}', 'lint/**/*.test.ts'],
+    // The suites run beside builds and other test runs on a shared machine: a first render that
+    // loads a screen's modules may take seconds there. Tests wait for conditions, not for time.
+    testTimeout: 30_000,
   },
 });

@@ -78,7 +78,6 @@ struct Command {
   std::string name;
   std::vector<ArgSpec> args;
   std::variant<SyncBody, AsyncBody> body;
-  bool is_async() const { return body.index() == 1; }
 };
 
 // Outcome of one call: a JSON value, or the error whose text the call rejects with.

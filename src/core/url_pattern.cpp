@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/glib_handles.h"
+
 namespace core {
 namespace {
 
@@ -23,10 +25,6 @@ bool valid_scheme(std::string_view s) {
     return std::isalnum(c) || c == '+' || c == '-' || c == '.';
   });
 }
-
-struct UriDeleter {
-  void operator()(GUri* u) const { g_uri_unref(u); }
-};
 
 std::string why_invalid(const GError* error) {
   if (error && error->domain == G_URI_ERROR) {
@@ -170,13 +168,9 @@ Result<UrlParts> split_url(std::string_view url) {
   // Path and query stay percent-encoded; the host is decoded (and a non-ASCII name turned into its
   // ASCII form), so that one host has one spelling.
   const std::string text = escape_stray_percent(url, colon + 3);
-  GError* error = nullptr;
-  std::unique_ptr<GUri, UriDeleter> uri(g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, &error));
-  if (!uri) {
-    std::string why = why_invalid(error);
-    g_clear_error(&error);
-    return fail(std::move(why));
-  }
+  GErrorOut error;
+  const GOwned<GUri, g_uri_unref> uri(g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, error.out()));
+  if (!uri) return fail(why_invalid(error.get()));
   const char* host = g_uri_get_host(uri.get());
   if (!host || !*host) return fail("no host part in the URL");
   parts.host = lower(host);

@@ -2,11 +2,13 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "host/app_impl.h"
+#include "host/downloads.h"
 #include "host/log.h"
 
 namespace host {
@@ -36,34 +38,51 @@ Builder& Builder::options(RunOptions opts) {
   options_ = opts;
   return *this;
 }
-Builder& Builder::page_config(core::Json config) {
-  if (!config.is_object()) throw std::invalid_argument("page configuration must be a JSON object");
-  page_config_ = std::move(config);
+Builder& Builder::page_values(core::Json values) {
+  if (!values.is_object()) throw std::invalid_argument("page values must be a JSON object");
+  page_values_ = std::move(values);
   return *this;
 }
 
 int Builder::run(AppContext context) {
   AppParts parts{std::move(pending_states_), std::move(plugins_), std::move(table_),
                  std::move(window_handler_), std::move(setup_),   options_,
-                 std::move(page_config_)};
+                 std::move(page_values_)};
   AppImpl app(std::move(context), std::move(parts));
   return app.run();
 }
 
 // --- AppImpl -------------------------------------------------------------------------------------
 
+namespace {
+
+// The page binding must name a scheme (lower case, as addresses are compared), a channel and a
+// global object; without them no page could be served or call.
+void check_page_binding(const PageBinding& page) {
+  const bool scheme_ok =
+      !page.scheme.empty() && g_ascii_islower(page.scheme.front()) &&
+      std::all_of(page.scheme.begin(), page.scheme.end(), [](char c) {
+        return g_ascii_islower(c) || g_ascii_isdigit(c) || c == '+' || c == '-' || c == '.';
+      });
+  if (!scheme_ok) throw std::runtime_error("the application context names no usable page scheme");
+  if (page.channel.empty() || page.global.empty())
+    throw std::runtime_error("the application context names no script channel or page global");
+}
+
+}  // namespace
+
 AppImpl::AppImpl(AppContext context, AppParts parts)
     : context_(std::move(context)), parts_(std::move(parts)) {
+  check_page_binding(context_.page);
+  event_delivery_ = event_delivery_body(context_.page.global);
   states_ = parts_.states;
-  if (!parts_.page_config.contains("platform")) parts_.page_config["platform"] = "linux";
+  if (!parts_.page_values.contains("platform")) parts_.page_values["platform"] = "linux";
 }
 
 AppImpl::~AppImpl() {
   alive_.reset();
   kept_.clear();
   windows_.clear();
-  if (web_context_) g_object_unref(web_context_);
-  if (loop_) g_main_loop_unref(loop_);
 }
 
 Window* AppImpl::window(std::string_view label) { return app_window(label); }
@@ -95,7 +114,7 @@ void AppImpl::exit(int status) {
   exit_status_ = status;
   exit_requested_ = true;
   core::on_main([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (!alive.expired() && loop_) g_main_loop_quit(loop_);
+    if (!alive.expired() && loop_) g_main_loop_quit(loop_.get());
   });
 }
 
@@ -105,23 +124,20 @@ void AppImpl::restart() {
   gchar* contents = nullptr;
   gsize length = 0;
   if (g_file_get_contents("/proc/self/cmdline", &contents, &length, nullptr)) {
+    const core::GText owned(contents);
     for (gsize start = 0, i = 0; i < length; ++i) {
       if (contents[i] != '\0') continue;
       args.emplace_back(contents + start, i - start);
       start = i + 1;
     }
-    g_free(contents);
   }
-  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
-    std::vector<char*> argv{exe};
+  if (const core::GText exe{g_file_read_link("/proc/self/exe", nullptr)}) {
+    std::vector<char*> argv{exe.get()};
     for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(args[i].data());
     argv.push_back(nullptr);
-    GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
-      log()->error("restart: cannot start a new copy: {}", error->message);
-      g_clear_error(&error);
-    }
-    g_free(exe);
+    core::GErrorOut error;
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, error.out()))
+      log()->error("restart: cannot start a new copy: {}", error.message());
   }
   exit(0);
 }
@@ -163,31 +179,29 @@ void AppImpl::create_web_context() {
       context_.identity.identifier.empty() ? context_.identity.product_name : context_.identity.identifier;
   if (id.empty() || id.find('/') != std::string::npos || id == "." || id == "..")
     throw std::runtime_error("the application identifier cannot name a data directory");
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
-  g_mkdir_with_parents(data_dir, 0700);
-  g_mkdir_with_parents(cache_dir, 0700);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
-  g_free(cache_dir);
-  web_context_ = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
-  register_app_scheme(web_context_, context_);
-  if (parts_.options.automation) enable_automation(web_context_, *this);
+  const core::GText data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr));
+  const core::GText cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr));
+  g_mkdir_with_parents(data_dir.get(), 0700);
+  g_mkdir_with_parents(cache_dir.get(), 0700);
+  const core::GRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
+  web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+  register_app_scheme(web_context_.get(), context_);
+  connect_downloads(web_context_.get());
+  if (parts_.options.automation) enable_automation(web_context_.get(), *this);
 }
 
 void AppImpl::create_windows() {
   for (const auto& config : context_.windows) {
     if (windows_.count(config.label)) throw std::runtime_error("two windows labelled " + config.label);
     windows_.emplace(config.label,
-                     std::make_unique<AppWindow>(*this, config, web_context_, parts_.options.automation));
+                     std::make_unique<AppWindow>(*this, config, web_context_.get(), parts_.options.automation));
   }
 }
 
 int AppImpl::run() {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
-  loop_ = g_main_loop_new(nullptr, FALSE);
+  loop_.reset(g_main_loop_new(nullptr, FALSE));
 
   register_core_operations(operations_, *this);
   for (auto& p : parts_.plugins) p->operations(operations_);
@@ -197,7 +211,7 @@ int AppImpl::run() {
   create_windows();
   schedule_setup();
 
-  if (!exit_requested_ && !setup_error_) g_main_loop_run(loop_);
+  if (!exit_requested_ && !setup_error_) g_main_loop_run(loop_.get());
   cancel_setup_triggers();
   // Tasks still running may post to the main loop after this; their work finds the token expired.
   // It expires before the windows go: tearing a web view down may run the main context, and an
@@ -263,7 +277,7 @@ void AppImpl::run_setup() {
     parts_.setup(*this);
   } catch (...) {
     setup_error_ = std::current_exception();
-    if (loop_) g_main_loop_quit(loop_);
+    if (loop_) g_main_loop_quit(loop_.get());
   }
 }
 

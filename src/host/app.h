@@ -57,11 +57,10 @@ class AppHandle : public core::AppHandle {
 // The framework's handle behind a call, or nullptr when the call came from elsewhere (a test).
 inline AppHandle* app_of(const core::Invocation& call) { return dynamic_cast<AppHandle*>(call.app); }
 
-// A plug-in adds framework operations (checked against the grants) and page scripts.
+// A plug-in adds framework operations (checked against the grants).
 class Plugin {
  public:
   virtual ~Plugin() = default;
-  virtual std::string name() const = 0;
   // Adds the plug-in's operations; called once before any window exists.
   virtual void operations(OperationTable& table) {}
   // Called once after the operations were added and before any window exists.
@@ -90,9 +89,9 @@ class Builder {
   Builder& on_window_event(WindowEventHandler handler);
   Builder& setup(SetupHook hook);
   Builder& options(RunOptions opts);
-  // Values the page can read before its first call (window.__TIDARO__.config), such as the
+  // Values the page can read before its first call (window[global].config), such as the
   // service addresses it talks to. Must be a JSON object.
-  Builder& page_config(core::Json config);
+  Builder& page_values(core::Json values);
 
   // Creates the windows from the context, starts the main loop and runs the setup hook once the
   // first window has loaded its page (at the latest a second after the loop started), so that the
@@ -107,7 +106,7 @@ class Builder {
   WindowEventHandler window_handler_;
   SetupHook setup_;
   RunOptions options_;
-  core::Json page_config_ = core::Json::object();
+  core::Json page_values_ = core::Json::object();
 };
 
 }  // namespace host

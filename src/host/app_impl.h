@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/glib_handles.h"
 #include "host/app.h"
 #include "host/app_window.h"
 #include "host/operations.h"
@@ -25,7 +26,7 @@ struct AppParts {
   WindowEventHandler window_handler;
   SetupHook setup;
   RunOptions options;
-  core::Json page_config = core::Json::object();
+  core::Json page_values = core::Json::object();
 };
 
 class AppImpl final : public AppHandle {
@@ -46,9 +47,11 @@ class AppImpl final : public AppHandle {
   AppWindow* app_window(std::string_view label);
   const core::CommandTable& commands() const { return parts_.table; }
   const OperationTable& operations() const { return operations_; }
-  const core::Json& page_config() const { return parts_.page_config; }
+  const core::Json& page_values() const { return parts_.page_values; }
   // Known only to the script injected into the app's top frames; sub-frames cannot post calls.
   const std::string& bridge_key() const { return bridge_key_; }
+  // The function body that hands one event to the page's listeners (see page_script.h).
+  const std::string& event_delivery() const { return event_delivery_; }
   const RunOptions& options() const { return parts_.options; }
 
   // Window events, as the window layer reports them.
@@ -68,8 +71,9 @@ class AppImpl final : public AppHandle {
   AppParts parts_;
   OperationTable operations_;
   std::string bridge_key_ = host::bridge_key();
-  WebKitWebContext* web_context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
+  std::string event_delivery_;
+  core::GRef<WebKitWebContext> web_context_;
+  core::GOwned<GMainLoop, g_main_loop_unref> loop_;
   std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
   bool setup_started_ = false;
   WebKitWebView* setup_view_ = nullptr;
@@ -85,15 +89,15 @@ class AppImpl final : public AppHandle {
   std::weak_ptr<bool> alive_token() const { return alive_; }
 };
 
-// Serves "tidaro://localhost/..." from the embedded files.
+// Serves "<scheme>://localhost/..." from the embedded files.
 void register_app_scheme(WebKitWebContext* web_context, const AppContext& context);
-// Answers WebDriver sessions with the window "main" of `app`.
+// Answers WebDriver sessions with the first window of `app`.
 void enable_automation(WebKitWebContext* web_context, AppImpl& app);
 // The framework's own operations: window, events, application information.
 void register_core_operations(OperationTable& table, AppImpl& app);
 // Connects the page's calls of one window to the command and operation tables.
 void connect_bridge(WebKitUserContentManager* content, AppImpl& app, AppWindow& window);
-// Navigation lock of one web view.
-void connect_navigation_policy(WebKitWebView* view);
+// Navigation lock of one web view; `scheme` (the app's) must outlive the view.
+void connect_navigation_policy(WebKitWebView* view, const std::string& scheme);
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Serves the embedded front end on the app scheme.
 #include <gio/gio.h>
 
+#include "core/glib_handles.h"
 #include "host/app_impl.h"
 #include "host/assets.h"
 #include "host/log.h"
@@ -10,15 +11,14 @@ namespace host {
 namespace {
 
 void fail(WebKitURISchemeRequest* request, const std::string& message) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+  const core::GOwned<GError, g_error_free> error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str()));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto& context = *static_cast<const AppContext*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  if (!uri || !is_app_url(uri)) {
+  if (!uri || !is_app_url(uri, context.page.scheme)) {
     log()->error("asset request for a foreign address refused: {}", uri ? uri : "");
     return fail(request, "not found");
   }
@@ -37,22 +37,20 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   }
   auto* owned = new std::string(std::move(*bytes));
   const auto size = owned->size();
-  GBytes* gbytes = g_bytes_new_with_free_func(owned->data(), size,
-                                              [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(gbytes);
-  g_bytes_unref(gbytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-  webkit_uri_scheme_response_set_content_type(response, mime_type_for(found.key).c_str());
-  webkit_uri_scheme_response_set_status(response, 200, nullptr);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+  const core::GOwned<GBytes, g_bytes_unref> gbytes(g_bytes_new_with_free_func(
+      owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+  const core::GRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(gbytes.get()));
+  const core::GRef<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_content_type(response.get(), mime_type_for(found.key).c_str());
+  webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace
 
 void register_app_scheme(WebKitWebContext* web_context, const AppContext& context) {
-  const std::string scheme(kAppScheme);
+  const std::string& scheme = context.page.scheme;
   webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve, const_cast<AppContext*>(&context),
                                          nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);

@@ -8,140 +8,135 @@
 namespace host {
 namespace {
 
-std::string start_url(const WindowConfig& config) {
-  if (config.url.rfind(std::string(kAppScheme) + "://", 0) == 0) return config.url;
+std::string start_url(const WindowOptions& config, const std::string& scheme) {
+  if (config.url.rfind(scheme + "://", 0) == 0) return config.url;
   std::string path = config.url;
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
-  return std::string(kAppOrigin) + "/" + path;
+  return app_origin(scheme) + "/" + path;
 }
 
-GdkPixbuf* icon_pixbuf(const Icon& icon) {
+core::GRef<GdkPixbuf> icon_pixbuf(const Icon& icon) {
   if (icon.width <= 0 || icon.height <= 0 ||
       icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4)
-    return nullptr;
-  GdkPixbuf* borrowed = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                 icon.height, icon.width * 4, nullptr, nullptr);
-  GdkPixbuf* owned = gdk_pixbuf_copy(borrowed);
-  g_object_unref(borrowed);
-  return owned;
+    return {};
+  const core::GRef<GdkPixbuf> borrowed(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                                icon.width, icon.height, icon.width * 4, nullptr,
+                                                                nullptr));
+  return core::GRef<GdkPixbuf>(gdk_pixbuf_copy(borrowed.get()));
 }
 
 }  // namespace
 
-AppWindow::AppWindow(AppImpl& app, const WindowConfig& config, WebKitWebContext* web_context, bool automation)
+AppWindow::AppWindow(AppImpl& app, const WindowOptions& config, WebKitWebContext* web_context, bool automation)
     : app_(app), label_(config.label) {
-  content_ = webkit_user_content_manager_new();
-  WebKitUserScript* script = nullptr;
+  content_.reset(webkit_user_content_manager_new());
   {
-    const std::string source = page_script(app.page_config(), app.bridge_key());
-    const std::string allowed = std::string(kAppOrigin) + "/*";
+    const PageBinding& page = app.context().page;
+    const std::string source = page_script(page, app.page_values(), app.bridge_key());
+    const std::string allowed = app_origin(page.scheme) + "/*";
     const char* allow_list[] = {allowed.c_str(), nullptr};
-    script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    const core::GOwned<WebKitUserScript, webkit_user_script_unref> script(
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
+    webkit_user_content_manager_add_script(content_.get(), script.get());
   }
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
-                                       content_, "is-controlled-by-automation", automation ? TRUE : FALSE,
-                                       nullptr));
-  g_object_ref_sink(view_);
-  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                                             "user-content-manager", content_.get(),
+                                                             "is-controlled-by-automation", automation ? TRUE : FALSE,
+                                                             nullptr))));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
 
-  connect_bridge(content_, app, *this);
-  connect_navigation_policy(view_);
+  connect_bridge(content_.get(), app, *this);
+  connect_navigation_policy(view_.get(), app.context().page.scheme);
 
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  g_object_ref_sink(window_);
-  gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window_), config.width, config.height);
-  gtk_window_set_decorated(GTK_WINDOW(window_), config.decorations);
-  gtk_window_set_resizable(GTK_WINDOW(window_), config.resizable);
-  if (config.center) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+  gtk_window_set_title(GTK_WINDOW(window_.get()), config.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_.get()), config.width, config.height);
+  gtk_window_set_decorated(GTK_WINDOW(window_.get()), config.decorations);
+  gtk_window_set_resizable(GTK_WINDOW(window_.get()), config.resizable);
+  if (config.center) gtk_window_set_position(GTK_WINDOW(window_.get()), GTK_WIN_POS_CENTER);
   if (const auto& icon = app.context().default_window_icon) {
-    if (GdkPixbuf* pixbuf = icon_pixbuf(*icon)) {
-      gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
-      g_object_unref(pixbuf);
+    if (const auto pixbuf = icon_pixbuf(*icon)) {
+      gtk_window_set_icon(GTK_WINDOW(window_.get()), pixbuf.get());
     } else {
       log()->warn("window {}: default window icon has the wrong size, not used", label_);
     }
   }
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_.get()));
 
-  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
-  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
-  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus), this);
-  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus), this);
-  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
-  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
-  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_.get(), "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_.get(), "focus-in-event", G_CALLBACK(on_focus), this);
+  g_signal_connect(window_.get(), "focus-out-event", G_CALLBACK(on_focus), this);
+  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(view_.get(), "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_.get(), "button-release-event", G_CALLBACK(on_button_release), this);
+  g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
 
-  webkit_web_view_load_uri(view_, start_url(config).c_str());
-  gtk_widget_show(GTK_WIDGET(view_));
-  if (config.visible) gtk_widget_show(window_);
+  webkit_web_view_load_uri(view_.get(), start_url(config, app.context().page.scheme).c_str());
+  gtk_widget_show(GTK_WIDGET(view_.get()));
+  if (config.visible) gtk_widget_show(window_.get());
 }
 
 AppWindow::~AppWindow() {
   destroying_ = true;
-  g_signal_handlers_disconnect_by_data(window_, this);
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(content_, this);
-  gtk_widget_destroy(window_);
-  g_object_unref(window_);
-  g_object_unref(view_);
-  g_object_unref(content_);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  gtk_widget_destroy(window_.get());
+  // The references go with the members: the window's first, then the view's and the content's.
 }
 
-void AppWindow::show() { gtk_widget_show(window_); }
-void AppWindow::hide() { gtk_widget_hide(window_); }
-void AppWindow::unminimize() { gtk_window_deiconify(GTK_WINDOW(window_)); }
-void AppWindow::minimize() { gtk_window_iconify(GTK_WINDOW(window_)); }
+void AppWindow::show() { gtk_widget_show(window_.get()); }
+void AppWindow::hide() { gtk_widget_hide(window_.get()); }
+void AppWindow::unminimize() { gtk_window_deiconify(GTK_WINDOW(window_.get())); }
+void AppWindow::minimize() { gtk_window_iconify(GTK_WINDOW(window_.get())); }
 
 void AppWindow::toggle_maximize() {
   if (is_maximized()) {
-    gtk_window_unmaximize(GTK_WINDOW(window_));
+    gtk_window_unmaximize(GTK_WINDOW(window_.get()));
   } else {
-    gtk_window_maximize(GTK_WINDOW(window_));
+    gtk_window_maximize(GTK_WINDOW(window_.get()));
   }
 }
 
-void AppWindow::set_focus() { gtk_window_present(GTK_WINDOW(window_)); }
-void AppWindow::set_title(const std::string& title) { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }
-bool AppWindow::is_visible() const { return gtk_widget_get_visible(window_); }
+void AppWindow::set_focus() { gtk_window_present(GTK_WINDOW(window_.get())); }
+void AppWindow::set_title(const std::string& title) { gtk_window_set_title(GTK_WINDOW(window_.get()), title.c_str()); }
+bool AppWindow::is_visible() const { return gtk_widget_get_visible(window_.get()); }
 
 bool AppWindow::is_maximized() const {
-  return gtk_window_is_maximized(GTK_WINDOW(window_)) || (state_ & GDK_WINDOW_STATE_MAXIMIZED);
+  return gtk_window_is_maximized(GTK_WINDOW(window_.get())) || (state_ & GDK_WINDOW_STATE_MAXIMIZED);
 }
 bool AppWindow::is_minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
-bool AppWindow::is_focused() const { return gtk_window_is_active(GTK_WINDOW(window_)); }
-bool AppWindow::is_decorated() const { return gtk_window_get_decorated(GTK_WINDOW(window_)); }
+bool AppWindow::is_focused() const { return gtk_window_is_active(GTK_WINDOW(window_.get())); }
+bool AppWindow::is_decorated() const { return gtk_window_get_decorated(GTK_WINDOW(window_.get())); }
 
 std::string AppWindow::title() const {
-  const char* t = gtk_window_get_title(GTK_WINDOW(window_));
+  const char* t = gtk_window_get_title(GTK_WINDOW(window_.get()));
   return t ? t : "";
 }
 
 core::Json AppWindow::inner_size() const {
   int w = 0, h = 0;
-  gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+  gtk_window_get_size(GTK_WINDOW(window_.get()), &w, &h);
   return {{"width", w}, {"height", h}};
 }
 
 core::Json AppWindow::outer_position() const {
   int x = 0, y = 0;
-  gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+  gtk_window_get_position(GTK_WINDOW(window_.get()), &x, &y);
   return {{"x", x}, {"y", y}};
 }
 
-int AppWindow::scale_factor() const { return gtk_widget_get_scale_factor(window_); }
+int AppWindow::scale_factor() const { return gtk_widget_get_scale_factor(window_.get()); }
 
 std::string AppWindow::page_url() const {
-  const char* uri = webkit_web_view_get_uri(view_);
+  const char* uri = webkit_web_view_get_uri(view_.get());
   return uri ? uri : "";
 }
 
@@ -149,7 +144,7 @@ bool AppWindow::start_dragging() {
   if (!press_.held) return false;
   // The window manager takes the pointer from here; this press must not start a second move.
   press_.held = false;
-  gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(press_.button), press_.x_root, press_.y_root,
+  gtk_window_begin_move_drag(GTK_WINDOW(window_.get()), static_cast<gint>(press_.button), press_.x_root, press_.y_root,
                              press_.time);
   return true;
 }
@@ -165,8 +160,8 @@ void AppWindow::deliver(const std::string& event, const core::Json& payload) {
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert_value(&arguments, "event", g_variant_new_take_string(g_utf8_make_valid(event.c_str(), -1)));
   g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(text.c_str()));
-  webkit_web_view_call_async_javascript_function(view_, kEventDeliveryBody.data(),
-                                                 static_cast<gssize>(kEventDeliveryBody.size()),
+  const std::string& body = app_.event_delivery();
+  webkit_web_view_call_async_javascript_function(view_.get(), body.data(), static_cast<gssize>(body.size()),
                                                  g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr,
                                                  nullptr);
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "core/glib_handles.h"
 #include "host/app.h"
 
 namespace host {
@@ -16,7 +17,7 @@ class AppImpl;
 
 class AppWindow final : public Window {
  public:
-  AppWindow(AppImpl& app, const WindowConfig& config, WebKitWebContext* web_context, bool automation);
+  AppWindow(AppImpl& app, const WindowOptions& config, WebKitWebContext* web_context, bool automation);
   ~AppWindow() override;
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
@@ -44,7 +45,7 @@ class AppWindow final : public Window {
   core::Json outer_position() const;
   int scale_factor() const;
 
-  WebKitWebView* view() const { return view_; }
+  WebKitWebView* view() const { return view_.get(); }
   // The address of the page shown now ("" before the first load).
   std::string page_url() const;
 
@@ -75,9 +76,10 @@ class AppWindow final : public Window {
 
   AppImpl& app_;
   std::string label_;
-  GtkWidget* window_ = nullptr;
-  WebKitWebView* view_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
+  // Declared in the reverse order of their release: the window goes first.
+  core::GRef<WebKitUserContentManager> content_;
+  core::GRef<WebKitWebView> view_;
+  core::GRef<GtkWidget> window_;
   Press press_;
   GdkWindowState state_ = GdkWindowState(0);
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;

@@ -8,13 +8,14 @@
 #include <cctype>
 #include <memory>
 
+#include "core/glib_handles.h"
+
 namespace host {
 namespace {
 
 std::string percent_decode(std::string_view path) {
   // g_uri_unescape_segment refuses escapes of NUL and "/"; such a path simply finds no key.
-  std::unique_ptr<char, decltype(&g_free)> out(
-      g_uri_unescape_segment(path.data(), path.data() + path.size(), nullptr), &g_free);
+  const core::GText out(g_uri_unescape_segment(path.data(), path.data() + path.size(), nullptr));
   return out ? std::string(out.get()) : std::string(path);
 }
 

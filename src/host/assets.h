@@ -16,7 +16,6 @@ struct AssetLookup {
   std::vector<std::string> tried;  // keys tried, in order (each begins with "/")
   const Asset* asset = nullptr;    // the file found, or nullptr
   std::string key;                 // its key
-  bool fallback() const { return tried.size() > 1; }
 };
 
 // Decodes percent-escapes, drops one leading "/", maps an empty path to "index.html" and tries,

@@ -2,9 +2,11 @@
 // channel belongs to and the page it shows now, never anything the message claims.
 #include <jsc/jsc.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
+#include "core/glib_handles.h"
 #include "host/app_impl.h"
 #include "host/bridge_message.h"
 #include "host/grants.h"
@@ -40,14 +42,19 @@ JSCValue* script_value(JSCContext* context, const core::Json& value) {
 
 // Whether a page address is the app's own; the main frame's address rarely changes between
 // calls, so the last answer is kept (main loop only).
-bool is_local_page(const std::string& url) {
+bool is_local_page(const std::string& url, const std::string& scheme) {
   static std::string last;
   static bool last_local = false;
   if (url != last || last.empty()) {
     last = url;
-    last_local = is_app_url(url);
+    last_local = is_app_url(url, scheme);
   }
   return last_local;
+}
+
+// Whether the application lets the page of this window call its commands.
+bool may_call_commands(const PageBinding& page, const std::string& label) {
+  return std::find(page.command_windows.begin(), page.command_windows.end(), label) != page.command_windows.end();
 }
 
 // One pending answer to the page. Answered at most once, always on the main loop; the WebKit
@@ -55,12 +62,10 @@ bool is_local_page(const std::string& url) {
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(ReplyRef::retain(reply)), context_(core::GRef<JSCContext>::retain(context)) {}
   ~PendingReply() {
-    run_on_main([reply = reply_, context = context_, answered = answered_] {
-      if (!answered) webkit_script_message_reply_return_error_message(reply, "no answer");
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
+    run_on_main([reply = std::move(reply_), context = std::move(context_), answered = answered_] {
+      if (!answered) webkit_script_message_reply_return_error_message(reply.get(), "no answer");
     });
   }
   PendingReply(const PendingReply&) = delete;
@@ -71,25 +76,26 @@ class PendingReply {
     if (answered_) return;
     answered_ = true;
     if (!outcome) {
-      webkit_script_message_reply_return_error_message(reply_, outcome.error().text.c_str());
+      webkit_script_message_reply_return_error_message(reply_.get(), outcome.error().text.c_str());
       return;
     }
     // A string holding NUL cannot pass as a C string: JSON keeps it whole.
     const bool nul =
         outcome->is_string() && outcome->get_ref<const std::string&>().find('\0') != std::string::npos;
-    JSCValue* value = nul ? jsc_value_new_from_json(context_, core::dump_compact(*outcome).c_str())
-                          : script_value(context_, *outcome);
+    const core::GRef<JSCValue> value(nul ? jsc_value_new_from_json(context_.get(), core::dump_compact(*outcome).c_str())
+                                         : script_value(context_.get(), *outcome));
     if (!value) {
-      webkit_script_message_reply_return_error_message(reply_, "result is not valid JSON");
+      webkit_script_message_reply_return_error_message(reply_.get(), "result is not valid JSON");
       return;
     }
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    webkit_script_message_reply_return_value(reply_.get(), value.get());
   }
 
  private:
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  using ReplyRef =
+      core::RefPtr<WebKitScriptMessageReply, webkit_script_message_reply_ref, webkit_script_message_reply_unref>;
+  ReplyRef reply_;
+  core::GRef<JSCContext> context_;
   bool answered_ = false;
 };
 
@@ -132,9 +138,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   if (!window) return (answer(core::fail("window closed")), TRUE);
 
   // The page library posts a JSON text; an object posted directly is read through JSON.
-  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-  auto parsed = read_bridge_text(text ? text : "null");
-  g_free(text);
+  const core::GText text(jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0));
+  auto parsed = read_bridge_text(text ? text.get() : "null");
   if (!parsed) return (answer(std::unexpected(std::move(parsed.error()))), TRUE);
   BridgeCall call = std::move(*parsed);
 
@@ -144,14 +149,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     answer(core::fail(call.name + " not allowed"));
     return TRUE;
   }
-  caller.local = is_local_page(caller.page_url);
+  const PageBinding& page = app.context().page;
+  caller.local = is_local_page(caller.page_url, page.scheme);
 
   if (call.kind == BridgeCall::Kind::Op) {
     run_operation(app, target->label, std::move(call), caller, answer);
     return TRUE;
   }
-  // Application commands: only the app's own page in window "main".
-  if (!caller.local || target->label != "main") {
+  // Application commands: only the app's own page in a window the application names for them.
+  if (!caller.local || !may_call_commands(page, target->label)) {
     log()->warn("command {} refused for window {} ({})", call.name, target->label, caller.page_url);
     answer(core::fail(call.name + " not allowed"));
     return TRUE;
@@ -164,7 +170,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 void connect_bridge(WebKitUserContentManager* content, AppImpl& app, AppWindow& window) {
   main_thread = std::this_thread::get_id();
-  const std::string channel(kBridgeChannel);
+  const std::string& channel = app.context().page.channel;
   webkit_user_content_manager_register_script_message_handler_with_reply(content, channel.c_str(), nullptr);
   auto* target = new BridgeTarget{&app, window.label()};
   const std::string signal = "script-message-with-reply-received::" + channel;

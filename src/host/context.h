@@ -1,6 +1,8 @@
 #pragma once
-// The application context: fixed data the framework starts from (identity, the one window's
-// configuration, the embedded assets, icons and permission grants). Built once, then read-only.
+// The application context: fixed data the framework starts from (identity, how the page is
+// served and may call, the windows' configuration, the embedded assets, icons and permission
+// grants). Built once, then read-only. The framework names no application: all of it comes from
+// here.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,13 +13,21 @@
 namespace host {
 
 struct Identity {
-  std::string product_name;            // "tidaro"
+  std::string product_name;            // the name shown to people and to WebDriver
   std::optional<std::string> version;  // "1.4.2"; none means "0.0.0" to callers
   std::string identifier;              // reverse domain form
 };
 
-struct WindowConfig {
-  std::string label = "main";
+// How the framework meets the application's page.
+struct PageBinding {
+  std::string scheme;   // the embedded front end is served on <scheme>://localhost/
+  std::string channel;  // the script message channel the page posts its calls to
+  std::string global;   // the page script's object: window[global].invoke, .op, .listen, .config
+  std::vector<std::string> command_windows;  // labels of the windows whose page may call commands
+};
+
+struct WindowOptions {
+  std::string label;
   std::string url = "index.html";  // path inside the embedded assets
   std::string title;
   int width = 800;
@@ -71,7 +81,8 @@ struct Grants {
 
 struct AppContext {
   Identity identity;
-  std::vector<WindowConfig> windows;
+  PageBinding page;
+  std::vector<WindowOptions> windows;  // the first one is handed to WebDriver sessions
   std::map<std::string, Asset, std::less<>> assets;
   std::optional<Icon> default_window_icon;
   Grants grants;

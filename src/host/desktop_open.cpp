@@ -2,14 +2,14 @@
 
 #include <gio/gio.h>
 
+#include "core/glib_handles.h"
+
 namespace host {
 
 core::Result<void> open_with_default_handler(const std::string& url) {
-  GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return {};
-  std::string reason = error ? error->message : "unknown error";
-  g_clear_error(&error);
-  return core::fail(std::move(reason));
+  core::GErrorOut error;
+  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, error.out())) return {};
+  return core::fail(error.message());
 }
 
 }  // namespace host

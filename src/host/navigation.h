@@ -7,9 +7,6 @@
 
 namespace host {
 
-inline constexpr std::string_view kAppScheme = "tidaro";
-inline constexpr std::string_view kAppOrigin = "tidaro://localhost";
-
 enum class NavigationKind {
   LinkClick,  // the user activated a link
   NewWindow,  // a link with a target of its own (such as "_blank") or a script opening a window
@@ -30,9 +27,13 @@ enum class NavigationVerdict {
   Ignore,        // nothing happens
 };
 
-// True for addresses on the app's own origin ("tidaro://localhost", any path).
-bool is_app_url(std::string_view url);
+// The app's own origin: "<scheme>://localhost".
+std::string app_origin(std::string_view scheme);
 
-NavigationVerdict decide_navigation(const NavigationRequest& request);
+// True for addresses on the app's own origin (any path).
+bool is_app_url(std::string_view url, std::string_view scheme);
+
+// `scheme` is the app's own scheme.
+NavigationVerdict decide_navigation(const NavigationRequest& request, std::string_view scheme);
 
 }  // namespace host

@@ -31,12 +31,16 @@ void open_externally(const std::string& url) {
     log()->warn("cannot open {} with the desktop's handler: {}", url, opened.error().text);
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+// `scheme` is the app's scheme, kept by the application context for the view's life.
+const std::string& scheme_of(gpointer data) { return *static_cast<const std::string*>(data); }
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer scheme) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // what was allowed to load may show
   auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
   const NavigationRequest request = describe(action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
-  switch (decide_navigation(request)) {
+  switch (decide_navigation(request, scheme_of(scheme))) {
     case NavigationVerdict::Load:
       webkit_policy_decision_use(decision);
       break;
@@ -57,17 +61,18 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 // Never a second view. A window a script opens without a policy decision of its own gets the same
 // treatment as a link opening a new window.
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer scheme) {
   const NavigationRequest request = describe(action, true);
-  if (decide_navigation(request) == NavigationVerdict::OpenExternal) open_externally(request.url);
+  if (decide_navigation(request, scheme_of(scheme)) == NavigationVerdict::OpenExternal) open_externally(request.url);
   return nullptr;
 }
 
 }  // namespace
 
-void connect_navigation_policy(WebKitWebView* view) {
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-  g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+void connect_navigation_policy(WebKitWebView* view, const std::string& scheme) {
+  auto* data = const_cast<std::string*>(&scheme);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), data);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), data);
 }
 
 }  // namespace host

@@ -2,13 +2,13 @@
 
 namespace host {
 
-OperationTable& OperationTable::add(std::string name, OpHandler handler) {
-  handlers_[std::move(name)] = std::move(handler);
+OperationTable& OperationTable::add(std::string_view name, OpHandler handler) {
+  handlers_[std::string(name)] = std::move(handler);
   return *this;
 }
 
-OperationTable& OperationTable::add_sync(std::string name, std::function<core::Json(const OpCall&)> body) {
-  return add(std::move(name), [body = std::move(body)](OpCall call, OpReply reply) {
+OperationTable& OperationTable::add_sync(std::string_view name, std::function<core::Json(const OpCall&)> body) {
+  return add(name, [body = std::move(body)](OpCall call, OpReply reply) {
     reply(body(call));
   });
 }

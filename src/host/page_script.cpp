@@ -11,9 +11,10 @@ namespace {
 // Kept small and free of dependencies: it runs before any page script.
 constexpr std::string_view kScript = R"JS((function () {
   'use strict';
-  if (window.__TIDARO__) return;
+  var global = __GLOBAL__;
+  if (window[global]) return;
   var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.tidaro;
+  var channel = handlers && handlers[__CHANNEL__];
   // Taken before any page script runs, so later changes to the channel object see nothing.
   var send = channel && channel.postMessage.bind(channel);
   var key = __KEY__;
@@ -73,7 +74,7 @@ constexpr std::string_view kScript = R"JS((function () {
       }
     });
   }
-  Object.defineProperty(window, '__TIDARO__', {
+  Object.defineProperty(window, global, {
     value: Object.freeze({
       config: Object.freeze(__CONFIG__),
       invoke: invoke,
@@ -89,23 +90,29 @@ constexpr std::string_view kScript = R"JS((function () {
 })();
 )JS";
 
-constexpr std::string_view kPlaceholder = "__CONFIG__";
-constexpr std::string_view kKeyPlaceholder = "__KEY__";
-
 std::string js_literal(const core::Json& value) {
   // ASCII-only JSON is a valid script expression whatever the characters inside.
   return value.dump(-1, ' ', true, core::Json::error_handler_t::replace);
 }
 
+void fill(std::string& script, std::string_view placeholder, const std::string& literal) {
+  script.replace(script.find(placeholder), placeholder.size(), literal);
+}
+
 }  // namespace
 
-std::string page_script(const core::Json& config, const std::string& key) {
+std::string page_script(const PageBinding& page, const core::Json& values, const std::string& key) {
   std::string script(kScript);
-  const auto key_at = script.find(kKeyPlaceholder);
-  script.replace(key_at, kKeyPlaceholder.size(), js_literal(key));
-  const auto at = script.find(kPlaceholder);
-  script.replace(at, kPlaceholder.size(), js_literal(config.is_object() ? config : core::Json::object()));
+  fill(script, "__GLOBAL__", js_literal(page.global));
+  fill(script, "__CHANNEL__", js_literal(page.channel));
+  fill(script, "__KEY__", js_literal(key));
+  fill(script, "__CONFIG__", js_literal(values.is_object() ? values : core::Json::object()));
   return script;
+}
+
+std::string event_delivery_body(const std::string& global) {
+  const std::string bridge = "window[" + js_literal(global) + "]";
+  return bridge + " && " + bridge + ".deliver(event, JSON.parse(text));";
 }
 
 std::string event_payload_text(const core::Json& payload) { return js_literal(payload); }

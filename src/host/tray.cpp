@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "core/glib_handles.h"
 #include "host/app.h"
 #include "host/log.h"
 #include "host/tray_dirs.h"
@@ -58,25 +59,48 @@ const IndicatorApi* load_indicator_api() {
   return api;
 }
 
-// Writes the icon as a PNG into a private directory; indicators take file paths, not pixels.
-std::string write_icon(const Icon& icon, const std::string& dir, const std::string& id) {
+// The tray's private directory and the icon file in it, removed when the tray goes (also when
+// building it fails half-way).
+struct TrayFiles {
+  TrayFiles() = default;
+  TrayFiles(const TrayFiles&) = delete;
+  TrayFiles& operator=(const TrayFiles&) = delete;
+  ~TrayFiles() {
+    if (!icon.empty()) g_unlink(icon.c_str());
+    if (!dir.empty()) g_rmdir(dir.c_str());
+  }
+  std::string dir;
+  std::string icon;
+};
+
+// A private directory for the icon: in the runtime directory, else in the temporary one.
+std::string make_private_dir() {
+  for (const gchar* parent : {g_get_user_runtime_dir(), g_get_tmp_dir()}) {
+    const core::GText dir(g_build_filename(parent, "host-tray-XXXXXX", nullptr));
+    if (g_mkdtemp_full(dir.get(), 0700)) return dir.get();
+  }
+  throw std::runtime_error("cannot create a directory for the tray icon");
+}
+
+// Writes the icon as a PNG into the directory; indicators take file paths, not pixels.
+void write_icon(const Icon& icon, TrayFiles& files, const std::string& id) {
   if (icon.width <= 0 || icon.height <= 0 ||
       icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4)
     throw std::runtime_error("tray icon has the wrong size");
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                               icon.height, icon.width * 4, nullptr, nullptr);
-  gchar* path = g_build_filename(dir.c_str(), (id + ".png").c_str(), nullptr);
-  GError* error = nullptr;
-  const bool saved = gdk_pixbuf_save(pixbuf, path, "png", &error, nullptr);
-  g_object_unref(pixbuf);
-  std::string result(path);
-  g_free(path);
-  if (!saved) {
-    std::string reason = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    throw std::runtime_error("cannot write the tray icon: " + reason);
-  }
-  return result;
+  const core::GRef<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                              icon.width, icon.height, icon.width * 4, nullptr,
+                                                              nullptr));
+  const core::GText path(g_build_filename(files.dir.c_str(), (id + ".png").c_str(), nullptr));
+  core::GErrorOut error;
+  const bool saved = gdk_pixbuf_save(pixbuf.get(), path.get(), "png", error.out(), nullptr);
+  files.icon = path.get();  // also a partly written file is removed
+  if (!saved) throw std::runtime_error("cannot write the tray icon: " + error.message());
+}
+
+// Destroys the menu widget, then drops our reference.
+void destroy_menu(GtkMenu* menu) {
+  gtk_widget_destroy(GTK_WIDGET(menu));
+  g_object_unref(menu);
 }
 
 std::string safe_name(const std::string& id) {
@@ -87,56 +111,38 @@ std::string safe_name(const std::string& id) {
 
 class IndicatorTray final : public Tray {
  public:
+  // Everything built so far is released when a later step throws: each piece is a member that
+  // owns it.
   IndicatorTray(const IndicatorApi& api, AppHandle& app, TrayOptions options)
       : api_(api), app_(app), options_(std::move(options)) {
-    gchar* base = g_build_filename(g_get_user_runtime_dir(), "host-tray-XXXXXX", nullptr);
-    if (!g_mkdtemp_full(base, 0700)) {
-      g_free(base);
-      base = g_build_filename(g_get_tmp_dir(), "host-tray-XXXXXX", nullptr);
-      if (!g_mkdtemp_full(base, 0700)) {
-        g_free(base);
-        throw std::runtime_error("cannot create a directory for the tray icon");
-      }
-    }
-    dir_ = base;
-    g_free(base);
-    lock_.emplace(dir_);
-    icon_path_ = write_icon(options_.icon, dir_, safe_name(options_.id));
+    files_.dir = make_private_dir();
+    lock_.emplace(files_.dir);
+    write_icon(options_.icon, files_, safe_name(options_.id));
 
-    menu_ = GTK_MENU(gtk_menu_new());
-    g_object_ref_sink(menu_);
+    menu_.reset(GTK_MENU(g_object_ref_sink(gtk_menu_new())));
     for (std::size_t i = 0; i < options_.menu.size(); ++i) {
       const auto& item = options_.menu[i];
       GtkWidget* w = gtk_menu_item_new_with_label(item.text.c_str());
       gtk_widget_set_sensitive(w, item.enabled);
       g_object_set_data(G_OBJECT(w), "host-item-index", GSIZE_TO_POINTER(i));
       g_signal_connect(w, "activate", G_CALLBACK(on_activate), this);
-      gtk_menu_shell_append(GTK_MENU_SHELL(menu_), w);
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu_.get()), w);
       gtk_widget_show(w);
       if (i == 0) first_item_ = w;
     }
 
-    indicator_ = api_.create(options_.id.c_str(), icon_path_.c_str(), IndicatorApi::kCategoryApplicationStatus);
+    indicator_.reset(
+        api_.create(options_.id.c_str(), files_.icon.c_str(), IndicatorApi::kCategoryApplicationStatus));
     if (!indicator_) throw std::runtime_error("cannot create the tray icon");
-    api_.set_icon(indicator_, icon_path_.c_str(), options_.tooltip.c_str());
-    if (api_.set_title) api_.set_title(indicator_, options_.tooltip.c_str());
-    api_.set_menu(indicator_, menu_);
-    if (api_.set_secondary && first_item_) api_.set_secondary(indicator_, first_item_);
-    api_.set_status(indicator_, IndicatorApi::kStatusActive);
+    GObject* indicator = indicator_.get();
+    api_.set_icon(indicator, files_.icon.c_str(), options_.tooltip.c_str());
+    if (api_.set_title) api_.set_title(indicator, options_.tooltip.c_str());
+    api_.set_menu(indicator, menu_.get());
+    if (api_.set_secondary && first_item_) api_.set_secondary(indicator, first_item_);
+    api_.set_status(indicator, IndicatorApi::kStatusActive);
   }
 
-  ~IndicatorTray() override {
-    if (indicator_) {
-      api_.set_status(indicator_, IndicatorApi::kStatusPassive);
-      g_object_unref(indicator_);
-    }
-    if (menu_) {
-      gtk_widget_destroy(GTK_WIDGET(menu_));
-      g_object_unref(menu_);
-    }
-    g_unlink(icon_path_.c_str());
-    g_rmdir(dir_.c_str());
-  }
+  ~IndicatorTray() override { api_.set_status(indicator_.get(), IndicatorApi::kStatusPassive); }
 
   const std::string& id() const override { return options_.id; }
 
@@ -155,12 +161,12 @@ class IndicatorTray final : public Tray {
   const IndicatorApi& api_;
   AppHandle& app_;
   TrayOptions options_;
-  std::string dir_;
+  // Released in the reverse order: the indicator, the menu, the files, then the folder's lock.
   std::optional<TrayDirLock> lock_;  // the folder is ours while we live
-  std::string icon_path_;
-  GtkMenu* menu_ = nullptr;
-  GtkWidget* first_item_ = nullptr;
-  GObject* indicator_ = nullptr;
+  TrayFiles files_;
+  core::GOwned<GtkMenu, destroy_menu> menu_;
+  GtkWidget* first_item_ = nullptr;  // owned by the menu
+  core::GRef<GObject> indicator_;
 };
 
 }  // namespace

@@ -2,8 +2,7 @@
 // Tray icon with a menu, shown through the desktop's indicator service (libayatana-appindicator3,
 // else libappindicator3, loaded at run time). Without either library there is no tray.
 //
-// Indicators report no clicks on the icon itself: any click opens the menu (whatever
-// menu_on_left_click says) and `on_event` is not called by this back end. A middle click
+// Indicators report no clicks on the icon itself: any click opens the menu. A middle click
 // ("secondary activate", where the indicator host offers it) activates the first menu entry,
 // which reaches `on_menu` like a menu selection.
 #include <functional>
@@ -24,24 +23,12 @@ struct TrayMenuItem {
   bool enabled = true;
 };
 
-enum class MouseButton { Left, Right, Middle };
-enum class ButtonState { Pressed, Released };
-enum class TrayEventKind { Click, DoubleClick, Enter, Move, Leave };
-
-struct TrayEvent {
-  TrayEventKind kind = TrayEventKind::Click;
-  MouseButton button = MouseButton::Left;
-  ButtonState state = ButtonState::Released;
-};
-
 struct TrayOptions {
   std::string id;
   Icon icon;
   std::string tooltip;
   std::vector<TrayMenuItem> menu;
-  bool menu_on_left_click = true;
   std::function<void(AppHandle&, const std::string& item_id)> on_menu;
-  std::function<void(AppHandle&, const TrayEvent&)> on_event;
 };
 
 class Tray {

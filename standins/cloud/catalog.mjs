@@ -38,16 +38,25 @@ export const AI_PROVIDERS = [
   { id: 'minimax', name: 'MiniMax', base_url: 'https://api.minimaxi.com/anthropic', api: 'anthropic-messages' },
 ];
 
-/** A small square SVG picture for the fixed avatar paths. */
+/**
+ * A small square SVG picture for the fixed avatar paths: a symmetric 5 × 5 pattern in a colour,
+ * both derived from the path, so every avatar differs and the same path always looks the same.
+ */
 function placeholderSvg(seed) {
-  let h = 0;
-  for (const ch of seed) h = (h * 31 + ch.charCodeAt(0)) >>> 0;
+  let h = 2166136261;
+  for (const ch of seed) h = Math.imul(h ^ ch.charCodeAt(0), 16777619) >>> 0;
   const hue = h % 360;
-  const letter = (/([A-Za-z0-9])[^/]*$/.exec(seed.replace(/\.[a-z]+$/, ''))?.[1] ?? '?').toUpperCase();
+  let cells = '';
+  for (let row = 0; row < 5; row++) {
+    for (let col = 0; col < 3; col++) {
+      if (((h >>> (row * 3 + col + 8)) & 1) === 0) continue;
+      for (const x of new Set([col, 4 - col])) cells += `<rect x="${20 + x * 18}" y="${20 + row * 18}" width="18" height="18"/>`;
+    }
+  }
   return Buffer.from(
     `<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">` +
-    `<rect width="128" height="128" rx="24" fill="hsl(${hue},60%,55%)"/>` +
-    `<text x="64" y="82" font-size="56" text-anchor="middle" fill="#fff" font-family="sans-serif">${letter}</text></svg>`,
+    `<rect width="128" height="128" fill="hsl(${hue},45%,90%)"/>` +
+    `<g fill="hsl(${hue},60%,48%)">${cells}</g></svg>`,
   );
 }
 

@@ -41,6 +41,9 @@ async function gone(driver, id) {
   });
 }
 
+// The signed-in user as the sidebar's avatar button names them ("name · ID id").
+const userTitle = (driver) =>
+  driver.executeScript(`return document.querySelector('[data-testid="open-settings"]')?.title ?? null`);
 const textOf = (driver, id) => driver.executeScript(`return document.querySelector('[data-testid="${id}"]')?.innerText ?? null`);
 
 // The element painted at the window's centre lies inside [data-testid=id] (it is on top).
@@ -153,7 +156,7 @@ describe('signing in to the cloud', () => {
     assert.deepEqual(verified, [400, 200]);
   });
 
-  test('the frame shows the title bar, the welcome and the connection status', T, async () => {
+  test('the frame shows the title bar, the first channel and the connection status', T, async () => {
     await find(driver, 'title-bar');
     await waitFor(async () => /服务器/.test(await textOf(driver, 'status-indicator')), {
       message: 'status indicator shows the cloud as connected',
@@ -164,8 +167,12 @@ describe('signing in to the cloud', () => {
       message: 'level badge in the title bar',
     });
     assert.ok((await cloud.log({ path: `/api/users/${DEMO.id}/xp` })).some((e) => e.status === 200));
-    assert.match(await textOf(driver, 'sidebar-user'), new RegExp(`${DEMO.username}[\\s\\S]*ID ${DEMO.id}`));
-    assert.match(await textOf(driver, 'welcome'), new RegExp(`欢迎回来，${DEMO.username}`));
+    assert.equal(await userTitle(driver), `${DEMO.username} · ID ${DEMO.id}`);
+    // The first channel of the first community is open, with its history.
+    await waitFor(async () => /欢迎来到汐朵开发者社区/.test((await textOf(driver, 'message-list')) ?? ''), {
+      message: 'the first channel is open',
+    });
+    assert.match(await textOf(driver, 'channel-title'), /欢迎/);
     console.log(`screenshot: ${await screenshot(driver, 'account-main.png')}`);
   });
 
@@ -218,7 +225,7 @@ describe('signing in to the cloud', () => {
     assert.equal(profile.username, nickname);
     assert.equal(profile.bio, newBio);
     // The frame shows the new name at once.
-    await waitFor(async () => (await textOf(driver, 'sidebar-user'))?.includes(nickname), {
+    await waitFor(async () => (await userTitle(driver))?.includes(nickname), {
       message: 'sidebar shows the new name',
     });
     await (await find(driver, 'settings-close')).click();
@@ -239,6 +246,6 @@ describe('signing in to the cloud', () => {
       message: 'remembered account filled in',
     });
     assert.equal(await (await find(driver, 'login-password')).getAttribute('value'), '');
-    assert.equal((await driver.findElements(byTestId('sidebar-user'))).length, 0, 'no signed-in user in the frame');
+    assert.equal(await userTitle(driver), '用户设置', 'no signed-in user in the frame');
   });
 });

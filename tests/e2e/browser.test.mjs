@@ -89,6 +89,19 @@ describe('the browser connection section', () => {
     await waitFor(() => !processAlive(pid), { message: `bridge ${pid} ended` });
   };
 
+  // A screenshot of the whole section from its heading; `quiet`: once earlier notices have gone.
+  const sectionShot = async (name, { quiet = true } = {}) => {
+    if (quiet)
+      await waitFor(async () => (await app.driver.findElements(By.css('.toast'))).length === 0, {
+        timeout: 30000,
+        message: 'the notices gone',
+      });
+    await app.driver.executeScript(
+      `document.querySelector('[data-testid="browser-connection"]').scrollIntoView({ block: 'start' })`,
+    );
+    console.log(`screenshot: ${await screenshot(app.driver, name)}`);
+  };
+
   // The log of the latest start only.
   const lastStart = () => stripAnsi(readLog(home)).split('Starting Tidaro...').at(-1);
 
@@ -125,7 +138,7 @@ describe('the browser connection section', () => {
 
     await waitForText('准备过程中出了点问题：创建目录失败');
     assert.ok(await button('准备汐朵浏览器控件'));
-    console.log(`screenshot: ${await screenshot(app.driver, 'browser-error.png')}`);
+    await sectionShot('browser-error.png');
 
     rmSync(installed);
     await (await button('准备汐朵浏览器控件')).click();
@@ -134,7 +147,7 @@ describe('the browser connection section', () => {
     await waitForText('已启动');
     assert.ok(!(await sectionText()).includes('准备过程中出了点问题'));
     await waitForText('已重新准备好浏览器控件', pageText);
-    console.log(`screenshot: ${await screenshot(app.driver, 'browser-mcp-unregistered.png')}`);
+    await sectionShot('browser-mcp-unregistered.png');
 
     const bridge = await runningBridge();
     assert.equal(bridge.version, '1.0.0');
@@ -155,7 +168,7 @@ describe('the browser connection section', () => {
     const entry = JSON.parse(readFileSync(configFile, 'utf8')).mcp.servers['tidaro-chrome'];
     assert.deepEqual(entry.args, [path.join(installed, 'src', 'cli.js'), 'mcp', '--client', 'openclaw']);
     assert.match(entry.command, /runtime\/node\/bin\/node$/);
-    console.log(`screenshot: ${await screenshot(app.driver, 'browser-ready.png')}`);
+    await sectionShot('browser-ready.png');
 
     // The desktop refuses chrome://extensions: the path is copied instead (the copy button shows
     // its check mark, and no copy failure is reported).
@@ -164,7 +177,7 @@ describe('the browser connection section', () => {
     await waitForText('已复制扩展路径 —— 请手动打开 chrome://extensions 粘贴', pageText);
     assert.equal(await copied(), true);
     assert.ok(!(await pageText()).includes('复制失败'));
-    console.log(`screenshot: ${await screenshot(app.driver, 'browser-open-refused.png')}`);
+    await sectionShot('browser-open-refused.png', { quiet: false });
   });
 
   test('after a restart the start-up check leaves a running bridge alone and starts a stopped one', T, async () => {

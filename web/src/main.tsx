@@ -4,7 +4,16 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import App from './frame/App';
 import { AppServicesProvider, type AppServices } from './frame';
-import { gatewayBridge, refreshLocalBotIds, startRelay, useBotPresence, useHeartbeat, useServerSync } from './relay';
+import {
+  gatewayBridge,
+  handleDMMessage,
+  handleGroupMention,
+  refreshLocalBotIds,
+  startRelay,
+  useBotPresence,
+  useHeartbeat,
+  useServerSync,
+} from './relay';
 import './index.css';
 
 const relay = startRelay();
@@ -12,6 +21,7 @@ const relay = startRelay();
 const services: Partial<AppServices> = {
   gateway: gatewayBridge,
   cloud: relay.serverSync,
+  relay: { handleGroupMention, handleDMMessage, request: (method, params) => gatewayBridge.request(method, params) },
   useServerSync,
   refreshLocalBotIds,
   useHeartbeat,

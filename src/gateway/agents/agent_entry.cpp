@@ -2,7 +2,7 @@
 
 #include "gateway/log.h"
 #include "gateway/supervisor/agent_key.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/paths.h"
 
 namespace gateway::agents {
@@ -34,7 +34,7 @@ core::Json agent_entry(const AgentPaths& paths, const std::string& agent_name) {
 EntryOutcome record_agent_entry(const std::string& id, const AgentPaths& paths, const std::string& agent_name,
                                 EntryMode mode) {
   const std::string key = nfc_fold_key(id);
-  const auto file = openclaw_config_path();
+  const auto file = openclaw_json_path();
   EntryOutcome outcome = EntryOutcome::NoAgentsObject;
   auto no_agents = [&] {
     log()->warn(

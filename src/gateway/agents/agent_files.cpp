@@ -8,7 +8,7 @@
 #include "gateway/supervisor/file_ops.h"
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::agents {
 namespace {
@@ -40,7 +40,7 @@ std::optional<std::string> read_local(const fs::path& file) {
     log()->warn("Failed to read local agent file: {}", text.error().text);
     return std::nullopt;
   }
-  if (!is_valid_utf8(*text)) {
+  if (!core::is_valid_utf8(*text)) {
     log()->warn("Failed to read local agent file: {}", "stream did not contain valid UTF-8");
     return std::nullopt;
   }
@@ -52,9 +52,9 @@ std::optional<std::string> read_local(const fs::path& file) {
 bool write_local(const fs::path& workspace, const fs::path& file, const std::string& content) {
   std::error_code ec;
   fs::create_directories(workspace, ec);
-  if (ec) log()->warn("Failed to create agent dir {}: {}", path_text(workspace), os_error_text(ec.value()));
+  if (ec) log()->warn("Failed to create agent dir {}: {}", path_text(workspace), core::os_error_text(ec.value()));
   if (auto written = write_file(file.string(), content); !written) {
-    log()->warn("Failed to write local agent file: {}", os_error_text(written.error().os_code));
+    log()->warn("Failed to write local agent file: {}", core::os_error_text(written.error().os_code));
     return false;
   }
   log()->info("write agent file to local: {}", path_text(file));
@@ -136,9 +136,9 @@ core::Task<std::string> write_openclaw_agent_skill(std::string agent_id, std::st
     const fs::path dir = workspace_of(agent_id) / "skills" / skill_name;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) throw core::CommandError("创建 skill 目录失败: " + os_error_text(ec.value()));
+    if (ec) throw core::CommandError("创建 skill 目录失败: " + core::os_error_text(ec.value()));
     if (auto written = write_file((dir / "SKILL.md").string(), content); !written)
-      throw core::CommandError("写入 skill 失败: " + os_error_text(written.error().os_code));
+      throw core::CommandError("写入 skill 失败: " + core::os_error_text(written.error().os_code));
     log()->info("write_openclaw_agent_skill: {}/{} done", agent_id, skill_name);
     return std::string("ok");
   };

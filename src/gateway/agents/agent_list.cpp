@@ -6,7 +6,7 @@
 #include "gateway/log.h"
 #include "gateway/supervisor/find_openclaw.h"
 #include "gateway/supervisor/openclaw_cli.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::agents {
 namespace {
@@ -40,7 +40,7 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 }  // namespace
 
 std::optional<core::Json> parse_cli_agent_list(std::string_view output) {
-  const std::string text = utf8_lossy(output);
+  const std::string text = core::utf8_lossy(output);
   if (auto whole = parse_json(text)) {
     log()->info("list_agents: CLI returned {} agents", count(*whole));
     return whole;
@@ -94,7 +94,7 @@ core::Task<std::optional<core::Json>> list_agents_via_cli() {
       return std::nullopt;
     }
     if (!ran->success()) {
-      const std::string why = ran->timed_out ? ran->status_text() : utf8_lossy(ran->err);
+      const std::string why = ran->timed_out ? ran->status_text() : core::utf8_lossy(ran->err);
       log()->warn("openclaw agents list failed: {}", why);
       return std::nullopt;
     }
@@ -104,7 +104,7 @@ core::Task<std::optional<core::Json>> list_agents_via_cli() {
 }
 
 core::Task<std::optional<core::Json>> list_agents_via_http(std::shared_ptr<GatewayClient> client) {
-  const auto config = client->config();  // a copy; the lock is not held beyond it
+  const auto config = client->params();  // a copy; the lock is not held beyond it
   auto run = [url = config.url, token = config.token]() -> std::optional<core::Json> {
     std::string base = url;
     replace_all(base, "ws://", "http://");

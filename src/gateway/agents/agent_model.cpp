@@ -4,7 +4,7 @@
 #include "gateway/supervisor/agent_key.h"
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/model_reference.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/paths.h"
 
 namespace gateway::agents {
@@ -27,7 +27,7 @@ bool non_empty_text(const core::Json& v) { return v.is_string() && !v.get_ref<co
 
 core::Json get_agent_model(const std::string& agent_id) {
   core::Json config = core::Json::object();
-  if (auto text = read_file_text(openclaw_config_path())) {
+  if (auto text = read_file_text(openclaw_json_path())) {
     config = core::Json::parse(*text, nullptr, false);
     if (config.is_discarded()) config = core::Json::object();
   }

@@ -1,6 +1,6 @@
 #include "gateway/agents/agent_paths.h"
 
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::agents {
 
@@ -15,6 +15,6 @@ AgentPaths agent_paths(const fs::path& openclaw_home, const std::string& id) {
   return p;
 }
 
-std::string path_text(const fs::path& path) { return gateway::utf8_lossy(path.native()); }
+std::string path_text(const fs::path& path) { return core::utf8_lossy(path.native()); }
 
 }  // namespace gateway::agents

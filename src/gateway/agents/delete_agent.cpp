@@ -7,7 +7,7 @@
 #include "gateway/supervisor/find_openclaw.h"
 #include "gateway/supervisor/openclaw_cli.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::agents {
 namespace {
@@ -22,7 +22,7 @@ bool deleted_with_cli(const std::string& id) {
   }
   if (!ran->success()) {
     log()->warn("openclaw agents delete stderr: {}",
-                ran->timed_out ? ran->status_text() : utf8_lossy(ran->err));
+                ran->timed_out ? ran->status_text() : core::utf8_lossy(ran->err));
     return false;
   }
   log()->info("delete_openclaw_agent: CLI deleted agent {}", id);
@@ -35,7 +35,7 @@ std::string delete_agent(const std::string& id) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(workspace, ec))) throw core::CommandError("agent " + id + " 不存在");
   fs::remove_all(workspace, ec);  // a link is removed itself, never followed
-  if (ec) throw core::CommandError("删除 agent 目录失败: " + os_error_text(ec.value()));
+  if (ec) throw core::CommandError("删除 agent 目录失败: " + core::os_error_text(ec.value()));
   log()->info("delete_openclaw_agent: manual workspace deleted for {}", id);
   return "deleted";
 }

@@ -13,7 +13,7 @@
 #include "gateway/supervisor/find_openclaw.h"
 #include "gateway/supervisor/openclaw_cli.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::agents {
 namespace {
@@ -44,7 +44,7 @@ Created lay_out(const std::string& id, const AgentPaths& paths, const std::strin
       const fs::path to = paths.agent_dir / file;
       if (!fs::exists(from, ec) || entry_exists(to)) continue;
       if (fs::copy_file(from, to, fs::copy_options::none, ec); ec)
-        log()->warn("copy {} failed: {}", file, os_error_text(ec.value()));
+        log()->warn("copy {} failed: {}", file, core::os_error_text(ec.value()));
       else
         log()->info("copied {} to {}/agent/", file, id);
     }
@@ -74,12 +74,12 @@ std::string add_with_cli(const std::string& id, const AgentPaths& paths) {
     return "调用 openclaw 失败: " + ran.error().text;
   }
   if (!ran->success()) {
-    const std::string err = utf8_lossy(ran->err);
+    const std::string err = core::utf8_lossy(ran->err);
     log()->warn("CLI fail (exit={}): {}", ran->status_text(), err);
-    const std::string detail = trim(err);
+    const std::string detail(core::trim(err));
     return "openclaw agents add 失败（" + ran->status_text() + "）" + (detail.empty() ? "" : "：" + detail);
   }
-  log()->info("CLI OK: {}", utf8_lossy(ran->out));
+  log()->info("CLI OK: {}", core::utf8_lossy(ran->out));
   return {};
 }
 

@@ -10,7 +10,7 @@
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/paths.h"
 #include "gateway/supervisor/proc_info.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::browser {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::chrono::milliseconds kStopCheckInterval{200};
 // "doctor" waits for its bridge to come up; one that takes longer than this is ended with its group.
 constexpr std::chrono::seconds kDoctorTimeout{120};
 
-std::string text_of(const fs::path& p) { return utf8_lossy(p.native()); }
+std::string text_of(const fs::path& p) { return core::utf8_lossy(p.native()); }
 
 // `inner` lies strictly below `outer` (both canonical).
 bool lies_inside(const fs::path& inner, const fs::path& outer) {
@@ -67,7 +67,7 @@ std::optional<std::string> start_doctor(const fs::path& node, const fs::path& pa
 
 }  // namespace
 
-fs::path bridge_file() { return tidaro_config_dir() / "chrome-bridge" / "bridge.json"; }
+fs::path bridge_file() { return tidaro_data_dir() / "chrome-bridge" / "bridge.json"; }
 
 std::optional<BridgeInfo> read_bridge_info(const fs::path& path) {
   const auto text = read_file_text(path);

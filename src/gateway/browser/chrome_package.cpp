@@ -8,7 +8,7 @@
 #include "gateway/supervisor/file_ops.h"
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::browser {
 namespace {
@@ -16,9 +16,9 @@ namespace {
 constexpr const char* kDirectories[] = {"extension", "src", "docs"};
 constexpr const char* kSingleFiles[] = {"LICENSE", "NOTICE.md", "README.md"};
 
-std::string text_of(const fs::path& p) { return utf8_lossy(p.native()); }
+std::string text_of(const fs::path& p) { return core::utf8_lossy(p.native()); }
 
-std::string error_text(const std::error_code& ec) { return os_error_text(ec.value()); }
+std::string error_text(const std::error_code& ec) { return core::os_error_text(ec.value()); }
 
 bool entry_exists(const fs::path& p) {
   std::error_code ec;
@@ -27,7 +27,7 @@ bool entry_exists(const fs::path& p) {
 
 }  // namespace
 
-fs::path tidaro_chrome_dir() { return tidaro_config_dir() / "skills" / kPackageName; }
+fs::path tidaro_chrome_dir() { return tidaro_data_dir() / "skills" / kPackageName; }
 
 std::optional<fs::path> shipped_chrome_dir() {
   auto runtime = bundled_runtime_dir();
@@ -67,7 +67,7 @@ std::string chrome_package_json(const std::string& version) {
 core::Result<void> write_chrome_package_json(const fs::path& target, const fs::path& version_dir) {
   const auto written = write_file((target / "package.json").string(),
                                   chrome_package_json(tidaro_chrome_version(version_dir).value_or("0.0.0")));
-  if (!written) return core::fail(os_error_text(written.error().os_code), written.error().os_code);
+  if (!written) return core::fail(core::os_error_text(written.error().os_code), written.error().os_code);
   return {};
 }
 
@@ -105,7 +105,7 @@ core::Json install_tidaro_chrome() {
   const fs::path target = tidaro_chrome_dir();
   const std::string version = tidaro_chrome_version(*source).value_or("0.0.0");
 
-  ensure_private_dir(tidaro_config_dir());  // the data directory holds secrets: owner only
+  ensure_private_dir(tidaro_data_dir());  // the data directory holds secrets: owner only
   fs::create_directories(target, ec);
   if (ec) throw core::CommandError("创建目录失败: " + error_text(ec));
 

@@ -22,6 +22,6 @@ core::Task<core::Json> cmd_ensure_tidaro_chrome_bridge(core::Invocation) {
   co_return co_await ensure_tidaro_chrome_bridge();
 }
 
-core::Task<void> startup_bridge_check() { co_await ensure_tidaro_chrome_bridge(); }
+core::Task<void> startup_browser_check() { co_await ensure_tidaro_chrome_bridge(); }
 
 }  // namespace gateway::browser

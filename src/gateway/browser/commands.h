@@ -10,6 +10,6 @@ core::Task<core::Json> cmd_register_tidaro_chrome_mcp(core::Invocation inv);
 core::Task<core::Json> cmd_ensure_tidaro_chrome_bridge(core::Invocation inv);
 
 // The same work as ensure_tidaro_chrome_bridge; throws with the error text when it fails.
-core::Task<void> startup_bridge_check();
+core::Task<void> startup_browser_check();
 
 }  // namespace gateway::browser

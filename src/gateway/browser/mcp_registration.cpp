@@ -6,12 +6,12 @@
 #include "gateway/supervisor/find_openclaw.h"
 #include "gateway/supervisor/openclaw_cli.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway::browser {
 namespace {
 
-std::string text_of(const fs::path& p) { return utf8_lossy(p.native()); }
+std::string text_of(const fs::path& p) { return core::utf8_lossy(p.native()); }
 
 fs::path entry_script(const fs::path& package_dir) { return package_dir / "src" / "cli.js"; }
 
@@ -37,7 +37,7 @@ core::Json register_tidaro_chrome_mcp(bool probe) {
   if (!openclaw) throw core::CommandError("找不到 openclaw CLI，无法注册 MCP server");
 
   const auto listed = run_openclaw(*openclaw, {"mcp", "list"}, limits::openclaw_query);
-  const bool already = listed && utf8_lossy(listed->out).find(kMcpServerName) != std::string::npos;
+  const bool already = listed && core::utf8_lossy(listed->out).find(kMcpServerName) != std::string::npos;
 
   fs::path script = shipped_script;
   fs::path package_dir = *shipped_dir;
@@ -52,7 +52,7 @@ core::Json register_tidaro_chrome_mcp(bool probe) {
   if (!set) throw core::CommandError("调用 openclaw 失败: " + set.error().text);
   if (!set->success())
     throw core::CommandError("openclaw mcp set 失败（" + set->status_text() + "）：" +
-                             trim(utf8_lossy(set->err)));
+                             std::string(core::trim(core::utf8_lossy(set->err))));
 
   log()->info("register_tidaro_chrome_mcp: {} -> {} (already={}, probe={})", kMcpServerName,
               text_of(shipped_script), already, probe);

@@ -6,11 +6,12 @@
 
 #include "core/json.h"
 #include "gateway/connection/gateway_client.h"
+#include "gateway/gateway_address.h"
 
 namespace gateway::connection {
 
 struct ChatEndpoint {
-  std::string base_url = "http://127.0.0.1:18789";
+  std::string base_url = gateway_http_url();
   std::function<std::string()> read_token;  // the gateway token of openclaw.json
   long timeout_secs = 600;                  // an agent may think for a long time
   long connect_timeout_secs = 10;

@@ -6,7 +6,7 @@
 #include "gateway/connection/connect.h"
 #include "gateway/connection/rpc.h"
 #include "gateway/supervisor/gateway_start.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 
 namespace gateway::connection {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "core/command.h"
 #include "core/runtime.h"
+#include "core/text.h"
 #include "gateway/connection/connection_task.h"
 #include "gateway/connection/frames.h"
 #include "gateway/log.h"
@@ -27,13 +28,6 @@ asio::any_io_executor connection_strand(const asio::any_io_executor& ex) {
   if (core::Runtime::kTaskThreads == 1 && &asio::query(ex, asio::execution::context) == &runtime_io)
     return ex;
   return asio::make_strand(ex);
-}
-
-std::string trim(const std::string& s) {
-  constexpr const char* kSpace = " \t\n\r\f\v";
-  const auto first = s.find_first_not_of(kSpace);
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
 asio::awaitable<void> sleep_for(std::chrono::steady_clock::duration d) {
@@ -56,7 +50,7 @@ asio::awaitable<void> wait_for_port(unsigned short port, std::uint64_t limit,
       co_return;
     }
     if (count >= limit) {
-      log()->warn("gateway 未在 {} 秒内监听 18789，继续尝试连接（由外层重连兜底）", limit);
+      log()->warn("gateway 未在 {} 秒内监听 {}，继续尝试连接（由外层重连兜底）", limit, port);
       co_return;
     }
     co_await sleep_for(interval);
@@ -105,19 +99,19 @@ core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
 
   // 1. Settings.
   {
-    GatewayConfig config = client->config();
-    if (args.url) config.url = *args.url;
+    ConnectionParams params = client->params();
+    if (args.url) params.url = *args.url;
     if (args.token) {
-      std::string token = trim(*args.token);
-      if (!token.empty()) config.token = std::move(token);
+      std::string token(core::trim(*args.token));
+      if (!token.empty()) params.token = std::move(token);
     }
-    client->set_config(std::move(config));
+    client->set_params(std::move(params));
   }
   // 2. Already connected.
   if (client->state() == ConnectionState::Authenticated) co_return "already connected";
 
   // 3. Snapshot.
-  const GatewayConfig snapshot = client->config();
+  const ConnectionParams snapshot = client->params();
   const HandshakeSettings settings{snapshot.url, snapshot.token, snapshot.locale};
 
   // 4-6. Gateway process and port.
@@ -176,7 +170,7 @@ core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
   auto [sender, receiver] = make_outgoing_channel(kOutgoingCapacity);
   client->set_outgoing_sender(std::move(sender));
   emit_quietly(emit, kEventConnected, core::Json{{"scopes", requested_scopes()}});
-  start_connection_task(std::move(attempt.ws), std::move(receiver), client, std::move(emit));
+  start_connection_task(std::move(attempt.ws), std::move(receiver), client, std::move(emit), hooks.idle_timeout);
   co_return "connected";
 }
 

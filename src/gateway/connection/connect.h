@@ -10,9 +10,11 @@
 #include <string>
 
 #include "core/runtime.h"
+#include "gateway/connection/connection_task.h"
 #include "gateway/connection/emitter.h"
 #include "gateway/connection/gateway_client.h"
 #include "gateway/connection/handshake.h"
+#include "gateway/gateway_address.h"
 
 namespace gateway::connection {
 
@@ -26,9 +28,11 @@ struct ConnectArgs {
 // ensure_gateway_running, which the command wiring fills.
 struct ConnectHooks {
   std::function<void()> ensure_gateway_running;  // blocking; runs on the blocking pool
-  unsigned short probe_port = 18789;             // probed on 127.0.0.1 whatever the URL says
+  unsigned short probe_port = kGatewayPort;      // probed on 127.0.0.1 whatever the URL says
   std::chrono::steady_clock::duration probe_interval = std::chrono::seconds(1);
   HandshakeTimeouts timeouts;
+  // Silence after which the connection counts as lost (see connection_task.h).
+  std::chrono::steady_clock::duration idle_timeout = kIdleTimeout;
 };
 
 inline constexpr std::uint64_t kDefaultStartupWaitSecs = 120;

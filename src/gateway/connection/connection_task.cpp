@@ -98,12 +98,11 @@ asio::awaitable<void> write_loop(std::shared_ptr<Session> s) {
     }
   }
   if (!s->finish()) co_return;
-  // Disconnected or replaced by a newer connection: say goodbye and close the socket.
-  auto& tcp_stream = beast::get_lowest_layer(*s->ws);
-  tcp_stream.expires_after(kCloseTimeout);
+  // Disconnected or replaced by a newer connection: say goodbye (within the stream's closing
+  // time-out) and close the socket.
   error_code ec;
   co_await s->ws->async_close(websocket::close_code::normal, asio::redirect_error(asio::use_awaitable, ec));
-  tcp_stream.close();
+  beast::get_lowest_layer(*s->ws).close();
 }
 
 void report(std::exception_ptr e) {
@@ -113,7 +112,16 @@ void report(std::exception_ptr e) {
 }  // namespace
 
 void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing, std::shared_ptr<GatewayClient> client,
-                           Emitter emit) {
+                           Emitter emit, std::chrono::steady_clock::duration idle_timeout) {
+  // The stream's own time-outs from here on (the TCP layer's are off since the handshake): the
+  // library's client settings, with an idle time-out and keep-alive pings, and the closing
+  // handshake bounded.
+  auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+  timeouts.handshake_timeout = kCloseTimeout;
+  timeouts.idle_timeout = idle_timeout;
+  timeouts.keep_alive_pings = true;
+  ws->set_option(timeouts);
+
   auto ex = ws->get_executor();
   auto s = std::make_shared<Session>(std::move(ws), std::move(outgoing), std::move(client), std::move(emit));
   asio::co_spawn(ex, read_loop(s), report);

@@ -4,6 +4,11 @@
 // responses to their waiting calls. It ends on a close frame (Disconnected +
 // "gateway:disconnected"), a read or write failure (Error + "gateway:error"), or when its channel
 // closes (no state change, no event; the socket is closed).
+//
+// A gateway that stops answering without closing is a read failure too: after half the idle
+// time-out without a frame the stream sends a ping, and when the other half passes without any
+// frame (a pong counts) the read fails with a time-out, whether or not a call is waiting.
+#include <chrono>
 #include <memory>
 
 #include "core/json.h"
@@ -14,9 +19,12 @@
 
 namespace gateway::connection {
 
+// A minute of silence ends the connection (a ping goes out after thirty seconds of it).
+inline constexpr std::chrono::steady_clock::duration kIdleTimeout = std::chrono::seconds(60);
+
 // Starts the task on the stream's strand and leaves it to run on its own.
-void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing,
-                           std::shared_ptr<GatewayClient> client, Emitter emit);
+void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing, std::shared_ptr<GatewayClient> client,
+                           Emitter emit, std::chrono::steady_clock::duration idle_timeout = kIdleTimeout);
 
 // One received frame: forwarded as "gateway:event"; a response wakes the call waiting for its id
 // (its payload is moved there). Never fails.

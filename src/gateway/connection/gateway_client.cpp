@@ -4,7 +4,7 @@
 
 namespace gateway::connection {
 
-GatewayClient::GatewayClient(GatewayConfig config) : config_(std::move(config)) {}
+GatewayClient::GatewayClient(ConnectionParams params) : params_(std::move(params)) {}
 
 ConnectionState GatewayClient::state() const {
   std::shared_lock lock(state_lock_);
@@ -16,14 +16,14 @@ void GatewayClient::set_state(ConnectionState s) {
   state_ = s;
 }
 
-GatewayConfig GatewayClient::config() const {
-  std::shared_lock lock(config_lock_);
-  return config_;
+ConnectionParams GatewayClient::params() const {
+  std::shared_lock lock(params_lock_);
+  return params_;
 }
 
-void GatewayClient::set_config(GatewayConfig c) {
-  std::unique_lock lock(config_lock_);
-  config_ = std::move(c);
+void GatewayClient::set_params(ConnectionParams c) {
+  std::unique_lock lock(params_lock_);
+  params_ = std::move(c);
 }
 
 std::optional<CommandSender> GatewayClient::command_sender() const {
@@ -82,9 +82,9 @@ void GatewayClient::disconnect() {
 }
 
 std::shared_ptr<GatewayClient> make_gateway_client(const std::function<std::string()>& read_token) {
-  GatewayConfig config;
-  if (read_token) config.token = read_token();
-  return std::make_shared<GatewayClient>(std::move(config));
+  ConnectionParams params;
+  if (read_token) params.token = read_token();
+  return std::make_shared<GatewayClient>(std::move(params));
 }
 
 }  // namespace gateway::connection

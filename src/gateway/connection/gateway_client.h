@@ -12,8 +12,8 @@
 
 #include "core/json.h"
 #include "gateway/connection/async_gate.h"
+#include "gateway/connection/connection_params.h"
 #include "gateway/connection/connection_state.h"
-#include "gateway/connection/gateway_config.h"
 #include "gateway/connection/outgoing_channel.h"
 #include "gateway/connection/reply_slot.h"
 
@@ -30,15 +30,15 @@ using CommandSender = std::function<bool(GatewayCommand)>;
 
 class GatewayClient {
  public:
-  explicit GatewayClient(GatewayConfig config = {});
+  explicit GatewayClient(ConnectionParams params = {});
   GatewayClient(const GatewayClient&) = delete;
   GatewayClient& operator=(const GatewayClient&) = delete;
 
   ConnectionState state() const;
   void set_state(ConnectionState s);
 
-  GatewayConfig config() const;
-  void set_config(GatewayConfig c);
+  ConnectionParams params() const;
+  void set_params(ConnectionParams c);
 
   std::optional<CommandSender> command_sender() const;
 
@@ -64,8 +64,8 @@ class GatewayClient {
   mutable std::shared_mutex state_lock_;
   ConnectionState state_ = ConnectionState::Disconnected;
 
-  mutable std::shared_mutex config_lock_;
-  GatewayConfig config_;
+  mutable std::shared_mutex params_lock_;
+  ConnectionParams params_;
 
   mutable std::shared_mutex command_lock_;
   std::optional<CommandSender> command_sender_;
@@ -79,7 +79,7 @@ class GatewayClient {
   AsyncGate connect_gate_;
 };
 
-// The client as the shell creates it: default configuration whose token is read_token()'s
+// The client as the shell creates it: default connection parameters whose token is read_token()'s
 // answer at creation.
 std::shared_ptr<GatewayClient> make_gateway_client(const std::function<std::string()>& read_token);
 

@@ -70,17 +70,9 @@ class ChannelState {
     receiver.complete(std::nullopt);
   }
 
-  std::size_t queued() const {
-    std::lock_guard lock(m_);
-    return queue_.size();
-  }
   std::size_t room() const {
     std::lock_guard lock(m_);
     return queue_.size() >= capacity_ ? 0 : capacity_ - queue_.size();
-  }
-  std::size_t blocked() const {
-    std::lock_guard lock(m_);
-    return blocked_.size();
   }
 
  private:
@@ -178,8 +170,6 @@ std::optional<std::string> OutgoingReceiver::try_receive() {
   return state_ ? state_->try_receive() : std::nullopt;
 }
 
-std::size_t OutgoingReceiver::queued() const { return state_ ? state_->queued() : 0; }
-std::size_t OutgoingReceiver::blocked_senders() const { return state_ ? state_->blocked() : 0; }
 
 std::pair<OutgoingSender, OutgoingReceiver> make_outgoing_channel(std::size_t capacity) {
   auto state = std::make_shared<detail::ChannelState>(capacity);

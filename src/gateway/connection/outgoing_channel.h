@@ -87,11 +87,6 @@ class OutgoingReceiver {
   // Closes the channel for senders: queued texts are dropped, waiting senders fail.
   void close();
 
-  // Texts waiting in the channel (senders blocked on a full channel not counted).
-  std::size_t queued() const;
-  // Senders currently waiting for room.
-  std::size_t blocked_senders() const;
-
  private:
   friend std::pair<OutgoingSender, OutgoingReceiver> make_outgoing_channel(std::size_t);
   explicit OutgoingReceiver(std::shared_ptr<detail::ChannelState> state) : state_(std::move(state)) {}

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway {
 namespace {
@@ -13,7 +13,7 @@ bool is_folded_mark(gunichar c) {
 }  // namespace
 
 std::string nfc_fold_key(std::string_view id) {
-  const std::string text = utf8_lossy(id);
+  const std::string text = core::utf8_lossy(id);
   std::string out;
   out.reserve(text.size());
   const char* p = text.data();

@@ -14,6 +14,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/glib_handles.h"
+
 namespace gateway {
 namespace {
 
@@ -210,7 +212,7 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
 core::Result<void> spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options) {
   if (argv.empty()) return core::fail("empty command line");
   CStrings args(argv);
-  GError* error = nullptr;
+  core::GErrorOut error;
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it reaps
   // itself; the program ends up re-parented and never becomes our zombie.
   auto flags = static_cast<GSpawnFlags>(G_SPAWN_STDIN_FROM_DEV_NULL);
@@ -218,11 +220,8 @@ core::Result<void> spawn_detached(const std::vector<std::string>& argv, const De
   if (options.stderr_fd < 0) flags = static_cast<GSpawnFlags>(flags | G_SPAWN_STDERR_TO_DEV_NULL);
   if (!g_spawn_async_with_pipes_and_fds(nullptr, args.get(), nullptr, flags, new_session, nullptr, -1,
                                         options.stdout_fd, options.stderr_fd, nullptr, nullptr, 0, nullptr,
-                                        nullptr, nullptr, nullptr, &error)) {
-    std::string why = error ? error->message : "spawn failed";
-    g_clear_error(&error);
-    return core::fail(std::move(why));
-  }
+                                        nullptr, nullptr, nullptr, error.out()))
+    return core::fail(error.message("spawn failed"));
   return {};
 }
 

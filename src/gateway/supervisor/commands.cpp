@@ -3,7 +3,7 @@
 #include "core/command.h"
 #include "gateway/supervisor/file_ops.h"
 #include "gateway/supervisor/kv_store.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 
 namespace gateway {
 

@@ -5,20 +5,20 @@
 
 #include <cerrno>
 
-#include "gateway/supervisor/text_util.h"
+#include "core/text.h"
 
 namespace gateway {
 
 core::Result<std::string> write_file(const std::string& path, const std::string& content) {
   std::string written = path;
   if (path.size() >= 2 && path.compare(0, 2, "~/") == 0) {
-    if (auto home = env_text("HOME")) written = *home + path.substr(1);
+    if (auto home = core::env_text("HOME")) written = *home + path.substr(1);
   }
   const fs::path target(written);
   if (target.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
-    if (ec) return core::fail("创建目录失败: " + os_error_text(ec.value()), ec.value());
+    if (ec) return core::fail("创建目录失败: " + core::os_error_text(ec.value()), ec.value());
   }
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   int err = fd < 0 ? errno : 0;
@@ -29,12 +29,12 @@ core::Result<std::string> write_file(const std::string& path, const std::string&
     if (n > 0) done += static_cast<size_t>(n);
   }
   if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
-  if (err) return core::fail("写入失败: " + os_error_text(err), err);
+  if (err) return core::fail("写入失败: " + core::os_error_text(err), err);
   return written;
 }
 
 core::Result<void> copy_dir_recursive(const fs::path& source, const fs::path& destination) {
-  auto failed = [](const std::error_code& ec) { return core::fail(os_error_text(ec.value()), ec.value()); };
+  auto failed = [](const std::error_code& ec) { return core::fail(core::os_error_text(ec.value()), ec.value()); };
   std::error_code ec;
   fs::create_directories(destination, ec);
   if (ec) return failed(ec);

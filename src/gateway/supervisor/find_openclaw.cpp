@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/paths.h"
 #include "gateway/supervisor/system_paths.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 namespace {
@@ -27,17 +27,17 @@ Found ask_shell(const std::string& shell, bool login) {
   argv.insert(argv.end(), {"-c", "which openclaw 2>/dev/null || echo ''"});
   const auto r = run_command(argv, {.timeout = limits::lookup});
   if (!r) return std::nullopt;
-  const std::string out = trim(utf8_lossy(r->out));
+  const std::string out(core::trim(core::utf8_lossy(r->out)));
   if (out.empty() || !present(out)) return std::nullopt;
   return fs::path(out);
 }
 
 Found ask_which() {
   const auto r = run_command({"which", "openclaw"}, {.timeout = limits::lookup});
-  if (!r || !is_valid_utf8(r->out)) return std::nullopt;
+  if (!r || !core::is_valid_utf8(r->out)) return std::nullopt;
   std::string line = r->out.substr(0, r->out.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  line = trim(line);
+  line = std::string(core::trim(line));
   if (line.empty() || !present(line)) return std::nullopt;
   return fs::path(line);
 }
@@ -73,7 +73,7 @@ std::optional<fs::path> find_openclaw_binary() {
     }
   }
   // 3: PATH, entry by entry (an empty entry is the working directory).
-  if (auto path = env_text("PATH")) {
+  if (auto path = core::env_text("PATH")) {
     size_t start = 0;
     for (;;) {
       const size_t colon = path->find(':', start);
@@ -100,7 +100,7 @@ std::optional<fs::path> find_openclaw_binary() {
     return p;
   }
   // 7–12: version managers and npm prefixes below HOME.
-  if (auto home = env_text("HOME")) {
+  if (auto home = core::env_text("HOME")) {
     const fs::path h(*home);
     if (auto p = first_in_listing(h / ".nvm/versions/node", "bin/openclaw"))
       return hit(*p, "Found openclaw via nvm: {}");

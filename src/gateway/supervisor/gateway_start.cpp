@@ -14,9 +14,9 @@
 
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
-#include "gateway/supervisor/config_fixups.h"
 #include "gateway/supervisor/legacy_cleanup.h"
 #include "gateway/supervisor/migration.h"
+#include "gateway/supervisor/openclaw_json_fixups.h"
 #include "gateway/supervisor/paths.h"
 #include "gateway/supervisor/proc_info.h"
 #include "gateway/supervisor/process_control.h"
@@ -28,7 +28,7 @@ namespace {
 bool runtime_gateway_serving() {
   auto rt = bundled_runtime_dir();
   if (!rt) return true;
-  const auto lsof = run_command({"lsof", "-ti:18789", "-sTCP:LISTEN"});
+  const auto lsof = run_command({"lsof", "-ti:" + std::to_string(kGatewayPort), "-sTCP:LISTEN"});
   if (!lsof) return true;
   std::istringstream words(lsof->out);
   for (std::string w; words >> w;) {
@@ -39,7 +39,7 @@ bool runtime_gateway_serving() {
 }
 
 void replace_foreign_listener() {
-  log()->info("ensure_gateway_running: 18789 occupied by non-bundled gateway, replacing with bundled");
+  log()->info("ensure_gateway_running: {} occupied by non-bundled gateway, replacing with bundled", kGatewayPort);
   stop_gateway_process();
   for (int attempt = 0; attempt < 10; ++attempt) {
     if (!gateway_port_open()) break;
@@ -50,7 +50,7 @@ void replace_foreign_listener() {
 // <data dir>/logs/gateway.log opened for appending, or -1. The gateway's output holds
 // conversation text: the folder is created 0700 and the file 0600, like the application's logs.
 int open_gateway_log() {
-  const fs::path data = tidaro_config_dir();
+  const fs::path data = tidaro_data_dir();
   ensure_private_dir(data);
   ::mkdir((data / "logs").c_str(), 0700);
   return ::open((data / "logs" / "gateway.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);

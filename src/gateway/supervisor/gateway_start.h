@@ -1,10 +1,8 @@
 #pragma once
-// Making sure the gateway of the runtime directory serves 127.0.0.1:18789.
+// Making sure the gateway of the runtime directory serves the gateway address.
+#include "gateway/gateway_address.h"
 
 namespace gateway {
-
-inline constexpr const char* kGatewayHost = "127.0.0.1";
-inline constexpr unsigned short kGatewayPort = 18789;
 
 // A plain TCP connect to the gateway address succeeds.
 bool gateway_port_open();

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "core/text.h"
 #include "gateway/log.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 namespace {
@@ -53,7 +53,7 @@ fs::path temp_sibling(const fs::path& target) {
 
 core::Result<std::string> read_file_text(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return core::fail(os_error_text(errno), errno);
+  if (fd < 0) return core::fail(core::os_error_text(errno), errno);
   std::string text;
   char buf[16384];
   for (;;) {
@@ -65,7 +65,7 @@ core::Result<std::string> read_file_text(const fs::path& path) {
     } else if (errno != EINTR) {
       const int err = errno;
       ::close(fd);
-      return core::fail(os_error_text(err), err);
+      return core::fail(core::os_error_text(err), err);
     }
   }
   ::close(fd);
@@ -74,7 +74,7 @@ core::Result<std::string> read_file_text(const fs::path& path) {
 
 core::Result<void> replace_file(const fs::path& target, const std::string& bytes) {
   const std::string name = target.filename().string();
-  if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name))
+  if (name.empty() || name == "." || name == ".." || !core::is_valid_utf8(name))
     return core::fail("atomic_write_json: 无效的 path " + quoted(target.string()), EINVAL);
   const fs::path tmp = temp_sibling(target);
   std::lock_guard lock(replace_mutex);
@@ -86,7 +86,7 @@ core::Result<void> replace_file(const fs::path& target, const std::string& bytes
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     const int err = errno;
-    return core::fail(fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), os_error_text(err)), err);
+    return core::fail(fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), core::os_error_text(err)), err);
   }
   int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
   if (!err) err = write_all(fd, bytes);
@@ -94,13 +94,13 @@ core::Result<void> replace_file(const fs::path& target, const std::string& bytes
   if (::close(fd) != 0 && !err) err = errno;
   if (err) {
     ::unlink(tmp.c_str());
-    return core::fail(fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), os_error_text(err)), err);
+    return core::fail(fmt::format("atomic_write_json: 写 .tmp 失败 {}: {}", tmp.string(), core::os_error_text(err)), err);
   }
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     err = errno;
     ::unlink(tmp.c_str());
     return core::fail(fmt::format("atomic_write_json: rename 失败 {} -> {}: {}", tmp.string(), target.string(),
-                                  os_error_text(err)),
+                                  core::os_error_text(err)),
                       err);
   }
   return {};

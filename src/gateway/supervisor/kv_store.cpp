@@ -1,13 +1,13 @@
 #include "gateway/supervisor/kv_store.h"
 
+#include "core/text.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 namespace {
-fs::path key_path(const std::string& key) { return tidaro_config_dir() / (key + ".json"); }
+fs::path key_path(const std::string& key) { return tidaro_data_dir() / (key + ".json"); }
 }  // namespace
 
 bool is_valid_config_key(std::string_view key) {
@@ -21,7 +21,7 @@ bool is_valid_config_key(std::string_view key) {
 
 core::Json read_tidaro_config(const std::string& key) {
   if (!is_valid_config_key(key)) {
-    log()->warn("read_tidaro_config: invalid key '{}'", utf8_lossy(key));
+    log()->warn("read_tidaro_config: invalid key '{}'", core::utf8_lossy(key));
     return core::Json::object();
   }
   const fs::path path = key_path(key);
@@ -40,8 +40,8 @@ core::Json read_tidaro_config(const std::string& key) {
 }
 
 core::Result<void> write_tidaro_config(const std::string& key, const core::Json& value) {
-  if (!is_valid_config_key(key)) return core::fail("无效的配置键: " + utf8_lossy(key));
-  if (auto dir = ensure_private_dir(tidaro_config_dir()); !dir) return core::fail("创建配置目录失败: " + dir.error().text);
+  if (!is_valid_config_key(key)) return core::fail("无效的配置键: " + core::utf8_lossy(key));
+  if (auto dir = ensure_private_dir(tidaro_data_dir()); !dir) return core::fail("创建配置目录失败: " + dir.error().text);
   std::string bytes;
   try {
     bytes = pretty_json(value);
@@ -50,7 +50,7 @@ core::Result<void> write_tidaro_config(const std::string& key, const core::Json&
   }
   const fs::path path = key_path(key);
   if (auto replaced = replace_file(path, bytes); !replaced)
-    return core::fail("写入配置失败: " + os_error_text(replaced.error().os_code));
+    return core::fail("写入配置失败: " + core::os_error_text(replaced.error().os_code));
   log()->info("write_tidaro_config: wrote {} ({} bytes)", path.string(), bytes.size());
   return {};
 }

@@ -1,5 +1,8 @@
 #pragma once
-// The application's key/value store: one JSON file per key, `<data dir>/<key>.json`.
+// The application's key/value store: one JSON file per key, `<data dir>/<key>.json`. The page
+// calls it "config" (read_tidaro_config, write_tidaro_config), and so does this code: nothing
+// else is a "config" here (openclaw.json is the gateway's settings file, the application
+// context the framework's start data).
 // A key is made of ASCII letters, digits, "-" and "_" (the empty key names ".json"), so it is
 // always one file name inside the data directory.
 #include <string>

@@ -2,11 +2,12 @@
 
 #include <filesystem>
 
+#include "core/home_dir.h"
+#include "core/text.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/paths.h"
 #include "gateway/supervisor/system_paths.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 namespace {
@@ -21,7 +22,7 @@ void remove_unit_file(const fs::path& unit) {
 void cleanup_legacy_gateway() {
   const auto root_run = run_command({"npm", "root", "-g"}, {.timeout = limits::npm});
   if (!root_run) return;
-  const std::string root = trim(utf8_lossy(root_run->out));
+  const std::string root(core::trim(core::utf8_lossy(root_run->out)));
   if (root.empty() || root == "undefined") return;
   const fs::path installed = fs::path(root) / "openclaw";
   std::error_code ec;
@@ -37,7 +38,7 @@ void cleanup_legacy_gateway_linux() {
     run_command({"systemctl", "--user", "disable", unit});
   }
   for (const auto& unit : system_paths().system_unit_files) remove_unit_file(unit);
-  if (auto home = home_dir()) remove_unit_file(*home / ".config/systemd/user/openclaw.service");
+  if (auto home = core::home_dir()) remove_unit_file(*home / ".config/systemd/user/openclaw.service");
 }
 
 }  // namespace gateway

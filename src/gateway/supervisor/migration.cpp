@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/agent_key.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/json_file.h"
-#include "gateway/supervisor/openclaw_config.h"
+#include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 namespace {
@@ -47,11 +47,11 @@ std::vector<fs::directory_entry> sorted_entries(const fs::path& dir) {
 fs::path agent_database(const fs::path& agent_dir) { return agent_dir / "agent" / "openclaw-agent.sqlite"; }
 
 // A directory name that may stand on a command line as one argument.
-bool usable_name(const std::string& name) { return !name.empty() && name[0] != '-' && is_valid_utf8(name); }
+bool usable_name(const std::string& name) { return !name.empty() && name[0] != '-' && core::is_valid_utf8(name); }
 
 // The first 200 characters of a child's error output.
 std::string excerpt(const std::string& bytes) {
-  const std::string text = utf8_lossy(bytes);
+  const std::string text = core::utf8_lossy(bytes);
   if (g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size())) <= 200) return text;
   const char* cut = g_utf8_offset_to_pointer(text.c_str(), 200);
   return std::string(text.c_str(), cut);
@@ -123,7 +123,7 @@ void drop_obsolete_column(const fs::path& node, const fs::path& agents_dir) {
 
 }  // namespace
 
-fs::path v81_marker_path() { return tidaro_config_dir() / "v81_upgrade_done"; }
+fs::path v81_marker_path() { return tidaro_data_dir() / "v81_upgrade_done"; }
 
 Json rebuild_agent_table(const fs::path& home) {
   Json table = Json::object();
@@ -131,12 +131,12 @@ Json rebuild_agent_table(const fs::path& home) {
   for (const auto& entry : sorted_entries(home / "agents")) {
     std::error_code ec;
     const std::string name = entry.path().filename().string();
-    if (!entry.is_directory(ec) || !is_valid_utf8(name)) continue;
+    if (!entry.is_directory(ec) || !core::is_valid_utf8(name)) continue;
     const bool has_db = present(agent_database(entry.path()));
     const Json value = name == "main" ? Json::object()
-                                      : Json{{"agentDir", utf8_lossy((entry.path() / "agent").string())},
+                                      : Json{{"agentDir", core::utf8_lossy((entry.path() / "agent").string())},
                                              {"name", name},
-                                             {"workspace", utf8_lossy((home / "workspace" / name).string())}};
+                                             {"workspace", core::utf8_lossy((home / "workspace" / name).string())}};
     const std::string key = nfc_fold_key(name);
     auto earlier = by_key.find(key);
     if (earlier == by_key.end()) {

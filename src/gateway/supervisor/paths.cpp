@@ -8,37 +8,26 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/home_dir.h"
+#include "core/text.h"
 #include "gateway/supervisor/system_paths.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 
-std::optional<fs::path> home_dir() {
-  if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h);
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd pw{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
-      *found->pw_dir)
-    return fs::path(found->pw_dir);
-  return std::nullopt;
-}
-
 fs::path openclaw_home() {
-  if (auto v = env_text("OPENCLAW_HOME")) {
-    if (auto t = trim(*v); !t.empty()) return fs::path(t) / ".openclaw";
+  if (auto v = core::env_text("OPENCLAW_HOME")) {
+    if (auto t = core::trim(*v); !t.empty()) return fs::path(t) / ".openclaw";
   }
-  if (auto h = home_dir()) return *h / ".openclaw";
+  if (auto h = core::home_dir()) return *h / ".openclaw";
   return fs::path("~/.openclaw");
 }
 
-fs::path tidaro_config_dir() {
-  if (auto h = home_dir()) return *h / ".tidaro";
+fs::path tidaro_data_dir() {
+  if (auto h = core::home_dir()) return *h / ".tidaro";
   return fs::path(".tidaro");
 }
 
-fs::path openclaw_config_path() { return openclaw_home() / "openclaw.json"; }
+fs::path openclaw_json_path() { return openclaw_home() / "openclaw.json"; }
 
 std::optional<fs::path> bundled_runtime_dir() {
   fs::path exe = system_paths().self_exe;
@@ -76,10 +65,10 @@ core::Result<void> ensure_private_dir(const fs::path& dir) {
   if (fs::is_directory(dir, ec)) return {};
   if (dir.has_parent_path() && dir.parent_path() != dir) {
     fs::create_directories(dir.parent_path(), ec);
-    if (ec) return core::fail(os_error_text(ec.value()), ec.value());
+    if (ec) return core::fail(core::os_error_text(ec.value()), ec.value());
   }
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return core::fail(os_error_text(errno), errno);
-  if (!fs::is_directory(dir, ec)) return core::fail(os_error_text(ENOTDIR), ENOTDIR);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return core::fail(core::os_error_text(errno), errno);
+  if (!fs::is_directory(dir, ec)) return core::fail(core::os_error_text(ENOTDIR), ENOTDIR);
   return {};
 }
 

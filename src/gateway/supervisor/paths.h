@@ -10,18 +10,15 @@ namespace gateway {
 
 namespace fs = std::filesystem;
 
-// The user's home directory: HOME when set and not empty, else the password database.
-std::optional<fs::path> home_dir();
-
 // `<OPENCLAW_HOME>/.openclaw` when OPENCLAW_HOME is set and not blank (trimmed), else
 // `<home>/.openclaw`, else the literal relative path "~/.openclaw".
 fs::path openclaw_home();
 
 // `<home>/.tidaro`, else the relative path ".tidaro".
-fs::path tidaro_config_dir();
+fs::path tidaro_data_dir();
 
 // `<OpenClaw home>/openclaw.json`.
-fs::path openclaw_config_path();
+fs::path openclaw_json_path();
 
 // `<exe dir>/runtime`, else `<exe dir>/../lib/tidaro/runtime`, whichever is a directory.
 std::optional<fs::path> bundled_runtime_dir();

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
+#include "gateway/gateway_address.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/proc_info.h"
 #include "gateway/supervisor/proc_scan.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 namespace {
@@ -41,8 +42,8 @@ std::vector<pid_t> confirmed_gateways(const char* pattern) {
   std::vector<pid_t> pids;
   const auto r = run_command({"pgrep", "-f", pattern});
   if (!r) return pids;
-  for (const auto& line : lines(utf8_lossy(r->out))) {
-    auto pid = parse_pid(trim(line));
+  for (const auto& line : lines(core::utf8_lossy(r->out))) {
+    auto pid = parse_pid(core::trim(line));
     if (pid && may_signal(*pid) && cmdline_is_gateway(process_cmdline(*pid))) pids.push_back(*pid);
   }
   return pids;
@@ -60,8 +61,8 @@ std::vector<pid_t> signalable(const std::string& output) {
 
 void stop_gateway_process() {
   // 1. lsof: the listeners of the port.
-  const auto lsof = run_command({"lsof", "-ti:18789", "-sTCP:LISTEN"});
-  if (succeeded(lsof) && !trim(lsof->out).empty()) {
+  const auto lsof = run_command({"lsof", "-ti:" + std::to_string(kGatewayPort), "-sTCP:LISTEN"});
+  if (succeeded(lsof) && !core::trim(lsof->out).empty()) {
     for (pid_t pid : signalable(lsof->out)) {
       run_kill({std::to_string(pid)});
       log()->info("stop_gateway_process: kill {}", pid);
@@ -69,10 +70,10 @@ void stop_gateway_process() {
     return;
   }
   // 2. fuser: the processes using the port. It only lists them; we signal the ones we may.
-  const auto fuser = run_command({"fuser", "18789/tcp"});
+  const auto fuser = run_command({"fuser", std::to_string(kGatewayPort) + "/tcp"});
   if (succeeded(fuser)) {
     for (pid_t pid : signalable(fuser->out)) run_kill({std::to_string(pid)});
-    log()->info("stop_gateway_process: fuser -k 18789/tcp");
+    log()->info("stop_gateway_process: fuser -k {}/tcp", kGatewayPort);
     return;
   }
   // 3. pgrep: gateway processes by pattern.

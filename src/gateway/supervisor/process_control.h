@@ -7,7 +7,7 @@
 
 namespace gateway {
 
-// Ends what listens on 127.0.0.1:18789: the listeners lsof reports, else those fuser reports,
+// Ends what listens on the gateway address (gateway_address.h): the listeners lsof reports, else those fuser reports,
 // else the gateway processes pgrep finds by pattern.
 void stop_gateway_process();
 

@@ -5,11 +5,12 @@
 #include <mutex>
 #include <string_view>
 
+#include "core/glib_handles.h"
+#include "core/text.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/json_file.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/text_util.h"
 
 namespace gateway {
 namespace {
@@ -23,14 +24,14 @@ DeviceIdentitySources& sources_slot() {
 // A whole file as UTF-8 text; missing, unreadable or invalid UTF-8 counts as absent.
 std::optional<std::string> read_text(const fs::path& path) {
   auto file = read_file_text(path);
-  if (!file || !is_valid_utf8(*file)) return std::nullopt;
+  if (!file || !core::is_valid_utf8(*file)) return std::nullopt;
   return std::move(*file);
 }
 
 // The file's text with surrounding white space removed; empty when absent.
 std::string read_trimmed(const fs::path& path) {
   const auto text = read_text(path);
-  return text ? trim(*text) : std::string();
+  return text ? std::string(core::trim(*text)) : std::string();
 }
 
 bool is_placeholder_uuid(std::string_view uuid) {
@@ -53,13 +54,11 @@ std::optional<std::string> stored_device_id(const fs::path& file) {
 }
 
 std::string new_uuid() {
-  gchar* raw = g_uuid_string_random();
-  std::string id(raw);
-  g_free(raw);
-  return id;  // GLib answers the lower-case hyphenated form
+  const core::GText id(g_uuid_string_random());
+  return id.get();  // GLib answers the lower-case hyphenated form
 }
 
-fs::path data_dir_of(const DeviceIdentitySources& s) { return s.data_dir ? *s.data_dir : tidaro_config_dir(); }
+fs::path data_dir_of(const DeviceIdentitySources& s) { return s.data_dir ? *s.data_dir : tidaro_data_dir(); }
 
 }  // namespace
 
@@ -73,7 +72,6 @@ void set_device_identity_sources(DeviceIdentitySources sources) {
   sources_slot() = std::move(sources);
 }
 
-fs::path device_json_path() { return data_dir_of(device_identity_sources()) / "device.json"; }
 
 std::string machine_hash() {
   const DeviceIdentitySources src = device_identity_sources();
@@ -127,7 +125,7 @@ std::string device_name() {
   options.timeout = src.hostname_timeout;
   const auto run = run_command({src.hostname_program}, options);
   if (succeeded(run)) {
-    if (std::string name = trim(utf8_lossy(run->out)); !name.empty()) {
+    if (std::string name(core::trim(core::utf8_lossy(run->out))); !name.empty()) {
       log()->info("device_name: from hostname cmd = {}", name);
       return name;
     }

@@ -23,7 +23,7 @@ struct DeviceIdentitySources {
   // Looked up through PATH.
   std::string hostname_program = "hostname";
   std::chrono::milliseconds hostname_timeout{5000};
-  // The data directory that holds device.json; unset means tidaro_config_dir().
+  // The data directory that holds device.json; unset means tidaro_data_dir().
   std::optional<std::filesystem::path> data_dir;
 };
 
@@ -37,9 +37,6 @@ inline constexpr const char* kPlaceholderUuids[] = {
 };
 
 inline constexpr const char* kUnknownDevice = "Unknown Device";
-
-// `<data dir>/device.json`.
-std::filesystem::path device_json_path();
 
 // The first usable identifier: DMI product UUID, /etc/machine-id, /var/lib/dbus/machine-id,
 // device.json's `device_id`, else a new lower-case v4 UUID stored in device.json. Never empty.

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/glib_handles.h"
 #include "core/runtime.h"
 #include "host/log.h"
 #include "host/plugins/http_policy.h"
@@ -25,18 +26,14 @@ struct PendingFetch {
 };
 
 std::string base64(const std::string& bytes) {
-  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string out(text);
-  g_free(text);
-  return out;
+  const core::GText text(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
+  return text.get();
 }
 
 std::string unbase64(const std::string& text) {
   gsize size = 0;
-  guchar* data = g_base64_decode(text.c_str(), &size);
-  std::string out(reinterpret_cast<const char*>(data), size);
-  g_free(data);
-  return out;
+  const core::GOwned<guchar, g_free> data(g_base64_decode(text.c_str(), &size));
+  return std::string(reinterpret_cast<const char*>(data.get()), size);
 }
 
 core::Json header_json(const HeaderList& headers) {
@@ -49,7 +46,6 @@ class HttpPlugin final : public Plugin {
  public:
   // The HTTP client is loaded by the first request, not here: creating the plug-in is part of start-up.
   explicit HttpPlugin(std::string service_origin) : origin_(std::move(service_origin)) {}
-  std::string name() const override { return "http"; }
 
   void operations(OperationTable& table) override {
     table.add_sync(ops::kHttpFetch, [this](const OpCall& call) { return start(call); });

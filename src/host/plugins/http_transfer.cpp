@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/curl_library.h"
+#include "core/text.h"
 
 namespace host {
 namespace {
@@ -18,24 +19,18 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-std::string trim(std::string s) {
-  const auto not_space = [](unsigned char c) { return !std::isspace(c); };
-  s.erase(s.begin(), std::find_if(s.begin(), s.end(), not_space));
-  s.erase(std::find_if(s.rbegin(), s.rend(), not_space).base(), s.end());
-  return s;
-}
-
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto* r = static_cast<Exchange*>(user)->response;
   std::string line(data, size * count);
-  line = trim(line);
+  line = std::string(core::trim(line));
   if (line.rfind("HTTP/", 0) == 0) {  // a new status line: headers of a new response follow
     r->headers.clear();
     const auto first = line.find(' ');
     const auto second = first == std::string::npos ? std::string::npos : line.find(' ', first + 1);
     r->status_text = second == std::string::npos ? "" : line.substr(second + 1);
   } else if (auto colon = line.find(':'); colon != std::string::npos) {
-    r->headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    const std::string_view text = line;
+    r->headers.emplace_back(core::trim(text.substr(0, colon)), core::trim(text.substr(colon + 1)));
   }
   return size * count;
 }

@@ -4,6 +4,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include "core/glib_handles.h"
 #include "core/runtime.h"
 #include "host/desktop_open.h"
 #include "host/grants.h"
@@ -27,38 +28,29 @@ core::Json open_url(const OpCall& call) {
 
 // Asks the file manager to show the item selected; without one, opens the folder that holds it.
 void reveal(std::string path, OpReply reply) {
-  GFile* file = g_file_new_for_path(path.c_str());
-  gchar* uri = g_file_get_uri(file);
-  GError* error = nullptr;
+  const core::GRef<GFile> file(g_file_new_for_path(path.c_str()));
+  const core::GText uri(g_file_get_uri(file.get()));
   bool shown = false;
-  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-    const gchar* uris[] = {uri, nullptr};
-    GVariant* result = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    if (result) {
-      shown = true;
-      g_variant_unref(result);
-    }
-    g_clear_error(&error);
-    g_object_unref(bus);
+  if (const core::GRef<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)}) {
+    const gchar* uris[] = {uri.get(), nullptr};
+    core::GErrorOut error;
+    const core::GOwned<GVariant, g_variant_unref> result(g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        error.out()));
+    shown = result != nullptr;
   }
   core::Result<void> opened;
   if (!shown) {
-    GFile* parent = g_file_get_parent(file);
-    gchar* parent_uri = parent ? g_file_get_uri(parent) : g_strdup(uri);
-    opened = open_with_default_handler(parent_uri);
-    g_free(parent_uri);
-    if (parent) g_object_unref(parent);
+    const core::GRef<GFile> parent(g_file_get_parent(file.get()));
+    const core::GText parent_uri(parent ? g_file_get_uri(parent.get()) : g_strdup(uri.get()));
+    opened = open_with_default_handler(parent_uri.get());
   }
-  g_free(uri);
-  g_object_unref(file);
   reply(opened ? core::Outcome(nullptr) : std::unexpected(std::move(opened.error())));
 }
 
 class OpenerPlugin final : public Plugin {
  public:
-  std::string name() const override { return "opener"; }
   void operations(OperationTable& table) override {
     table.add_sync(ops::kOpenerOpenUrl, open_url);
     table.add(ops::kOpenerRevealItemInDir, [](OpCall call, OpReply reply) {

@@ -41,6 +41,7 @@ class Conn {
     this.seq = 0;
     this.held = [];
     this.stalled = false;
+    this.silent = false; // neither reads nor writes: no answers, no events, no pongs, yet open
   }
 
   get socket() {
@@ -48,7 +49,7 @@ class Conn {
   }
 
   sendFrame(frame) {
-    if (this.ws.readyState !== this.ws.OPEN) return false;
+    if (this.silent || this.ws.readyState !== this.ws.OPEN) return false;
     this.ws.send(JSON.stringify(frame));
     return true;
   }
@@ -315,7 +316,7 @@ export class Gateway {
     conn.sendFrame(resOk(id, this.helloOk(conn, params)));
     conn.phase = 'ready';
     this.log(`ws #${conn.id} hello ok`);
-    if (this.control.get().stall) this.setStall(conn, true);
+    this.applyStallTo(conn, this.control.get());
   }
 
   onRequest(conn, msg) {
@@ -390,9 +391,15 @@ export class Gateway {
     }
   }
 
+  /** `stall` stops reading; `silent` stops reading and writing (a gateway that hangs without closing). */
+  applyStallTo(conn, c) {
+    conn.silent = !!c.silent;
+    this.setStall(conn, !!c.stall || conn.silent);
+  }
+
   applyStall() {
-    const on = !!this.control.get().stall;
-    for (const conn of this.connections.values()) if (conn.phase === 'ready') this.setStall(conn, on);
+    const c = this.control.get();
+    for (const conn of this.connections.values()) if (conn.phase === 'ready') this.applyStallTo(conn, c);
   }
 
   /** Sends an event to the session's subscribers and to `origin` (the connection that asked). */
@@ -592,6 +599,7 @@ export class Gateway {
             subscriptions: [...c.subscriptions],
             held: c.held.length,
             stalled: c.stalled,
+            silent: c.silent,
           })),
           sessions: [...this.sessions.all()].map((s) => ({ key: s.key, agentId: s.agentId, messages: s.messages.length, runs: s.runs.size })),
           questions: [...this.questions.keys()],

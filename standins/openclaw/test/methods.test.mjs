@@ -269,4 +269,23 @@ describe('gateway methods', () => {
     assert.equal(res.ok, true);
     assert.equal((await http(gw.port, 'GET', '/__received')).json.length - before, frames + 1);
   });
+
+  test('silent: no answers, events or pongs while the socket stays open; released, it goes on', T, async () => {
+    const c = await open();
+    await control(gw.port, { silent: true });
+    const state = await http(gw.port, 'GET', '/__state');
+    assert.ok(state.json.connections.some((x) => x.silent && x.stalled));
+    let pongs = 0;
+    const ponged = new Promise((resolve) => c.ws.on('pong', () => resolve(++pongs)));
+    c.ws.ping();
+    c.send({ type: 'req', id: 'quiet', method: 'health', params: {} });
+    assert.equal((await http(gw.port, 'POST', '/__event', { event: 'tick', payload: {} })).json.sent, 0);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(pongs, 0);
+    assert.equal(c.queue.length, 0);
+    assert.equal(c.ws.readyState, c.ws.OPEN);
+    await control(gw.port, { silent: false });
+    assert.equal((await c.frame((f) => f.id === 'quiet')).ok, true);
+    await ponged;
+  });
 });

@@ -93,7 +93,7 @@ TEST_F(AgentListTest, AModelListWithoutAgentsIsAnAnswerAndNoCallIsMade) {
 
 TEST_F(AgentListTest, NothingAnswersWithoutProgramListenerOrConnection) {
   auto client = std::make_shared<gateway::connection::GatewayClient>(
-      gateway::connection::GatewayConfig{.url = "ws://127.0.0.1:1"});
+      gateway::connection::ConnectionParams{.url = "ws://127.0.0.1:1"});
   std::string error;
   list(client, &error);
   EXPECT_EQ(error, kAllFailed);

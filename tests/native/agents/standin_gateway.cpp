@@ -42,6 +42,11 @@ StandinGateway::StandinGateway() {
       break;
     }
   }
+  drain_ = std::thread([fd = out_fd_] {
+    char buf[4096];
+    while (read(fd, buf, sizeof buf) > 0) {
+    }
+  });
 }
 
 StandinGateway::~StandinGateway() {
@@ -49,6 +54,7 @@ StandinGateway::~StandinGateway() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
+  if (drain_.joinable()) drain_.join();  // the program's end closed the pipe
   if (out_fd_ >= 0) close(out_fd_);
 }
 

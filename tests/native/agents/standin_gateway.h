@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace agents_test {
 
@@ -24,6 +25,7 @@ class StandinGateway {
   pid_t pid_ = -1;
   int out_fd_ = -1;
   unsigned short port_ = 0;
+  std::thread drain_;  // reads the program's output after the ready line, so it never blocks on it
 };
 
 }  // namespace agents_test

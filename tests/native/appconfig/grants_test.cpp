@@ -5,7 +5,7 @@
 
 #include "appconfig/context.h"
 #include "appconfig/grants.h"
-#include "appconfig/operations.h"
+#include "appconfig/operation_sets.h"
 
 namespace {
 

@@ -34,10 +34,19 @@ TEST(Identity, CloudOriginIsTheDefaultUrlsOrigin) {
   EXPECT_TRUE(url.starts_with("http://") || url.starts_with("https://")) << url;
 }
 
+// The page (web/src/native) and the end-to-end harness rely on these names.
+TEST(PageBinding, SchemeChannelGlobalAndTheCommandWindow) {
+  const host::PageBinding page = appconfig::generate_context().page;
+  EXPECT_EQ(page.scheme, "tidaro");
+  EXPECT_EQ(page.channel, "tidaro");
+  EXPECT_EQ(page.global, "__TIDARO__");
+  EXPECT_EQ(page.command_windows, std::vector<std::string>{"main"});
+}
+
 TEST(Window, OneFramelessMainWindow) {
   const host::AppContext context = appconfig::generate_context();
   ASSERT_EQ(context.windows.size(), 1u);
-  const host::WindowConfig& w = context.windows.front();
+  const host::WindowOptions& w = context.windows.front();
   EXPECT_EQ(w.label, "main");
   EXPECT_EQ(w.url, "index.html");
   EXPECT_EQ(w.title, "tidaro");

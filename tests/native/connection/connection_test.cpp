@@ -1,6 +1,7 @@
 // The live connection: calls and their answers, events, the ways a connection ends, and the
 // bounded outgoing queue under a gateway that stops reading.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <future>
@@ -233,4 +234,43 @@ TEST(Connection, StalledGatewayMakesSendersWaitAndLosesNothing) {
   EXPECT_EQ(verdict.get_future().get(), "ok");
   sender.reset();
   gc::disconnect_gateway(*c.client);
+}
+
+// A gateway that stops answering without closing is noticed with no call waiting (keep-alive
+// pings go unanswered), and the page's next connect gets a working connection.
+TEST(Connection, SilentGatewayIsNoticedWithoutACallAndTheNextConnectSucceeds) {
+  TestGateway gw([](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    if (peer.number == 1) {
+      // Neither read (which would answer the pings) nor write, until the client leaves.
+      pollfd p{peer.fd(), POLLRDHUP, 0};
+      while (::poll(&p, 1, -1) >= 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+      }
+      return;
+    }
+    read_until_closed(peer);
+  });
+  auto client = new_client();
+  auto events = std::make_shared<EventLog>();  // kept by the emitter: the task may outlive the test
+  const gc::Emitter emit = [events, log = events->emitter()](const std::string& name, const core::Json& payload) {
+    log(name, payload);
+  };
+  gc::ConnectArgs args;
+  args.url = gw.url();
+  args.startup_wait_secs = 0;
+  auto hooks = test_hooks(gw.port());
+  hooks.idle_timeout = std::chrono::milliseconds(400);
+  auto connect_once = [&] { return run<std::string>([=] { return gc::connect_gateway(client, args, emit, hooks); }); };
+
+  ASSERT_EQ(error_of(connect_once()), "<no error>");
+  ASSERT_TRUE(events->wait_for_event("gateway:error")) << "the silent gateway was never noticed";
+  EXPECT_EQ(gc::get_connection_state(*client), "Error");
+  const auto errors = events->named("gateway:error");
+  EXPECT_NE(errors.front().payload.get<std::string>().find("timeout"), std::string::npos) << errors.front().payload;
+
+  const auto again = connect_once();
+  ASSERT_EQ(error_of(again), "<no error>");
+  EXPECT_EQ(*again.value, "connected");
+  EXPECT_EQ(gc::get_connection_state(*client), "Authenticated");
+  gc::disconnect_gateway(*client);
 }

@@ -159,11 +159,11 @@ TEST(GatewayClient, NewClientIsDisconnectedWithEmptySlots) {
   EXPECT_EQ(gc::get_connection_state(*client), "Disconnected");
   EXPECT_FALSE(client->outgoing_sender().has_value());
   EXPECT_FALSE(client->command_sender().has_value());
-  const auto config = client->config();
-  EXPECT_EQ(config.url, "ws://127.0.0.1:18789");
-  EXPECT_EQ(config.token, "");
-  EXPECT_EQ(config.locale, "zh-CN");
-  EXPECT_EQ(gc::make_gateway_client([] { return std::string("tok"); })->config().token, "tok");
+  const auto params = client->params();
+  EXPECT_EQ(params.url, "ws://127.0.0.1:18789");
+  EXPECT_EQ(params.token, "");
+  EXPECT_EQ(params.locale, "zh-CN");
+  EXPECT_EQ(gc::make_gateway_client([] { return std::string("tok"); })->params().token, "tok");
 }
 
 TEST(GatewayClient, StateNamesAndDiagnostics) {

@@ -226,7 +226,7 @@ TEST(Handshake, AlreadyConnectedStoresSettingsWithoutEvents) {
   ASSERT_EQ(error_of(r), "<no error>");
   EXPECT_EQ(*r.value, "already connected");
   EXPECT_TRUE(later.all().empty());
-  EXPECT_EQ(client->config().url, "ws://127.0.0.1:9");
+  EXPECT_EQ(client->params().url, "ws://127.0.0.1:9");
   gc::disconnect_gateway(*client);
 }
 

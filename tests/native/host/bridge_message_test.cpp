@@ -68,12 +68,14 @@ TEST(BridgeMessage, TextReadsAsItsJsonDocument) {
   }
 }
 
+const PageBinding kPage{"myapp", "mychannel", "__MYAPP__", {"main"}};
+
 TEST(BridgeKey, FreshAndUnguessableEachTime) {
   const std::string a = bridge_key(), b = bridge_key();
   EXPECT_EQ(a.size(), 32u);
   EXPECT_NE(a, b);
   EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
-  EXPECT_NE(page_script(core::Json::object(), a).find("\"" + a + "\""), std::string::npos);
+  EXPECT_NE(page_script(kPage, core::Json::object(), a).find("\"" + a + "\""), std::string::npos);
 }
 
 TEST(BridgeMessage, Malformed) {
@@ -85,12 +87,23 @@ TEST(BridgeMessage, Malformed) {
 }
 
 TEST(PageScript, ConfigIsEmbeddedAsData) {
-  const std::string script = page_script({{"cloudBaseUrl", "http://127.0.0.1:18800"}, {"note", "</script>\u2028'\""}}, "k");
+  const std::string script = page_script(kPage, {{"cloudBaseUrl", "http://127.0.0.1:18800"}, {"note", "</script>\u2028'\""}}, "k");
   EXPECT_NE(script.find(R"("cloudBaseUrl":"http://127.0.0.1:18800")"), std::string::npos);
   EXPECT_EQ(script.find("__CONFIG__"), std::string::npos);
   // Non-ASCII text is escaped, so nothing in the value can end the expression.
   EXPECT_NE(script.find("\\u2028"), std::string::npos);
-  EXPECT_EQ(page_script(core::Json::array(), "k").find("[]"), std::string::npos);
+  EXPECT_EQ(page_script(kPage, core::Json::array(), "k").find("[]"), std::string::npos);
+}
+
+// The application's names, and nothing else, reach the script.
+TEST(PageScript, UsesTheApplicationsChannelAndGlobal) {
+  const std::string script = page_script(kPage, core::Json::object(), "k");
+  EXPECT_NE(script.find(R"(handlers["mychannel"])"), std::string::npos);
+  EXPECT_NE(script.find(R"(var global = "__MYAPP__";)"), std::string::npos);
+  EXPECT_EQ(script.find("__GLOBAL__"), std::string::npos);
+  EXPECT_EQ(script.find("__CHANNEL__"), std::string::npos);
+  EXPECT_EQ(event_delivery_body("__MYAPP__"),
+            R"(window["__MYAPP__"] && window["__MYAPP__"].deliver(event, JSON.parse(text));)");
 }
 
 TEST(PageScript, EventPayloadIsAsciiJson) {

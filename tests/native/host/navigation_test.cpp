@@ -5,6 +5,9 @@
 namespace host {
 namespace {
 
+// The framework serves whichever scheme the application names.
+constexpr std::string_view kScheme = "myapp";
+
 TEST(Navigation, Verdicts) {
   using K = NavigationKind;
   using V = NavigationVerdict;
@@ -25,11 +28,11 @@ TEST(Navigation, Verdicts) {
     return r;
   };
   const std::vector<Case> cases = {
-      {"app page", req("tidaro://localhost/index.html", K::Other), V::Load},
-      {"app link", req("tidaro://localhost/settings", K::LinkClick), V::Load},
-      {"app in new window", req("tidaro://localhost/x", K::NewWindow), V::Ignore},
+      {"app page", req("myapp://localhost/index.html", K::Other), V::Load},
+      {"app link", req("myapp://localhost/settings", K::LinkClick), V::Load},
+      {"app in new window", req("myapp://localhost/x", K::NewWindow), V::Ignore},
       {"blank frame", req("about:blank", K::Other), V::Load},
-      {"other host on app scheme", req("tidaro://evil/", K::Other), V::Ignore},
+      {"other host on app scheme", req("myapp://evil/", K::Other), V::Ignore},
       {"remote page by script", req("https://example.com/", K::Other), V::Ignore},
       {"plain link click", req("https://example.com/", K::LinkClick), V::Ignore},
       {"target _blank", req("https://example.com/", K::NewWindow), V::OpenExternal},
@@ -45,22 +48,25 @@ TEST(Navigation, Verdicts) {
       {"other scheme", req("chrome://extensions", K::NewWindow), V::Ignore},
       {"javascript", req("javascript:alert(1)", K::LinkClick), V::Ignore},
       {"data document", req("data:text/html,<b>x</b>", K::Other), V::Ignore},
-      {"own object address", req("blob:tidaro://localhost/0f1e", K::Other), V::Download},
+      {"own object address", req("blob:myapp://localhost/0f1e", K::Other), V::Download},
       {"foreign object address", req("blob:https://example.com/0f1e", K::Other), V::Ignore},
+      {"another application's scheme", req("otherapp://localhost/index.html", K::Other), V::Ignore},
   };
-  for (const auto& c : cases) EXPECT_EQ(decide_navigation(c.request), c.verdict) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(decide_navigation(c.request, kScheme), c.verdict) << c.name;
 }
 
 TEST(Navigation, AppOrigin) {
-  EXPECT_TRUE(is_app_url("tidaro://localhost/"));
-  EXPECT_TRUE(is_app_url("tidaro://localhost/index.html?x#y"));
-  EXPECT_TRUE(is_app_url("TIDARO://LOCALHOST/index.html"));
-  EXPECT_FALSE(is_app_url("tidaro://localhost:81/"));
-  EXPECT_FALSE(is_app_url("tidaro://evil/"));
-  EXPECT_FALSE(is_app_url("tidaro://user@localhost/"));
-  EXPECT_FALSE(is_app_url("https://localhost/"));
-  EXPECT_FALSE(is_app_url("about:blank"));
-  EXPECT_FALSE(is_app_url(""));
+  EXPECT_TRUE(is_app_url("myapp://localhost/", kScheme));
+  EXPECT_TRUE(is_app_url("myapp://localhost/index.html?x#y", kScheme));
+  EXPECT_TRUE(is_app_url("MYAPP://LOCALHOST/index.html", kScheme));
+  EXPECT_FALSE(is_app_url("myapp://localhost:81/", kScheme));
+  EXPECT_FALSE(is_app_url("myapp://evil/", kScheme));
+  EXPECT_FALSE(is_app_url("myapp://user@localhost/", kScheme));
+  EXPECT_FALSE(is_app_url("https://localhost/", kScheme));
+  EXPECT_FALSE(is_app_url("about:blank", kScheme));
+  EXPECT_FALSE(is_app_url("", kScheme));
+  EXPECT_FALSE(is_app_url("myapp://localhost/", ""));
+  EXPECT_EQ(app_origin(kScheme), "myapp://localhost");
 }
 
 }  // namespace

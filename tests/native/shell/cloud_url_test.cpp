@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/cloud_url.h"
+#include "shell/cloud_url.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 #include "fake_app.h"
-#include "lib/command_table.h"
+#include "shell/command_table.h"
 
 namespace {
 
@@ -14,6 +15,29 @@ core::Outcome call(const core::CommandTable& table, const std::string& name, Fak
   std::promise<core::Outcome> done;
   table.dispatch(name, args, app, [&](core::Outcome o) { done.set_value(std::move(o)); });
   return done.get_future().get();
+}
+
+// Every command the page may call. A command that goes missing from the table, or one added
+// without its row here, fails this test: each later part adds its names to this list.
+TEST(CommandTable, HoldsExactlyThePinnedCommands) {
+  std::vector<std::string> pinned = {
+      // window and application
+      "close_window", "quit_app", "get_app_version",
+      // configuration files and the key/value store
+      "write_tidaro_config", "read_tidaro_config", "write_file", "get_openclaw_token",
+      // the gateway connection and calls through it
+      "chat_with_agent", "gateway_rpc", "get_channels", "send_message", "disconnect_gateway", "connect_gateway",
+      "get_connection_state", "get_gateway_diag",
+      // device identity
+      "get_device_name", "get_machine_hash",
+      // local agents
+      "list_agents", "register_openclaw_agent", "delete_openclaw_agent", "read_openclaw_agent_file",
+      "write_openclaw_agent_file", "write_openclaw_agent_skill", "get_agent_model", "set_agent_model",
+      // the browser-control package
+      "install_tidaro_chrome", "register_tidaro_chrome_mcp", "ensure_tidaro_chrome_bridge",
+  };
+  std::sort(pinned.begin(), pinned.end());
+  EXPECT_EQ(shell::build_command_table({}).names(), pinned);
 }
 
 TEST(CommandTable, AppVersionFromTheContext) {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "lib/daily_file_sink.h"
-#include "lib/log_format.h"
+#include "shell/daily_file_sink.h"
+#include "shell/log_format.h"
 #include "test_env.h"
 
 namespace {

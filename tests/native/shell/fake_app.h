@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "appconfig/identity.h"
 #include "host/app.h"
 
 namespace shell_test {
@@ -64,13 +65,13 @@ class FakeApp : public host::AppHandle {
 
   const host::AppContext& context() const override { return context_; }
   host::Window* window(std::string_view label) override {
-    return main && label == "main" ? &*main : nullptr;
+    return main && label == appconfig::kMainWindow ? &*main : nullptr;
   }
   void emit(const std::string& event, const core::Json&) override { journal.add("emit " + event); }
   void exit(int status) override { journal.add("exit " + std::to_string(status)); }
   void restart() override { journal.add("restart"); }
 
-  void open_main() { main.emplace("main", journal); }
+  void open_main() { main.emplace(std::string(appconfig::kMainWindow), journal); }
 
   Journal journal;
   host::AppContext context_;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/log_filter.h"
+#include "shell/log_filter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <regex>
 
-#include "lib/log_time.h"
+#include "shell/log_time.h"
 
 namespace {
 

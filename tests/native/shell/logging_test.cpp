@@ -9,12 +9,13 @@
 #include <sstream>
 #include <thread>
 
+#include "core/home_dir.h"
 #include "gateway/log.h"
 #include "host/log.h"
-#include "lib/daily_file_sink.h"
-#include "lib/log.h"
-#include "lib/log_paths.h"
-#include "lib/logging.h"
+#include "shell/daily_file_sink.h"
+#include "shell/log.h"
+#include "shell/log_paths.h"
+#include "shell/logging.h"
 #include "test_env.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST(LogPaths, LogDirectoryUnderHomeOrRelative) {
 }
 
 TEST(LogPaths, HomeComesFromHome) {
-  EXPECT_EQ(shell::home_dir(), shell_test::root() / "home");
+  EXPECT_EQ(core::home_dir(), shell_test::root() / "home");
 }
 
 TEST(LogPaths, CreatesTheDataDirectoryPrivate) {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "core/runtime.h"
-#include "lib/panic.h"
+#include "shell/panic.h"
 #include "test_env.h"
 
 namespace {

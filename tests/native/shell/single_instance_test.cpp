@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "lib/single_instance.h"
+#include "shell/single_instance.h"
 #include "test_env.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "lib/startup_context.h"
+#include "shell/startup_context.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_app.h"
-#include "lib/close_handler.h"
-#include "lib/tray_menu.h"
+#include "shell/close_handler.h"
+#include "shell/tray_menu.h"
 
 namespace {
 
@@ -20,25 +20,6 @@ TEST(TrayMenu, EntriesAndTheirActions) {
     app.open_main();
     shell::on_tray_menu(app, c.id);
     EXPECT_EQ(app.journal.entries(), c.expected) << c.id;
-  }
-}
-
-TEST(TrayMenu, OnlyALeftReleaseBringsTheWindowBack) {
-  using K = host::TrayEventKind;
-  using B = host::MouseButton;
-  using S = host::ButtonState;
-  struct Case {
-    host::TrayEvent event;
-    bool brings_back;
-  };
-  for (const auto& c : {Case{{K::Click, B::Left, S::Released}, true}, Case{{K::Click, B::Left, S::Pressed}, false},
-                        Case{{K::Click, B::Right, S::Released}, false}, Case{{K::Click, B::Middle, S::Released}, false},
-                        Case{{K::DoubleClick, B::Left, S::Released}, false}, Case{{K::Enter, B::Left, S::Released}, false},
-                        Case{{K::Move, B::Left, S::Released}, false}, Case{{K::Leave, B::Left, S::Released}, false}}) {
-    FakeApp app;
-    app.open_main();
-    shell::on_tray_event(app, c.event);
-    EXPECT_EQ(app.journal.entries(), c.brings_back ? kBroughtBack : Steps{});
   }
 }
 
@@ -82,20 +63,19 @@ TEST(TraySetup, BuildsTheTrayFromTheDefaultWindowIcon) {
   EXPECT_EQ(seen->id, "main-tray");
   EXPECT_EQ(seen->tooltip, "汐朵");
   EXPECT_EQ(seen->icon.rgba, icon32().rgba);
-  EXPECT_FALSE(seen->menu_on_left_click);
   ASSERT_EQ(seen->menu.size(), 2u);
   EXPECT_EQ(seen->menu[0].id, "show");
   EXPECT_EQ(seen->menu[0].text, "显示主窗口");
   EXPECT_EQ(seen->menu[1].id, "quit");
   EXPECT_EQ(seen->menu[1].text, "退出");
   EXPECT_TRUE(seen->menu[0].enabled && seen->menu[1].enabled);
-  ASSERT_TRUE(seen->on_menu && seen->on_event);
+  ASSERT_TRUE(seen->on_menu);
 
-  // The handlers handed to the tray are the menu and click handlers.
+  // The handler handed to the tray is the menu handler.
   app.open_main();
+  seen->on_menu(app, "show");
   seen->on_menu(app, "quit");
-  seen->on_event(app, {host::TrayEventKind::Click, host::MouseButton::Left, host::ButtonState::Released});
-  EXPECT_EQ(app.journal.entries(), (Steps{"exit 0", "main.show", "main.unminimize", "main.set_focus"}));
+  EXPECT_EQ(app.journal.entries(), (Steps{"main.show", "main.unminimize", "main.set_focus", "exit 0"}));
 }
 
 TEST(TraySetup, MissingIconStopsStartUpNamingIt) {

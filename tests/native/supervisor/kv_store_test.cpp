@@ -3,9 +3,9 @@
 #include <set>
 
 #include "core/command.h"
+#include "core/text.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/supervisor/kv_store.h"
-#include "gateway/supervisor/text_util.h"
 #include "test_env.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST_F(KvStoreTest, KeysAreOneSafeFileName) {
     EXPECT_EQ(gateway::is_valid_config_key(c.key), c.valid) << c.key;
     if (c.valid) continue;
     EXPECT_EQ(gateway::read_tidaro_config(c.key), Json::object()) << c.key;
-    const std::string shown = gateway::utf8_lossy(c.key);  // a NUL is never logged as such
+    const std::string shown = core::utf8_lossy(c.key);  // a NUL is never logged as such
     EXPECT_TRUE(logged(spdlog::level::warn, "read_tidaro_config: invalid key '" + shown + "'")) << c.key;
     try {
       gateway::cmd_write_tidaro_config(c.key, Json{{"x", 1}});

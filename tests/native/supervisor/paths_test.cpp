@@ -28,8 +28,8 @@ TEST_F(PathsTest, OpenclawHomeFollowsTheVariableTrimmedOrFallsBackToHome) {
 }
 
 TEST_F(PathsTest, DataDirectoryAndConfigPathSitWhereExpected) {
-  EXPECT_EQ(gateway::tidaro_config_dir(), home / ".tidaro");
-  EXPECT_EQ(gateway::openclaw_config_path(), oc_home / "openclaw.json");
+  EXPECT_EQ(gateway::tidaro_data_dir(), home / ".tidaro");
+  EXPECT_EQ(gateway::openclaw_json_path(), oc_home / "openclaw.json");
 }
 
 TEST_F(PathsTest, RuntimeDirectoryBesideExecutableOrInLibTidaro) {

@@ -31,7 +31,8 @@ export function BrowserConnectionSection() {
         浏览器连接
       </h3>
       <p className="browser-connection__lead">
-        让汐朵的机器人操控你自己电脑上的 Chrome —— 带着你已登录的账号，不用重新登录、不用 API key。
+        让汐朵的机器人操控你自己电脑上的 Chrome —— 带着你已登录的账号，不用重新登录、不用{' '}
+        <span className="browser-connection__nowrap">API key。</span>
       </p>
 
       {c.error ? (

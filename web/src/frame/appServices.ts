@@ -4,13 +4,23 @@
 // Without a provider, or for what a provider leaves out, each service is an idle stand-in that
 // does nothing and reports honestly that nothing is connected.
 import { createContext, useContext } from 'react';
-import type { GatewayState } from '../relay';
+import type { DMMessageHandler, GatewayState, GroupMentionHandler } from '../relay';
 
 /** The gateway connection as the frame sees it; its owner is the relay's gateway bridge. */
 export interface GatewayConnection {
   getState(): GatewayState;
   onStateChange(listener: (state: GatewayState) => void): () => void;
   connect(options?: Record<string, unknown>): Promise<void>;
+  disconnect?(): Promise<void>;
+}
+
+/**
+ * What the chat view uses of the relay: the handlers that take the user's messages to the bots
+ * hosted here, and gateway calls (stopping a bot's run, the send without a cloud user).
+ */
+export interface ChatRelay extends GroupMentionHandler, DMMessageHandler {
+  /** A gateway call; fails with "Gateway not connected" unless the connection is up. */
+  request<T = unknown>(method: string, params?: Record<string, unknown>): Promise<T>;
 }
 
 /** The cloud socket as the status light sees it; its owner is the relay's cloud socket. */
@@ -46,6 +56,7 @@ export interface UpdateCheckerLike {
 
 export interface AppServices {
   gateway: GatewayConnection;
+  relay: ChatRelay;
   cloud: CloudConnection;
   /** Hooks: called on every render of the application root, in a fixed order. */
   useServerSync: () => ServerSyncLike;
@@ -59,6 +70,14 @@ const idleGateway: GatewayConnection = {
   getState: () => 'disconnected',
   onStateChange: () => () => {},
   connect: async () => {},
+};
+
+const idleRelay: ChatRelay = {
+  handleGroupMention: async () => {},
+  handleDMMessage: async () => {},
+  request: async () => {
+    throw new Error('Gateway not connected');
+  },
 };
 
 const idleCloud: CloudConnection = {
@@ -78,6 +97,7 @@ const idleUpdateChecker: UpdateCheckerLike = {
 
 export const idleAppServices: AppServices = Object.freeze({
   gateway: idleGateway,
+  relay: idleRelay,
   cloud: idleCloud,
   useServerSync: () => idleServerSync,
   useHeartbeat: () => undefined,

@@ -4,6 +4,7 @@ export { showToast, type ToastType } from './toast';
 export { ToastHost } from './ToastHost';
 export { askConfirm, type ConfirmOptions } from './confirm';
 export { ConfirmDialog } from './ConfirmDialog';
+export { ConfirmPanel, type ConfirmPanelProps } from './ConfirmPanel';
 export { ContextMenu, ContextMenuItem, ContextMenuSeparator } from './ContextMenu';
 export { TeamAvatarPicker } from './TeamAvatarPicker';
 export { AvatarChangeDialog } from './AvatarChangeDialog';
@@ -15,11 +16,12 @@ export { TITLE_BAR_GRADIENTS } from './titleBarStyle';
 export { StatusIndicator } from './StatusIndicator';
 export { NotificationBell } from './NotificationBell';
 export { absoluteAvatarUrl } from './avatarUrl';
-export { useEscapeLayer } from './escapeStack';
+export { useEscapeLayer, useScrollLock } from './escapeStack';
 export {
   idleAppServices,
   useAppServices,
   type AppServices,
+  type ChatRelay,
   type CloudConnection,
   type GatewayConnection,
   type ServerSyncLike,

@@ -3,11 +3,9 @@
 export { LoginScreen, RegisterDialog } from '../account';
 export { SettingsModal } from '../settings';
 export { SecretInputModal } from './SecretPrompt';
+export { Sidebar } from '../community';
+export { MessageList, MessageInput, MemberList } from '../chat';
 export {
-  SidebarPlaceholder as Sidebar,
-  MessageListPlaceholder as MessageList,
-  MessageInputPlaceholder as MessageInput,
-  MemberListPlaceholder as MemberList,
   UpdateDialogPlaceholder as UpdateDialog,
   AiConfigWizardPlaceholder as AiConfigWizard,
 } from './placeholders';

@@ -14,6 +14,7 @@ export { parseContinueTrailer, CONTINUE_TRAILER } from './continueTrailer';
 export { parseMentionedIds, parseMentions, socketUrlFor } from './wireMessages';
 export { getCachedLocalBotIds, setCachedLocalBotIds } from '../store';
 export { createRelay, type Relay, type RelayDeps, type RelayCloud } from './createRelay';
+export type { DMMessageHandler, GroupMentionHandler } from './handoff';
 export {
   sharedRelay,
   startRelay,

@@ -9,6 +9,7 @@ import { InboundChat } from './inboundChat';
 import type { RecentIds } from './recentIds';
 import { textOf as text } from '../shared';
 import { parseMentionedIds, type MpMessageRecord } from './wireMessages';
+import type { DMMessageHandler, GroupMentionHandler } from './handoff';
 
 /** The cloud calls the dispatch makes. */
 export interface ServerDispatchCloud {
@@ -25,21 +26,8 @@ export interface ServerDispatchDeps {
   store: { getState: () => AppStore; setState: (partial: Partial<AppStore>) => void };
   cloud: ServerDispatchCloud;
   localBots: { ids(): string[]; has(botId: string): boolean; refresh(userId: string): Promise<void> };
-  dm: () => {
-    handleDMMessage(channelId: string, content: string, botId: string, senderId: string): Promise<void>;
-    wasSentByRelay(messageId: string): boolean;
-  };
-  group: () => {
-    handleGroupMention(
-      messageId: string,
-      channelId: string,
-      content: string,
-      mentionedBotIds: string[],
-      senderId: string,
-      mentionedIds?: string[],
-      memberIds?: string[],
-    ): Promise<void>;
-  };
+  dm: () => DMMessageHandler & { wasSentByRelay(messageId: string): boolean };
+  group: () => GroupMentionHandler;
   mp: () => { handleMpMessage(record: MpMessageRecord): Promise<void> };
   /** Shared with the socket's send path. */
   sentIds: RecentIds;

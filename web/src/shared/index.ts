@@ -1,5 +1,6 @@
-// Small helpers that belong to no area: every area may import them, they import nothing.
+// Small helpers that belong to no area: every area may import them, they import nothing (types aside).
 export { errorText } from './errorText';
 export { randomBase36 } from './random';
 export { textOf } from './textOf';
+export { onRightClick } from './onRightClick';
 export { localDateTime } from './localDateTime';

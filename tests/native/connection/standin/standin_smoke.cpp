@@ -1,5 +1,6 @@
-// Smoke test against the stand-in gateway program on 127.0.0.1:18789 (private namespace only):
-// connect, one call with its answer, one local chat, disconnect.
+// Tests against the stand-in gateway program on 127.0.0.1:18789 (private namespace only): the
+// smoke test (connect, one call with its answer, one local chat, disconnect), and a gateway that
+// goes silent without closing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "../connect_support.h"
+#include "core/curl_library.h"
 #include "gateway/connection/chat.h"
 #include "gateway/connection/rpc.h"
 
@@ -41,6 +43,24 @@ class StandinGateway {
   pid_t pid_ = -1;
 };
 
+// Sets the stand-in's failure modes through its control endpoint (`method` POST merges, DELETE
+// clears); answers whether it took them.
+bool control(const char* method, const std::string& body) {
+  const auto& curl = core::curl_library();
+  if (!curl) return false;
+  CURL* c = curl->easy_init();
+  if (!c) return false;
+  curl->easy_setopt(c, CURLOPT_URL, "http://127.0.0.1:18789/__control");
+  curl->easy_setopt(c, CURLOPT_CUSTOMREQUEST, method);
+  curl->easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+  curl->easy_setopt(c, CURLOPT_TIMEOUT, 10L);
+  long status = 0;
+  const bool sent = curl->easy_perform(c) == CURLE_OK;
+  curl->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  curl->easy_cleanup(c);
+  return sent && status == 200;
+}
+
 }  // namespace
 
 TEST(Standin, ConnectCallChatAndDisconnect) {
@@ -69,6 +89,44 @@ TEST(Standin, ConnectCallChatAndDisconnect) {
   gc::ChatEndpoint endpoint;
   endpoint.read_token = [] { return std::string(); };
   EXPECT_FALSE(gc::chat_with_agent("main", "hello", endpoint).empty());
+
+  EXPECT_EQ(gc::disconnect_gateway(*client), "disconnected");
+  std::filesystem::remove_all(home);
+}
+
+// The gateway stops answering without closing ("silent": it neither reads nor writes, so pings go
+// unanswered): with no call waiting, the idle time-out notices it, and once the gateway answers
+// again the next connect (the page's reconnect) gets a working connection.
+TEST(Standin, SilentGatewayIsDetectedAndTheConnectionReestablished) {
+  if (getenv("CONNECTION_IT_INSIDE") == nullptr) GTEST_SKIP() << "runs only inside run_isolated.sh";
+  char tmpl[] = "/tmp/connection-standin-XXXXXX";
+  const std::string home = mkdtemp(tmpl);
+  StandinGateway standin(home);
+
+  auto client = new_client();
+  auto events = std::make_shared<EventLog>();  // kept by the emitter: the task may outlive the test
+  const gc::Emitter emit = [events, log = events->emitter()](const std::string& name, const core::Json& payload) {
+    log(name, payload);
+  };
+  gc::ConnectArgs args;
+  args.startup_wait_secs = 30;
+  gc::ConnectHooks hooks;
+  hooks.ensure_gateway_running = [] {};
+  hooks.idle_timeout = std::chrono::seconds(1);  // not the real minute
+  auto connect_once = [&] { return run<std::string>([=] { return gc::connect_gateway(client, args, emit, hooks); }); };
+
+  ASSERT_EQ(error_of(connect_once()), "<no error>");
+  ASSERT_TRUE(control("POST", R"({"silent":true})"));
+  ASSERT_TRUE(events->wait_for_event("gateway:error")) << "the silent gateway was never noticed";
+  EXPECT_EQ(gc::get_connection_state(*client), "Error");
+
+  ASSERT_TRUE(control("DELETE", ""));
+  const auto again = connect_once();
+  ASSERT_EQ(error_of(again), "<no error>");
+  EXPECT_EQ(*again.value, "connected");
+  auto listed = run<core::Json>([client] { return gc::gateway_rpc_wait(client, "agents.list", core::Json::object(), 5); });
+  ASSERT_EQ(error_of(listed), "<no error>");
+  EXPECT_TRUE(listed.value->contains("agents"));
 
   EXPECT_EQ(gc::disconnect_gateway(*client), "disconnected");
   std::filesystem::remove_all(home);

@@ -18,7 +18,7 @@ constexpr const char* kPage = R"HTML(<!doctype html>
 <body><div id="bar" data-drag-region>bar</div>
 <script>
 (async () => {
-  const t = window.__TIDARO__;
+  const t = window.__CHECK__;
   const out = {};
   const settle = (p) => p.then((v) => ({ ok: v }), (e) => ({ err: e }));
   out.config = t ? t.config : null;
@@ -42,10 +42,10 @@ constexpr const char* kPage = R"HTML(<!doctype html>
   await new Promise((r) => setTimeout(r, 0));
   await t.invoke('emit_ping', {});
   out.event = await got;
-  out.fallbackPage = await fetch('tidaro://localhost/some/route').then((r) => r.text()).then((s) => s.includes('data-drag-region'));
-  out.asset = await fetch('tidaro://localhost/data.json').then((r) => r.json());
+  out.fallbackPage = await fetch('bridgecheck://localhost/some/route').then((r) => r.text()).then((s) => s.includes('data-drag-region'));
+  out.asset = await fetch('bridgecheck://localhost/data.json').then((r) => r.json());
   await t.invoke('report', { results: out });
-})().catch((e) => window.__TIDARO__.invoke('report', { results: { crashed: String(e) } }));
+})().catch((e) => window.__CHECK__.invoke('report', { results: { crashed: String(e) } }));
 </script></body></html>)HTML";
 
 std::vector<std::uint8_t> pack(const std::string& plain) {
@@ -63,7 +63,9 @@ TEST(AppBridge, PageCallsCommandsOperationsAndEvents) {
 
   AppContext ctx;
   ctx.identity = {"bridgecheck", "1.4.2", "com.example.bridgecheck"};
-  WindowConfig w;
+  // Names of the check's own: the framework takes whatever the application gives.
+  ctx.page = {"bridgecheck", "bridgecheck", "__CHECK__", {"main"}};
+  WindowOptions w;
   w.label = "main";
   w.title = "bridgecheck";
   w.width = 640;
@@ -102,7 +104,7 @@ TEST(AppBridge, PageCallsCommandsOperationsAndEvents) {
   std::vector<WindowEventKind> seen;
   Builder builder;
   builder.commands(std::move(table))
-      .page_config({{"cloudBaseUrl", "http://127.0.0.1:18800"}})
+      .page_values({{"cloudBaseUrl", "http://127.0.0.1:18800"}})
       .on_window_event([&seen](Window& w, WindowEvent& e) {
         seen.push_back(e.kind);
         if (e.kind == WindowEventKind::CloseRequested) {

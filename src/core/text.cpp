@@ -1,0 +1,40 @@
+#include "core/text.h"
+
+#include <glib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/glib_handles.h"
+
+namespace core {
+
+std::string_view trim(std::string_view s) {
+  constexpr std::string_view ws = " \t\n\r\f\v";
+  const auto b = s.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(ws);
+  return s.substr(b, e - b + 1);
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  return g_utf8_validate_len(bytes.data(), bytes.size(), nullptr);
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  const GText fixed(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
+  return fixed.get();
+}
+
+std::string os_error_text(int errnum) {
+  return std::string(std::strerror(errnum)) + " (os error " + std::to_string(errnum) + ")";
+}
+
+std::optional<std::string> env_text(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !is_valid_utf8(v)) return std::nullopt;
+  return std::string(v);
+}
+
+}  // namespace core

@@ -1,0 +1,23 @@
+#pragma once
+// Small text and environment helpers shared by the native code.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// White space (ASCII: space, tab, line ends, form feed, vertical tab) trimmed from both ends.
+std::string_view trim(std::string_view s);
+
+// Bytes as UTF-8 text; invalid sequences become U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+bool is_valid_utf8(std::string_view bytes);
+
+// An OS error in its ordinary textual form: "Permission denied (os error 13)".
+std::string os_error_text(int errnum);
+
+// The variable's value when it is set and valid UTF-8.
+std::optional<std::string> env_text(const char* name);
+
+}  // namespace core

@@ -1,4 +1,5 @@
-// The browser connection section (settings → 智连中枢): opening it, and memory over many visits.
+// The page 智连中枢 (settings: WeCom and official accounts, then the browser connection): opening
+// it, and memory over many visits.
 // Run inside scripts/in-namespace.sh (scripts/bench does):
 //
 //   node bench/browser_bench.mjs --build BUILD [--runs 3] [--switches 20] [--memory-early 5]
@@ -10,10 +11,10 @@
 // Then, in the page, `--switches` times, interleaved:
 //
 //   open      a click on the 智连中枢 entry (coming from 个人资料) → the next paint that shows the
-//             section (a requestAnimationFrame callback posts a message to itself; its arrival
-//             follows the paint); and → the next paint after its ready layout arrived (the
-//             preparation's install call answered).
-//   plain     baseline: the same page putting the section's texts (its innerText lines, read once)
+//             browser connection (a requestAnimationFrame callback posts a message to itself; its
+//             arrival follows the paint); and → the next paint after the section's ready layout
+//             arrived (the preparation's install call answered: kept, not judged).
+//   plain     baseline: the same page putting the page's texts (its innerText lines, read once)
 //             as plain <div> elements into a box of the settings content's size → the next paint.
 //   memory    RSS summed over the app and its descendants after `--memory-early` visits (each one
 //             waits for the preparation to settle: install, registration, bridge check) and after
@@ -23,6 +24,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
+import { AFTER_PAINT as PAINT, FILL_PLAIN_BOX } from './lib/paint_timing.mjs';
 import { median, settledReadings } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
@@ -48,12 +50,7 @@ const { findShown, login, startApp, startCloud, stopAll, stopClouds, waitFor } =
 
 
 // ---- page scripts --------------------------------------------------------------------------
-const AFTER_PAINT = `
-  const afterPaint = (fn) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => fn(performance.now());
-    ch.port2.postMessage(0);
-  });
+const AFTER_PAINT = `${PAINT}
   const navItem = (label) => [...document.querySelectorAll('.settings-nav__item')].find((b) => b.textContent.trim() === label);`;
 
 // Leaves the section for 个人资料 and waits for that page's paint.
@@ -78,7 +75,7 @@ const OPEN_SCRIPT = `
   });`;
 
 const PLAIN_SCRIPT = `
-  const [lines, done] = arguments;${AFTER_PAINT}
+  const [texts, done] = arguments;${AFTER_PAINT}
   const area = document.querySelector('.settings-content').getBoundingClientRect();
   const box = document.createElement('div');
   box.id = '__bench_plain';
@@ -86,13 +83,7 @@ const PLAIN_SCRIPT = `
     'left:' + area.left + 'px;top:' + area.top + 'px;width:' + area.width + 'px;height:' + area.height + 'px';
   document.body.appendChild(box);
   const t0 = performance.now();
-  const frag = document.createDocumentFragment();
-  for (const t of lines) {
-    const row = document.createElement('div');
-    row.textContent = t;
-    frag.appendChild(row);
-  }
-  box.replaceChildren(frag);
+  ${FILL_PLAIN_BOX}
   afterPaint((t1) => done({ ms: t1 - t0 }));`;
 
 // The preparation after a visit has settled: the bridge line says what it found.
@@ -126,7 +117,7 @@ async function oneRun(run) {
     };
     await visit(); // the first visit installs the package and starts the bridge
     const lines = await driver.executeScript(
-      `return document.querySelector('[data-testid="browser-connection"]').innerText.split('\\n').filter((l) => l.trim())`,
+      `return document.querySelector('[data-testid="rovarazuru-page"]').innerText.split('\\n').filter((l) => l.trim())`,
     );
 
     const open = [];
@@ -149,16 +140,14 @@ async function oneRun(run) {
     const late = await settledMemory(appPid);
     const result = {
       run,
-      open: {
-        section: median(open.map((o) => o.section)),
-        ready: median(open.map((o) => o.ready)),
-        plain: median(plain),
-      },
+      // open: the browser connection shown; ready: its ready layout painted (kept, not judged).
+      open: { ours: median(open.map((o) => o.section)), plain: median(plain) },
+      ready: { ours: median(open.map((o) => o.ready)), plain: median(plain) },
       memory: { early, late },
       lines: lines.length,
     };
     process.stderr.write(
-      `  run ${run}/${RUNS}: open -> section ${result.open.section.toFixed(1)} ms, -> ready ${result.open.ready.toFixed(1)} ms, ` +
+      `  run ${run}/${RUNS}: open -> section ${result.open.ours.toFixed(1)} ms, -> ready ${result.ready.ours.toFixed(1)} ms, ` +
         `plain ${result.open.plain.toFixed(1)} ms; RSS ${(early.rssKb / 1024).toFixed(1)} -> ${(late.rssKb / 1024).toFixed(1)} MiB\n`,
     );
     return result;

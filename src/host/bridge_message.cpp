@@ -44,9 +44,10 @@ std::optional<BridgeCall> read_page_library_text(std::string_view text) {
   if (!key || !take(text, at, R"(,"args":)") || text.size() < at + 1 || text.back() != '}') return std::nullopt;
   const std::string_view args = text.substr(at, text.size() - 1 - at);
   if (args != "{}") {
-    call.args = core::Json::parse(args, nullptr, false);
-    if (call.args.is_discarded()) return std::nullopt;
-    if (call.args.is_null()) call.args = core::Json::object();
+    auto read = core::parse_noting_repeats(args);
+    if (!read) return std::nullopt;
+    call.args = read->value.is_null() ? core::Json::object() : std::move(read->value);
+    call.repeated = std::move(read->repeated);
   }
   call.name = *name;
   call.key = *key;
@@ -81,7 +82,16 @@ core::Result<BridgeCall> parse_bridge_message(core::Json message) {
 
 core::Result<BridgeCall> read_bridge_text(std::string_view text) {
   if (auto call = read_page_library_text(text)) return std::move(*call);
-  return parse_bridge_message(core::Json::parse(text, nullptr, false));
+  auto read = core::parse_noting_repeats(text);
+  if (!read) return parse_bridge_message(core::Json(core::Json::value_t::discarded));
+  auto repeated = std::move(read->repeated);
+  auto call = parse_bridge_message(std::move(read->value));
+  // Only a repeat inside the arguments concerns the command table.
+  if (call && repeated && repeated->path.size() >= 1 && repeated->path.front() == "args") {
+    repeated->path.erase(repeated->path.begin());
+    call->repeated = std::move(repeated);
+  }
+  return call;
 }
 
 }  // namespace host

@@ -48,6 +48,13 @@ describe('the browser connection section', () => {
     writeFileSync(`${controlFile}.tmp`, JSON.stringify(control));
     renameSync(`${controlFile}.tmp`, controlFile);
   };
+  // The section closes the page 智连中枢, below the WeCom and official-account cards: a button is
+  // scrolled into view before it is clicked.
+  const press = async (label) => {
+    const el = await button(label);
+    await app.driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', el);
+    await el.click();
+  };
   const pageText = () => app.driver.executeScript('return document.body.innerText');
   const sectionText = () => testIdText(app.driver, 'browser-connection');
   const waitForText = (text, where = sectionText) =>
@@ -141,7 +148,7 @@ describe('the browser connection section', () => {
     await sectionShot('browser-error.png');
 
     rmSync(installed);
-    await (await button('准备汐朵浏览器控件')).click();
+    await press('准备汐朵浏览器控件');
     await waitForText('已安装 v1.0.0');
     await waitForText('未注册：openclaw mcp set 失败（exit status: 2）：mcp store locked');
     await waitForText('已启动');
@@ -161,7 +168,7 @@ describe('the browser connection section', () => {
   test('re-preparing registers the MCP server with the gateway and finds the bridge running', T, async () => {
     setControl({});
     const before = await runningBridge();
-    await (await button('重新准备')).click();
+    await press('重新准备');
     await waitForText('已注册到 OpenClaw（tidaro-chrome）');
     await waitForText(`运行中（进程 ${before.pid}）`);
 
@@ -173,7 +180,7 @@ describe('the browser connection section', () => {
     // The desktop refuses chrome://extensions: the path is copied instead (the copy button shows
     // its check mark, and no copy failure is reported).
     const copied = () => app.driver.executeScript(`return !!document.querySelector('.browser-connection__copied')`);
-    await (await button('安装汐朵浏览器控件')).click();
+    await press('安装汐朵浏览器控件');
     await waitForText('已复制扩展路径 —— 请手动打开 chrome://extensions 粘贴', pageText);
     assert.equal(await copied(), true);
     assert.ok(!(await pageText()).includes('复制失败'));

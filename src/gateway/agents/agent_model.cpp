@@ -1,9 +1,10 @@
 #include "gateway/agents/agent_model.h"
 
 #include "core/command.h"
+#include "gateway/models/model_ref.h"
+#include "gateway/models/reload.h"
 #include "gateway/supervisor/agent_key.h"
 #include "gateway/supervisor/json_file.h"
-#include "gateway/supervisor/model_reference.h"
 #include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/paths.h"
 
@@ -41,7 +42,7 @@ core::Json get_agent_model(const std::string& agent_id) {
   } else if (model && non_empty_text(*model)) {
     chosen = model->get<std::string>();
   }
-  if (!chosen) chosen = read_default_model(config);
+  if (!chosen) chosen = models::read_default_model(config);
   return core::Json{{"model", chosen ? core::Json(*chosen) : core::Json(nullptr)},
                     {"overridden", model != nullptr}};
 }
@@ -51,7 +52,7 @@ std::string set_agent_model(const std::string& agent_id, const std::string& prov
   if (agent_id.empty() || provider.empty() || model_id.empty())
     throw core::CommandError("agent_id、provider 和 model_id 不能为空");
   const std::string key = nfc_fold_key(agent_id);
-  const core::Json value = {{"primary", provider + "/" + model_id}};
+  const core::Json value = {{"primary", models::model_ref(provider, model_id)}};
 
   std::string refused;
   const auto edited = edit_openclaw_json([&](core::Json& root) {
@@ -83,7 +84,7 @@ std::string set_agent_model(const std::string& agent_id, const std::string& prov
                              edited.error().text);
   }
   if (!refused.empty()) throw core::CommandError(refused);
-  reload_gateway();
+  models::reload_gateway();
   return "ok";
 }
 

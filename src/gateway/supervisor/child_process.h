@@ -1,13 +1,14 @@
 #pragma once
 // Short-lived child processes of the command line. Every run has a time-out; the child leads a
 // process group of its own, and the whole group is ended when the time runs out. Standard input
-// is the null device; descriptors above 2 are not inherited. Blocking.
+// is the null device unless the run feeds it; descriptors above 2 are not inherited. Blocking.
 #include <sys/types.h>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -31,6 +32,10 @@ struct RunOptions {
   // Standard output and error go to the null device instead of being captured (for a child that
   // may leave a long-lived descendant holding them open).
   bool discard_output = false;
+  // Written to the child's standard input through a pipe, which is then closed. It goes nowhere
+  // else (a password lives here: never logged). While output is captured, the feed ends when the
+  // child closes its output.
+  std::optional<std::string> stdin_data;
 };
 
 // How a child that was started ended.
@@ -65,11 +70,15 @@ class StartedCommand {
  private:
   friend core::Result<StartedCommand> start_command(const std::vector<std::string>&, const RunOptions&);
   friend RunResult finish_command(StartedCommand);
-  StartedCommand(pid_t pid, int out_fd, int err_fd, std::chrono::milliseconds timeout)
-      : pid_(pid), out_fd_(out_fd), err_fd_(err_fd), timeout_(timeout) {}
+  StartedCommand(pid_t pid, int out_fd, int err_fd, int in_fd, std::string stdin_data,
+                 std::chrono::milliseconds timeout)
+      : pid_(pid), out_fd_(out_fd), err_fd_(err_fd), in_fd_(in_fd), stdin_data_(std::move(stdin_data)),
+        timeout_(timeout) {}
   pid_t pid_ = -1;
   int out_fd_ = -1;
   int err_fd_ = -1;
+  int in_fd_ = -1;          // our end of the child's standard input, while there is more to feed
+  std::string stdin_data_;  // what the child still has to read (a copy: the options may be gone)
   std::chrono::milliseconds timeout_;
 };
 
@@ -84,9 +93,12 @@ inline bool succeeded(const core::Result<RunResult>& run) { return run && run->s
 struct DetachedOptions {
   int stdout_fd = -1;  // -1: the null device
   int stderr_fd = -1;
+  // The child shares our standard input, output and error (the descriptors above are ignored).
+  bool inherit_stdio = false;
 };
 
-// Starts argv in a session of its own (setsid) and leaves it running. The child is not ours to
+// Starts argv (argv[0] looked up through PATH when it holds no "/") in a session of its own
+// (setsid) and leaves it running. The child is not ours to
 // wait for: an intermediate process is reaped at once, so no zombie is left behind. Fails with
 // the reason it could not be started.
 core::Result<void> spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options);

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/text.h"
+#include "gateway/supervisor/json_file.h"
 
 namespace gateway {
 
@@ -20,16 +21,11 @@ core::Result<std::string> write_file(const std::string& path, const std::string&
     fs::create_directories(target.parent_path(), ec);
     if (ec) return core::fail("创建目录失败: " + core::os_error_text(ec.value()), ec.value());
   }
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  int err = fd < 0 ? errno : 0;
-  size_t done = 0;
-  while (!err && done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno != EINTR) err = errno;
-    if (n > 0) done += static_cast<size_t>(n);
+  // Through a temporary sibling and a rename: a failed write never leaves a half-written file.
+  if (auto replaced = replace_file(target, content); !replaced) {
+    const int err = replaced.error().os_code ? replaced.error().os_code : EIO;
+    return core::fail("写入失败: " + core::os_error_text(err), err);
   }
-  if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
-  if (err) return core::fail("写入失败: " + core::os_error_text(err), err);
   return written;
 }
 

@@ -9,8 +9,9 @@ namespace gateway {
 
 namespace fs = std::filesystem;
 
-// Writes `content` to `path` ("~/" expanded with HOME), creating missing parents. The path
-// written (after the expansion), or the failure "创建目录失败: …" or "写入失败: …". Blocking.
+// Writes `content` to `path` ("~/" expanded with HOME), creating missing parents, through a hidden
+// temporary sibling and a rename (a new file gets mode 0600, a replaced one keeps its mode). The
+// path written (after the expansion), or the failure "创建目录失败: …" or "写入失败: …". Blocking.
 core::Result<std::string> write_file(const std::string& path, const std::string& content);
 
 // Copies regular files and directories below `source` into `destination` (created when

@@ -28,8 +28,9 @@ EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMi
   } else {
     try {
       doc = core::Json::parse(*file);
-    } catch (const std::exception& e) {
-      return std::unexpected(EditError{Kind::Damaged, e.what()});
+    } catch (const core::Json::parse_error& e) {
+      // Only the position: the parser's own message quotes the text it stopped at, which may be a key.
+      return std::unexpected(EditError{Kind::Damaged, fmt::format("不是有效的 JSON（第 {} 字节附近）", e.byte)});
     }
   }
   if (!edit(doc)) return Edit::Unchanged;
@@ -42,12 +43,23 @@ EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMi
   return Edit::Written;
 }
 
-std::string read_openclaw_token() {
+std::string edit_error_text(const EditError& error) {
+  if (error.kind == EditError::Kind::WriteFailed) return "写入配置失败: " + error.text;
+  return "openclaw.json 无法读取或已损坏，未做修改: " + error.text;
+}
+
+std::optional<core::Json> read_openclaw_json() {
   const auto file = read_file_text(openclaw_json_path());
-  if (!file) return {};
-  const auto doc = core::Json::parse(*file, nullptr, false);
-  if (doc.is_discarded()) return {};
-  const core::Json* node = &doc;
+  if (!file) return std::nullopt;
+  auto doc = core::Json::parse(*file, nullptr, false);
+  if (doc.is_discarded()) return std::nullopt;
+  return doc;
+}
+
+std::string read_openclaw_token() {
+  const auto doc = read_openclaw_json();
+  if (!doc) return {};
+  const core::Json* node = &*doc;
   for (const char* key : {"gateway", "auth", "token"}) {
     if (!node->is_object()) return {};
     auto it = node->find(key);

@@ -11,7 +11,6 @@
 #include "gateway/supervisor/kv_store.h"
 #include "gateway/supervisor/legacy_cleanup.h"
 #include "gateway/supervisor/migration.h"
-#include "gateway/supervisor/model_reference.h"
 #include "gateway/supervisor/openclaw_cli.h"
 #include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/openclaw_json_fixups.h"

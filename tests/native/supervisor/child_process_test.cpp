@@ -113,4 +113,26 @@ TEST_F(ChildProcessTest, AStartedChildPastItsTimeOutLosesItsGroup) {
   EXPECT_TRUE(testenv::eventually([&] { return !gateway::process_is_alive(*grandchild); }));
 }
 
+// Standard input is fed whether the output is captured or discarded, also past a pipe's buffer,
+// from a run whose options are gone by the time it is finished.
+TEST_F(ChildProcessTest, StandardInputIsFedWithOutputCapturedOrDiscarded) {
+  const std::string big(300 * 1024, 'x');
+  for (const bool discard : {false, true}) {
+    for (const std::string& input : {std::string("secret\n"), big}) {
+      const fs::path copy = root / "copy";
+      fs::remove(copy);
+      auto started = [&] {
+        gateway::RunOptions options{.discard_output = discard, .stdin_data = input};
+        return gateway::start_command({"/bin/sh", "-c", "/usr/bin/tee " + copy.string() + " | /usr/bin/wc -c"},
+                                      options);
+      }();
+      ASSERT_TRUE(started) << started.error().text;
+      const auto r = gateway::finish_command(std::move(*started));
+      EXPECT_TRUE(r.success()) << r.status_text();
+      EXPECT_EQ(read(copy), input) << "discard=" << discard;
+      EXPECT_EQ(r.out, discard ? "" : std::to_string(input.size()) + "\n");
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import { useEffect } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useEscapeLayer } from '../frame';
 import { resetAppStore, useAppStore, type Community, type ConversationEntry } from '../store';
@@ -11,6 +11,10 @@ const life = vi.hoisted(() => ({ events: [] as string[] }));
 vi.mock('../cloud', async (importOriginal) => (await import('../account/testing')).withTestCloud(importOriginal));
 vi.mock('../browser', () => ({
   BrowserConnectionSection: () => <div data-testid="page-browser" />,
+}));
+vi.mock('../community', () => ({
+  FriendsPage: ({ userId }: { userId: string }) => <div data-testid="page-friends" data-user={userId} />,
+  ServiceTeamPage: () => <div data-testid="page-support" />,
 }));
 vi.mock('../account', () => {
   const Page = ({ name, userId, onClose }: { name: string; userId: string; onClose?: () => void }) => {
@@ -33,6 +37,16 @@ vi.mock('../account', () => {
     ),
   };
 });
+
+vi.mock('../models', () => ({ ModelConfigPage: () => <div data-testid="page-modelconfig" /> }));
+vi.mock('../bots', () => ({
+  MyBotsPage: ({ userId }: { userId: string }) => <div data-testid="page-bots" data-user={userId} />,
+  RovarazUru: ({ userId, footer }: { userId: string; footer?: ReactNode }) => (
+    <div data-testid="page-rovarazuru" data-user={userId}>
+      {footer}
+    </div>
+  ),
+}));
 
 const USER = { id: 'A00001', username: 'alice', avatar: '/avatars/a.png' };
 
@@ -81,26 +95,33 @@ describe('SettingsModal', () => {
   });
 
   it.each([
-    ['bots', '我的机器人'],
-    ['friends', '我的好友'],
-    ['support', '客服团队'],
-    ['version', '版本升级'],
-    ['modelconfig', '模型配置'],
-    ['troubleshoot', '异常处理'],
-    ['appearance', '外观'],
-    ['notifications', '通知'],
-    ['privacy', '隐私与安全'],
-    ['advanced', '高级'],
-  ])('section %s (%s) shows the placeholder until its page arrives', (key, label) => {
+    ['friends', '我的好友', 'page-friends'],
+    ['support', '客服团队', 'page-support'],
+    ['version', '版本升级', 'version-page'],
+    ['modelconfig', '模型配置', 'page-modelconfig'],
+    ['troubleshoot', '异常处理', 'troubleshoot-page'],
+    ['appearance', '外观', 'appearance-page'],
+    ['notifications', '通知', 'notifications-page'],
+    ['privacy', '隐私与安全', 'privacy-page'],
+    ['advanced', '高级', 'advanced-page'],
+  ])('section %s (%s) shows its page', (key, label, page) => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
-    expect(placeholderShown()).toBe(true);
+    expect(screen.getByTestId(page)).toBeTruthy();
+    expect(placeholderShown()).toBe(false);
   });
 
-  it('shows the browser connection under 智连中枢', () => {
+  it.each(['bots', 'rovarazuru'])('section %s shows the bot page with the user id', (key) => {
+    useAppStore.setState({ serverUser: USER });
+    setup({ defaultSection: key });
+    expect(screen.getByTestId(`page-${key}`).dataset.user).toBe(USER.id);
+    expect(placeholderShown()).toBe(false);
+  });
+
+  it('closes the 智连中枢 page with the browser connection', () => {
     setup({ defaultSection: 'rovarazuru' });
     expect(current()).toBe('智连中枢');
-    expect(screen.getByTestId('page-browser')).toBeTruthy();
+    expect(within(screen.getByTestId('page-rovarazuru')).getByTestId('page-browser')).toBeTruthy();
     expect(placeholderShown()).toBe(false);
   });
 
@@ -117,7 +138,7 @@ describe('SettingsModal', () => {
     expect(screen.getByTestId('page-account')).toBeTruthy();
     fireEvent.click(navItem('外观'));
     expect(screen.queryByTestId('page-account')).toBeNull();
-    expect(placeholderShown()).toBe(true);
+    expect(screen.getByTestId('appearance-page')).toBeTruthy();
     fireEvent.click(navItem('个人资料'));
     expect(life.events).toEqual(['mount profile', 'unmount profile', 'mount account', 'unmount account', 'mount profile']);
   });

@@ -1,12 +1,12 @@
 #include "gateway/agents/agent_list.h"
 
 #include "core/command.h"
+#include "core/text.h"
 #include "gateway/connection/http_exchange.h"
 #include "gateway/connection/rpc.h"
 #include "gateway/log.h"
 #include "gateway/supervisor/find_openclaw.h"
 #include "gateway/supervisor/openclaw_cli.h"
-#include "core/text.h"
 
 namespace gateway::agents {
 namespace {
@@ -114,7 +114,7 @@ core::Task<std::optional<core::Json>> list_agents_via_http(std::shared_ptr<Gatew
     exchange.timeout_secs = kHttpTimeoutSecs;
     exchange.connect_timeout_secs = kHttpTimeoutSecs;
     log()->info("list_agents: trying HTTP API {}", exchange.url);
-    if (connection::has_control_chars(token)) {
+    if (core::has_control_chars(token)) {
       log()->warn("list_agents: HTTP API failed: {}", "gateway token contains control characters");
       return std::nullopt;
     }

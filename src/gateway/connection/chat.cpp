@@ -1,6 +1,7 @@
 #include "gateway/connection/chat.h"
 
 #include "core/command.h"
+#include "core/text.h"
 #include "gateway/connection/chat_reply.h"
 #include "gateway/connection/http_exchange.h"
 #include "gateway/log.h"
@@ -18,7 +19,7 @@ namespace {
 std::string chat_with_agent(const std::string& agent_id, const std::string& message, const ChatEndpoint& endpoint) {
   log()->info("chat_with_agent called: agent={}, message={}", agent_id, message);
   const std::string token = endpoint.read_token ? endpoint.read_token() : std::string();
-  if (has_control_chars(token)) fail_connect("gateway token contains control characters");
+  if (core::has_control_chars(token)) fail_connect("gateway token contains control characters");
 
   core::OrderedJson request;
   request["model"] = "openclaw/" + agent_id;

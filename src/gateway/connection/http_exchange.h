@@ -1,6 +1,6 @@
 #pragma once
-// One HTTP exchange with the local gateway's HTTP side over libcurl: http(s) only, no proxy, no
-// signals, bounded by a connect and a total time-out. Blocking.
+// One HTTP exchange with the local gateway's HTTP side through the core HTTP client: http(s)
+// only, no proxy, no redirect, bounded by a connect and a total time-out. Blocking.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +28,5 @@ core::Result<HttpAnswer> http_exchange(const HttpExchange& exchange);
 
 // "200 OK", "404 Not Found"; the bare number for a code without a reason phrase.
 std::string http_status_text(long code);
-
-// A header value holding CR, LF or another control character must not be sent.
-bool has_control_chars(std::string_view value);
 
 }  // namespace gateway::connection

@@ -23,7 +23,9 @@ class AgentListTest : public AgentsTest {
   // A client connected to the stand-in gateway (its url also serves the HTTP stage).
   std::shared_ptr<gateway::connection::GatewayClient> connect(const agents_test::StandinGateway& gw) {
     auto client = connection_test::new_client();
-    connection_test::EventLog events;
+    // The client emits its events for as long as its connection lives, past this call and past
+    // the test (the gateway's config reloads, the close): the log they go to outlives them all.
+    static connection_test::EventLog events;
     const auto connected = connection_test::connect(client, gw.url(), events, gw.port());
     EXPECT_EQ(connection_test::error_of(connected), "<no error>");
     return client;

@@ -27,6 +27,13 @@ std::string utf8_lossy(std::string_view bytes) {
   return fixed.get();
 }
 
+bool has_control_chars(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
 std::string os_error_text(int errnum) {
   return std::string(std::strerror(errnum)) + " (os error " + std::to_string(errnum) + ")";
 }

@@ -14,6 +14,9 @@ std::string utf8_lossy(std::string_view bytes);
 
 bool is_valid_utf8(std::string_view bytes);
 
+// Whether the text holds a control character (CR, LF, other C0, DEL), which no HTTP header may carry.
+bool has_control_chars(std::string_view text);
+
 // An OS error in its ordinary textual form: "Permission denied (os error 13)".
 std::string os_error_text(int errnum);
 

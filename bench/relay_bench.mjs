@@ -422,7 +422,7 @@ async function oneRun(run) {
       let perf;
       if (opt['perf-rate'] && Number(opt['perf-rate']) === rate) {
         const web = processesOf(appPid, cloud).web;
-        perf = spawn('perf', ['record', '-F', '999', '-g', '-p', String(web), '-o', `${opt['perf-out']}.run${run}`], { stdio: 'ignore' });
+        perf = spawn('perf', ['record', '-k', '1', '-F', '999', '-g', '-p', String(web), '-o', `${opt['perf-out']}.run${run}`], { stdio: 'ignore' });
       }
       const phase = await pacedPhase({ cloud, post, appPid, run, tag, rate, seconds });
       if (perf) {

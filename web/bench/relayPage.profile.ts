@@ -8,7 +8,8 @@
 //   cd web && npx vitest run --config bench/vitest.config.ts     (PROFILE_MESSAGES=2000)
 //
 // PROFILE_CPU=FILE also writes a V8 CPU profile of the measured messages to FILE (.cpuprofile, for
-// Chrome's performance panel or a summary by function).
+// Chrome's performance panel or a summary by function); PROFILE_HEAP=FILE a sampling profile of
+// what they allocate (.heapprofile).
 import { writeFileSync } from 'node:fs';
 import { Session } from 'node:inspector/promises';
 import { expect, it, vi } from 'vitest';
@@ -106,11 +107,18 @@ it(`relays ${MESSAGES} mentions`, async () => {
   storeUpdates = 0;
   for (const k of Object.keys(cloudCalls)) cloudCalls[k] = 0;
 
-  const profiler = process.env.PROFILE_CPU ? new Session() : null;
+  const profiler = process.env.PROFILE_CPU || process.env.PROFILE_HEAP ? new Session() : null;
   if (profiler) {
     profiler.connect();
-    await profiler.post('Profiler.enable');
-    await profiler.post('Profiler.start');
+    if (process.env.PROFILE_CPU) {
+      await profiler.post('Profiler.enable');
+      await profiler.post('Profiler.start');
+    }
+    if (process.env.PROFILE_HEAP) await profiler.post('HeapProfiler.startSampling', {
+        samplingInterval: 4096,
+        includeObjectsCollectedByMajorGC: true,
+        includeObjectsCollectedByMinorGC: true,
+      });
   }
   const cpu0 = process.cpuUsage();
   const t0 = performance.now();
@@ -118,8 +126,11 @@ it(`relays ${MESSAGES} mentions`, async () => {
   const wallMs = performance.now() - t0;
   const cpu = process.cpuUsage(cpu0);
   if (profiler) {
-    const { profile } = await profiler.post('Profiler.stop');
-    writeFileSync(process.env.PROFILE_CPU!, JSON.stringify(profile));
+    if (process.env.PROFILE_CPU) writeFileSync(process.env.PROFILE_CPU, JSON.stringify((await profiler.post('Profiler.stop')).profile));
+    if (process.env.PROFILE_HEAP) {
+      const { profile } = await profiler.post('HeapProfiler.stopSampling');
+      writeFileSync(process.env.PROFILE_HEAP, JSON.stringify(profile));
+    }
     profiler.disconnect();
   }
   unsubscribe();

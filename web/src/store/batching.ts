@@ -47,7 +47,7 @@ export function storeBatching(): StoreBatching {
             outside(next, replace);
             return;
           }
-          draft = replace ? { ...next } : Object.assign(draft ?? { ...current }, next);
+          draft = replace ? { ...next } : Object.assign(draft ?? Object.assign({}, current), next);
         };
         const setOutside = set as unknown as Set;
         const apiSetOutside = api.setState as unknown as Set;

@@ -52,17 +52,25 @@ export type IncomingMatch =
   | { kind: 'sameContent'; index: number }
   | { kind: 'new' };
 
+/**
+ * The entry with the message's id, else the first with its content and sender within the window.
+ * One plain pass over the list: it runs for every message a busy channel receives.
+ */
 export function matchIncoming(list: readonly ServerMessage[], message: ServerMessage): IncomingMatch {
-  const byId = list.findIndex((m) => m.id === message.id);
-  if (byId >= 0) return { kind: 'sameId', index: byId };
-  const byContent = list.findIndex(
-    (m) =>
+  let sameContent = -1;
+  for (let i = 0; i < list.length; i++) {
+    const m = list[i];
+    if (m.id === message.id) return { kind: 'sameId', index: i };
+    if (
+      sameContent < 0 &&
       m.content === message.content &&
       m.senderId === message.senderId &&
-      Math.abs(m.timestamp - message.timestamp) < CONTENT_DUPLICATE_WINDOW_MS,
-  );
-  if (byContent >= 0) return { kind: 'sameContent', index: byContent };
-  return { kind: 'new' };
+      Math.abs(m.timestamp - message.timestamp) < CONTENT_DUPLICATE_WINDOW_MS
+    ) {
+      sameContent = i;
+    }
+  }
+  return sameContent >= 0 ? { kind: 'sameContent', index: sameContent } : { kind: 'new' };
 }
 
 /** Applies `edit` to the entry with that id; the same list comes back when there is none. */

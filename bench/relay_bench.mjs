@@ -3,7 +3,7 @@
 //
 //   node bench/relay_bench.mjs --build BUILD [--runs 3] [--rates 1:20,10:10,50:10,200:60]
 //        [--out results.json] [--probe-storage] [--probe-heap] [--app-binary PATH]
-//        [--app-env NAME=VALUE ...] [--app-output FILE] [--probe-page FILE]
+//        [--app-env NAME=VALUE ...] [--app-output FILE] [--probe-page FILE] [--return-wait SECONDS]
 //
 // Each run starts the local cloud service (standins/cloud) and the app (which starts the stand-in
 // gateway of <build>/runtime), signs in the seeded demo user and binds a bot of this machine to the
@@ -58,6 +58,8 @@ const { values: opt } = parseArgs({
     // Diagnosis: a script run in the page (WebDriver executeScript) with each memory sample; what
     // it returns is printed and kept in the results.
     'probe-page': { type: 'string' },
+    // Diagnosis: how long to wait, at most, for the web process to come back after the burst.
+    'return-wait': { type: 'string', default: '60' },
   },
 });
 if (!opt.build) throw new Error('--build BUILD is required');
@@ -65,7 +67,7 @@ const RUNS = Number(opt.runs);
 const RATES = opt.rates.split(',').map((x) => x.split(':').map(Number));
 if (RATES.some(([r, sec]) => !(r > 0 && sec > 0))) throw new Error('--rates: RATE:SECONDS,...');
 const BURST_RATE = RATES.at(-1)[0];
-const RETURN_WAIT_MS = 60000;
+const RETURN_WAIT_MS = Number(opt['return-wait']) * 1000;
 const CLK_TCK = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim()) || 100;
 
 process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
@@ -422,7 +424,7 @@ async function oneRun(run) {
       let perf;
       if (opt['perf-rate'] && Number(opt['perf-rate']) === rate) {
         const web = processesOf(appPid, cloud).web;
-        perf = spawn('perf', ['record', '-F', '999', '-g', '-p', String(web), '-o', `${opt['perf-out']}.run${run}`], { stdio: 'ignore' });
+        perf = spawn('perf', ['record', '-k', '1', '-F', '999', '-g', '-p', String(web), '-o', `${opt['perf-out']}.run${run}`], { stdio: 'ignore' });
       }
       const phase = await pacedPhase({ cloud, post, appPid, run, tag, rate, seconds });
       if (perf) {

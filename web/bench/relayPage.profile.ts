@@ -6,6 +6,12 @@
 // count, characters and time of local storage writes, the store updates, the cloud calls.
 //
 //   cd web && npx vitest run --config bench/vitest.config.ts     (PROFILE_MESSAGES=2000)
+//
+// PROFILE_CPU=FILE also writes a V8 CPU profile of the measured messages to FILE (.cpuprofile, for
+// Chrome's performance panel or a summary by function); PROFILE_HEAP=FILE a sampling profile of
+// what they allocate (.heapprofile).
+import { writeFileSync } from 'node:fs';
+import { Session } from 'node:inspector/promises';
 import { expect, it, vi } from 'vitest';
 import { resetAppStore, useAppStore } from '../src/store';
 import { createRelay, type RelayCloud } from '../src/relay/createRelay';
@@ -101,11 +107,32 @@ it(`relays ${MESSAGES} mentions`, async () => {
   storeUpdates = 0;
   for (const k of Object.keys(cloudCalls)) cloudCalls[k] = 0;
 
+  const profiler = process.env.PROFILE_CPU || process.env.PROFILE_HEAP ? new Session() : null;
+  if (profiler) {
+    profiler.connect();
+    if (process.env.PROFILE_CPU) {
+      await profiler.post('Profiler.enable');
+      await profiler.post('Profiler.start');
+    }
+    if (process.env.PROFILE_HEAP) await profiler.post('HeapProfiler.startSampling', {
+        samplingInterval: 4096,
+        includeObjectsCollectedByMajorGC: true,
+        includeObjectsCollectedByMinorGC: true,
+      });
+  }
   const cpu0 = process.cpuUsage();
   const t0 = performance.now();
   for (let i = 0; i < MESSAGES; i++) await one(i);
   const wallMs = performance.now() - t0;
   const cpu = process.cpuUsage(cpu0);
+  if (profiler) {
+    if (process.env.PROFILE_CPU) writeFileSync(process.env.PROFILE_CPU, JSON.stringify((await profiler.post('Profiler.stop')).profile));
+    if (process.env.PROFILE_HEAP) {
+      const { profile } = await profiler.post('HeapProfiler.stopSampling');
+      writeFileSync(process.env.PROFILE_HEAP, JSON.stringify(profile));
+    }
+    profiler.disconnect();
+  }
   unsubscribe();
   const syncs = socket.sent.filter((m) => (m as { type?: string }).type === 'sync_message').length;
   expect(syncs).toBeGreaterThanOrEqual(MESSAGES);

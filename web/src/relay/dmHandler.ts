@@ -5,7 +5,7 @@
 import { hasBotIdLength, isLogisticsAccount, LOGISTICS_ACCOUNT_ID } from '../cloud';
 import type { AgentBinding, BotAccount, CloudRecord } from '../cloud';
 import { randomBase36 } from '../shared';
-import type { AppStore } from '../store';
+import { batchUpdates, type AppStore } from '../store';
 import { checkBinding } from './binding';
 import { isRepeatedFinalReply, type LastReplies } from './finalReplies';
 import {
@@ -32,6 +32,7 @@ import {
 } from './gatewayBridge';
 import type { OutgoingMessage } from './wireMessages';
 import { dmConversation } from './sessionKey';
+import { TimedKeys } from './timedKeys';
 
 export interface DMBridge {
   subscribeToChannel(channelId: string, handler: (payload: SessionMessagePayload) => void): () => void;
@@ -87,13 +88,15 @@ export class DMHandler {
   readonly thinkingTimers = new Map<string, ReturnType<typeof setTimeout>>();
   readonly sessionMeta = new Map<string, SessionMeta>();
   readonly pendingQuestions = new Map<string, PendingQuestion>();
-  readonly sentIds = new Map<string, number>();
+  readonly sentIds: TimedKeys;
   readonly lastReplies: LastReplies = new Map();
   readonly logisticsRequests = new Map<string, LogisticsRequest>();
-  readonly recentDMs = new Map<string, number>();
+  readonly recentDMs: TimedKeys;
   private readonly removers: (() => void)[] = [];
 
   constructor(private readonly deps: DMHandlerDeps) {
+    this.sentIds = new TimedKeys(SENT_ID_WINDOW_MS, 200, deps.now);
+    this.recentDMs = new TimedKeys(RECENT_DM_WINDOW_MS, 100, deps.now);
     this.removers.push(
       deps.bridge.onQuestionRequested((record) => {
         this.handleQuestionRequested(record).catch((e) => console.error('[DMHandler] question.requested failed:', e));
@@ -119,10 +122,7 @@ export class DMHandler {
 
   markSentId(messageId: string): void {
     const now = this.deps.now();
-    this.sentIds.set(messageId, now);
-    if (this.sentIds.size > 200) {
-      for (const [id, t] of this.sentIds) if (now - t > SENT_ID_WINDOW_MS) this.sentIds.delete(id);
-    }
+    this.sentIds.record(messageId, now);
   }
 
   wasSentByRelay(messageId: string): boolean {
@@ -142,15 +142,19 @@ export class DMHandler {
   }
 
   private clearWorking(channelId: string): void {
-    const s = this.state;
-    s.setBotThinking(channelId, false);
-    for (const bot of s.botThinkingBots[channelId] ?? []) this.state.removeBotThinking(channelId, bot);
-    this.state.clearChannelEventFeedback(channelId);
+    batchUpdates(() => {
+      const s = this.state;
+      s.setBotThinking(channelId, false);
+      for (const bot of s.botThinkingBots[channelId] ?? []) this.state.removeBotThinking(channelId, bot);
+      this.state.clearChannelEventFeedback(channelId);
+    });
   }
 
   private startWorking(channelId: string, botId: string): void {
-    this.state.setBotThinking(channelId, true);
-    this.state.setBotThinkingBots(channelId, [botId]);
+    batchUpdates(() => {
+      this.state.setBotThinking(channelId, true);
+      this.state.setBotThinkingBots(channelId, [botId]);
+    });
     this.clearThinkingTimer(channelId);
     this.thinkingTimers.set(
       channelId,
@@ -192,10 +196,7 @@ export class DMHandler {
     const key = `${channelId}:${normalizeUploadUrl(content, this.deps.cloudBaseUrl)}`;
     const last = this.recentDMs.get(key);
     if (last !== undefined && now - last < RECENT_DM_WINDOW_MS) return true;
-    this.recentDMs.set(key, now);
-    if (this.recentDMs.size > 100) {
-      for (const [k, t] of this.recentDMs) if (now - t > RECENT_DM_WINDOW_MS) this.recentDMs.delete(k);
-    }
+    this.recentDMs.record(key, now);
     return false;
   }
 
@@ -291,8 +292,10 @@ export class DMHandler {
         channelId: target,
       });
       this.sessionMeta.set(sessionKey, { channelId: target, botId, agentId: verdict.agentId });
-      this.state.setBotSession(botId, sessionKey);
-      if (runId) this.state.setBotRun(botId, runId);
+      batchUpdates(() => {
+        this.state.setBotSession(botId, sessionKey);
+        if (runId) this.state.setBotRun(botId, runId);
+      });
     } catch (e) {
       console.error('[DMHandler] Failed to handle DM message:', e instanceof Error ? e.stack ?? e.message : e);
     }
@@ -380,16 +383,19 @@ export class DMHandler {
     }
 
     const target = meta?.channelId ?? channelId;
-    this.postAsBot(target, bot, profile, text);
-    this.clearWorking(target);
-    this.state.removeBotSessions([bot]);
-    this.clearThinkingTimer(target);
-    console.log('[DMHandler] Agent response synced:', target);
+    // The reply stored and posted, the work ended: one store update.
+    batchUpdates(() => {
+      this.postAsBot(target, bot, profile, text);
+      this.clearWorking(target);
+      this.state.removeBotSessions([bot]);
+      this.clearThinkingTimer(target);
+      console.log('[DMHandler] Agent response synced:', target);
 
-    if (isRunFailure(text)) {
-      this.postAsBot(target, bot, profile, RUN_FAILURE_HINT);
-      console.log('[DMHandler] Run failed hint appended:', target);
-    }
+      if (isRunFailure(text)) {
+        this.postAsBot(target, bot, profile, RUN_FAILURE_HINT);
+        console.log('[DMHandler] Run failed hint appended:', target);
+      }
+    });
   }
 
   async forwardLogisticsQuery(botId: string, botName: string, text: string, originChannel: string): Promise<void> {

@@ -2,12 +2,12 @@
 // agents, and posts the agents' replies back into the channel as messages of the bot. A reply may
 // mention other bots of the user, which are then woken in turn when the channel allows it.
 import type { AgentBinding, BotAccount, CloudRecord } from '../cloud';
-import type { AppStore } from '../store';
-import type { MentionSpan } from '../store';
+import { batchUpdates, type AppStore, type MentionSpan } from '../store';
 import { checkBinding } from './binding';
 import { isRepeatedFinalReply, type LastReplies } from './finalReplies';
 import { parseContinueTrailer } from './continueTrailer';
 import { GatewayBridge, type ChatRequest, type ChatResult, type SessionMessagePayload } from './gatewayBridge';
+import { TimedKeys } from './timedKeys';
 import { memberIdsOf, type OutgoingMessage } from './wireMessages';
 import { groupConversation } from './sessionKey';
 
@@ -56,13 +56,16 @@ export function metadataBlock(senderId: string, mentionedIds: readonly string[],
 
 export class GroupHandler {
   readonly inProgress = new Set<string>();
-  readonly botCalls = new Map<string, number>();
-  readonly channelContents = new Map<string, number>();
+  readonly botCalls: TimedKeys;
+  readonly channelContents: TimedKeys;
   readonly channelSubscriptions = new Map<string, () => void>();
   readonly sessionMeta = new Map<string, SessionMeta>();
   readonly lastReplies: LastReplies = new Map();
 
-  constructor(private readonly deps: GroupHandlerDeps) {}
+  constructor(private readonly deps: GroupHandlerDeps) {
+    this.botCalls = new TimedKeys(BOT_CALL_WINDOW_MS, 100, deps.now);
+    this.channelContents = new TimedKeys(CHANNEL_CONTENT_WINDOW_MS, 50, deps.now);
+  }
 
   private get state(): AppStore {
     return this.deps.store.getState();
@@ -119,7 +122,7 @@ export class GroupHandler {
       console.log('[GroupHandler] Channel-level duplicate content, skipping:', channelKey.slice(0, 60));
       return;
     }
-    this.channelContents.set(channelKey, now);
+    this.channelContents.record(channelKey, now);
 
     console.log('[GroupHandler] Processing group mention:', {
       messageId,
@@ -153,13 +156,7 @@ export class GroupHandler {
         console.log('[GroupHandler] Duplicate call detected, skipping:', botId);
         continue;
       }
-      this.botCalls.set(callKey, t);
-      if (this.botCalls.size > 100) {
-        for (const [k, v] of this.botCalls) if (t - v > BOT_CALL_WINDOW_MS) this.botCalls.delete(k);
-      }
-      if (this.channelContents.size > 50) {
-        for (const [k, v] of this.channelContents) if (t - v > CHANNEL_CONTENT_WINDOW_MS) this.channelContents.delete(k);
-      }
+      this.botCalls.record(callKey, t);
 
       const binding = await this.deps.cloud.getBotAgentBinding(botId);
       const machineHash = await this.deps.machineHash();
@@ -179,8 +176,10 @@ export class GroupHandler {
         channelId,
       });
       this.sessionMeta.set(sessionKey, { channelId, botId, agentId: verdict.agentId });
-      this.state.setBotSession(botId, sessionKey);
-      if (runId) this.state.setBotRun(botId, runId);
+      batchUpdates(() => {
+        this.state.setBotSession(botId, sessionKey);
+        if (runId) this.state.setBotRun(botId, runId);
+      });
       console.log('[GroupHandler] Gateway chat sent for bot:', botId, sessionKey);
     }
   }
@@ -261,44 +260,47 @@ export class GroupHandler {
       console.log('[GroupHandler] allowBotAtMembers is OFF for channel:', channelId);
     }
 
-    const now = this.deps.now();
-    this.state.addServerMessage(channelId, {
-      id: messageId,
-      content: cleanContent,
-      senderId: botId,
-      senderName,
-      senderAvatar,
-      senderType: 'bot',
-      timestamp: now,
-      status: 'confirmed',
-      mentionedIds,
-      mentions: mentions.length > 0 ? mentions : undefined,
-    });
-    const wire: OutgoingMessage = {
-      type: 'sync_message',
-      message_id: messageId,
-      channel_id: channelId,
-      bot_id: botId,
-      sender_id: botId,
-      sender_type: 'bot',
-      sender_name: senderName,
-      sender_avatar: senderAvatar,
-      content: cleanContent,
-      timestamp: now,
-      mentioned_ids: mentionedIds,
-    };
-    if (mentions.length > 0) {
-      wire.mentions = mentions.map((m) => ({ user_id: m.userId, name: m.name, offset: m.offset, length: m.length }));
-    }
-    this.deps.send(wire);
+    // The reply stored, posted and the bot's work ended: one store update.
+    batchUpdates(() => {
+      const now = this.deps.now();
+      this.state.addServerMessage(channelId, {
+        id: messageId,
+        content: cleanContent,
+        senderId: botId,
+        senderName,
+        senderAvatar,
+        senderType: 'bot',
+        timestamp: now,
+        status: 'confirmed',
+        mentionedIds,
+        mentions: mentions.length > 0 ? mentions : undefined,
+      });
+      const wire: OutgoingMessage = {
+        type: 'sync_message',
+        message_id: messageId,
+        channel_id: channelId,
+        bot_id: botId,
+        sender_id: botId,
+        sender_type: 'bot',
+        sender_name: senderName,
+        sender_avatar: senderAvatar,
+        content: cleanContent,
+        timestamp: now,
+        mentioned_ids: mentionedIds,
+      };
+      if (mentions.length > 0) {
+        wire.mentions = mentions.map((m) => ({ user_id: m.userId, name: m.name, offset: m.offset, length: m.length }));
+      }
+      this.deps.send(wire);
 
-    if (hasContinue) {
-      this.state.setBotThinkingBots(channelId, [botId]);
-    } else {
-      this.state.removeBotThinking(channelId, botId);
-      this.state.removeBotSessions([botId]);
-      if ((this.state.botThinkingBots[channelId]?.length ?? 0) === 0) this.state.clearChannelEventFeedback(channelId);
-    }
+      if (hasContinue) {
+        this.state.setBotThinkingBots(channelId, [botId]);
+      } else {
+        this.state.removeBotThinking(channelId, botId);
+        this.state.removeBotSessions([botId]);
+        if ((this.state.botThinkingBots[channelId]?.length ?? 0) === 0) this.state.clearChannelEventFeedback(channelId);
+      }
+    });
     console.log('[GroupHandler] Agent response displayed and synced:', messageId);
   }
 

@@ -3,7 +3,7 @@
 // state in the store, then the direct-message relay or the mention relay for this machine's bots.
 import { dmBotIdPrefix, hasUserIdLength, isDmId, isGroupId } from '../cloud';
 import { toMillis } from '../cloud';
-import type { AppStore } from '../store';
+import { batchUpdates, type AppStore } from '../store';
 import type { ConversationEntry, IncomingMessage, SenderType } from '../store';
 import { parseContinueTrailer } from './continueTrailer';
 import type { ServerDispatchDeps } from './serverDispatch';
@@ -11,6 +11,17 @@ import { textOf as text } from '../shared';
 import { memberIdsOf, parseMentionedIds, parseMentions } from './wireMessages';
 
 export const READ_MARK_INTERVAL_MS = 1_000;
+
+/** A message that mentions bots of this machine, for the mention relay. */
+interface PendingMention {
+  messageId: string;
+  channelId: string;
+  /** The content with its continue trailer. */
+  content: string;
+  localBots: string[];
+  senderId: string;
+  mentioned: string[];
+}
 
 export class InboundChat {
   private readonly readMarks = new Map<string, number>();
@@ -44,6 +55,26 @@ export class InboundChat {
 
   /** A message with `channel_id`, `sender_id` and `content`. */
   async handle(msg: Record<string, unknown>): Promise<void> {
+    // Everything up to the mention relay's first wait changes the store as one update.
+    const mention = batchUpdates(() => this.record(msg));
+    if (!mention) return;
+    const { channelId } = mention;
+    let memberIds: string[] | undefined;
+    try {
+      memberIds = memberIdsOf(await this.deps.cloud.getChannelMembers(channelId));
+    } catch (e) {
+      console.warn('[ServerSync] Failed to read channel members:', e);
+    }
+    await this.deps
+      .group()
+      .handleGroupMention(mention.messageId, channelId, mention.content, mention.localBots, mention.senderId, mention.mentioned, memberIds);
+  }
+
+  /**
+   * The message stored, read state, conversation order, experience and working bots; the direct
+   * message relay started. What the mention relay needs, when it is to run.
+   */
+  private record(msg: Record<string, unknown>): PendingMention | null {
     const now = this.deps.now();
     const channelId = text(msg.channel_id);
     const senderId = text(msg.sender_id);
@@ -109,32 +140,24 @@ export class InboundChat {
     if (!existing && !recent) this.deps.sentIds.mark(message.id);
 
     // Mentions of this machine's bots.
-    if (msg.mentioned_ids === undefined || msg.mentioned_ids === null || dmHandled) return;
-    if (mentioned.length === 0) return;
+    if (msg.mentioned_ids === undefined || msg.mentioned_ids === null || dmHandled) return null;
+    if (mentioned.length === 0) return null;
     this.deps.sentIds.mark(message.id);
     const nonSelf = mentioned.filter((id) => id !== senderId);
     const localBots = [...new Set(nonSelf.filter((id) => this.deps.localBots.has(id)))];
     if (localBots.length === 0) {
       if (nonSelf.length > 0) console.log('[ServerSync] No local bots matched: mentioned=', mentioned);
       else console.log('[ServerSync] No non-self mentions (all mentionedIds === sender):', mentioned);
-      return;
+      return null;
     }
     // A bot's mention of other bots wakes them only while the channel's rule allows it.
     const fromBot = senderIsLocalBot || msg.sender_type === 'bot';
     if (fromBot && this.state.channelBotRules[channelId]?.allowBotAtMembers === false) {
       console.log('[ServerSync] allowBotAtMembers is OFF for channel:', channelId);
-      return;
+      return null;
     }
     console.log('[ServerSync] Processing group mention:', { channelId, localBots });
-    let memberIds: string[] | undefined;
-    try {
-      memberIds = memberIdsOf(await this.deps.cloud.getChannelMembers(channelId));
-    } catch (e) {
-      console.warn('[ServerSync] Failed to read channel members:', e);
-    }
-    await this.deps
-      .group()
-      .handleGroupMention(message.id, channelId, rawContent, localBots, senderId, mentioned, memberIds);
+    return { messageId: message.id, channelId, content: rawContent, localBots, senderId, mentioned };
   }
 
   private updateReadState(channelId: string, messageId: string, fromOther: boolean, userId: string | null): void {

@@ -4,6 +4,7 @@
 // ./serverDispatch); this file knows nothing of what the messages mean.
 import type { RecentIds } from './recentIds';
 import { textOf } from '../shared';
+import { TimedKeys } from './timedKeys';
 import type { OutgoingMessage } from './wireMessages';
 
 /** The part of a WebSocket the cloud socket uses. */
@@ -45,12 +46,14 @@ export class ServerSync {
   private queue: OutgoingMessage[] = [];
   private pingTimer: ReturnType<typeof setInterval> | null = null;
   private reconnectTimer: ReturnType<typeof setTimeout> | null = null;
-  private readonly recentContents = new Map<string, number>();
+  private readonly recentContents: TimedKeys;
   private readonly connectedListeners = new Set<(connected: boolean) => void>();
   private userId: string | null = null;
   private machineHash: string | null = null;
 
-  constructor(private readonly deps: ServerSyncDeps) {}
+  constructor(private readonly deps: ServerSyncDeps) {
+    this.recentContents = new TimedKeys(CONTENT_FORGET_MS, 100, deps.now);
+  }
 
   isConnected(): boolean {
     return this.connected;
@@ -86,10 +89,7 @@ export class ServerSync {
         console.log('[ServerSync] Content duplicate, skipping sync:', key.slice(0, 60));
         return;
       }
-      this.recentContents.set(key, now);
-      if (this.recentContents.size > 100) {
-        for (const [k, t] of this.recentContents) if (now - t > CONTENT_FORGET_MS) this.recentContents.delete(k);
-      }
+      this.recentContents.record(key, now);
     }
     if (message.message_id) this.deps.sentIds.mark(textOf(message.message_id));
 

@@ -1,4 +1,6 @@
-export { useAppStore, resetAppStore } from './appStore';
+export { useAppStore, resetAppStore, batchUpdates } from './appStore';
+export { useChannelMessages, useFrameSelector } from './useFrameSelector';
+export { listVersion } from './liveLists';
 export type { AppStore, AppActions } from './storeTypes';
 export type { AppState } from './state';
 export { initialAppState } from './state';

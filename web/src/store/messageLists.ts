@@ -1,4 +1,5 @@
 // Pure rules for the per-channel message lists: sender type, defaults and duplicate detection.
+import { appendBounded as appendNew } from './liveLists';
 import type { IncomingMessage, MessageStatus, SenderType, ServerMessage, StoredMessage } from './types';
 
 /** An echo of the same text from the same sender closer than this is the same message. */
@@ -6,21 +7,13 @@ export const CONTENT_DUPLICATE_WINDOW_MS = 30_000;
 
 /**
  * How many of a channel's newest messages each in-memory list keeps. A bot relaying all day would
- * otherwise keep every message it ever saw (and copy the whole list on each append); the cloud
- * keeps the history.
+ * otherwise keep every message it ever saw; the cloud keeps the history.
  */
 export const MAX_LIVE_MESSAGES_PER_CHANNEL = 500;
 
-/** The list with `items` appended, cut to its newest `MAX_LIVE_MESSAGES_PER_CHANNEL` entries. */
+/** The list with `items` appended, cut to its newest `MAX_LIVE_MESSAGES_PER_CHANNEL` entries (a new array). */
 export function appendBounded<T>(list: readonly T[] | undefined, items: readonly T[]): T[] {
-  const kept = list ?? [];
-  const drop = Math.max(0, kept.length + items.length - MAX_LIVE_MESSAGES_PER_CHANNEL);
-  if (drop >= kept.length) return items.slice(drop - kept.length);
-  // One copy of the kept part (spreading a slice copied it twice, through an iterator): a busy
-  // channel appends hundreds of times a second.
-  const next = kept.slice(drop);
-  for (const item of items) next.push(item);
-  return next;
+  return appendNew(list, items, MAX_LIVE_MESSAGES_PER_CHANNEL);
 }
 
 /**
@@ -59,17 +52,25 @@ export type IncomingMatch =
   | { kind: 'sameContent'; index: number }
   | { kind: 'new' };
 
+/**
+ * The entry with the message's id, else the first with its content and sender within the window.
+ * One plain pass over the list: it runs for every message a busy channel receives.
+ */
 export function matchIncoming(list: readonly ServerMessage[], message: ServerMessage): IncomingMatch {
-  const byId = list.findIndex((m) => m.id === message.id);
-  if (byId >= 0) return { kind: 'sameId', index: byId };
-  const byContent = list.findIndex(
-    (m) =>
+  let sameContent = -1;
+  for (let i = 0; i < list.length; i++) {
+    const m = list[i];
+    if (m.id === message.id) return { kind: 'sameId', index: i };
+    if (
+      sameContent < 0 &&
       m.content === message.content &&
       m.senderId === message.senderId &&
-      Math.abs(m.timestamp - message.timestamp) < CONTENT_DUPLICATE_WINDOW_MS,
-  );
-  if (byContent >= 0) return { kind: 'sameContent', index: byContent };
-  return { kind: 'new' };
+      Math.abs(m.timestamp - message.timestamp) < CONTENT_DUPLICATE_WINDOW_MS
+    ) {
+      sameContent = i;
+    }
+  }
+  return sameContent >= 0 ? { kind: 'sameContent', index: sameContent } : { kind: 'new' };
 }
 
 /** Applies `edit` to the entry with that id; the same list comes back when there is none. */
@@ -81,7 +82,7 @@ export function editById<T extends StoredMessage>(
   if (!list) return undefined;
   const index = list.findIndex((m) => m.id === id);
   if (index < 0) return list as T[];
-  const next = [...list];
+  const next = list.slice();
   next[index] = edit(list[index]);
   return next;
 }

@@ -49,9 +49,14 @@ function readLists(kv: KeyValueStore, name: string): Lists | undefined {
   return lists;
 }
 
+/**
+ * `project` makes what is written from the latest snapshot handed over, when the write goes out: a
+ * snapshot that a later one replaces before the write costs nothing more than being handed over.
+ */
 export function partStorage<S extends WithMessages>(
   kv: KeyValueStore,
   now: () => number = () => performance.now(),
+  project: (snapshot: S) => S = (snapshot) => snapshot,
 ): PersistStorage<S> & { flush(): void } {
   let pending: { name: string; value: StorageValue<S> } | null = null;
   let scheduled = false;
@@ -96,7 +101,7 @@ export function partStorage<S extends WithMessages>(
     const { name, value } = pending;
     pending = null;
     lastWrite = now();
-    const { messages, ...fields } = value.state;
+    const { messages, ...fields } = project(value.state);
     writeCore(name, fields, value.version);
     if (messages) writeLists(name, messages);
   };

@@ -95,6 +95,26 @@ describe('persisted store', () => {
     }
   });
 
+  it('writes a channel again after each append, also when its list grows in place', async () => {
+    const { setMessages, addMessage } = useAppStore.getState();
+    setMessages('a', [msg('a1')]);
+    setMessages('b', [msg('b1')]);
+    await written();
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    try {
+      for (const id of ['b2', 'b3', 'b4']) {
+        addMessage('b', msg(id));
+        await written();
+        const { state } = stored();
+        expect((state.messages as Record<string, StoredMessage[]>).b.at(-1)!.id).toBe(id);
+      }
+      expect(writesTo(setItem, channelKey(STORE_KEY, 'b'))).toBe(3);
+      expect(writesTo(setItem, channelKey(STORE_KEY, 'a'))).toBe(0);
+    } finally {
+      setItem.mockRestore();
+    }
+  });
+
   it('writes {state, version: 0} with the persisted fields only', async () => {
     useAppStore.getState().setServerAuth('tok', { id: 'u1', username: 'alice' });
     useAppStore.getState().setDraft('ch-1', 'half a thought');

@@ -1,4 +1,5 @@
 // What the store writes to local storage, how it is trimmed, and how it is read back.
+import { listSnapshot } from './liveLists';
 import type { AppState } from './state';
 
 export const STORE_KEY = 'tidaro-state';
@@ -40,16 +41,18 @@ const TRANSIENT_DEFAULTS = {
 
 const notPersisted: ReadonlySet<string> = new Set(NOT_PERSISTED);
 
-// A channel's trimmed list, made again only when its source list changed: the lists of the
-// channels that did not change stay the same objects, and ./partStorage writes none of them.
+// A channel's trimmed list, made again only when its source list changed (a new list, or a new
+// version of a list the store changes in place, see ./liveLists): the lists of the channels that
+// did not change stay the same objects, and ./partStorage writes none of them.
 const trimmedLists = new WeakMap<readonly unknown[], unknown[]>();
 
 function trimList<T>(list: T[]): T[] {
-  if (list.length <= MAX_MESSAGES_PER_CHANNEL) return list;
-  let kept = trimmedLists.get(list) as T[] | undefined;
+  const current = listSnapshot(list) as T[];
+  if (current.length <= MAX_MESSAGES_PER_CHANNEL) return current;
+  let kept = trimmedLists.get(current) as T[] | undefined;
   if (!kept) {
-    kept = list.slice(-MAX_MESSAGES_PER_CHANNEL);
-    trimmedLists.set(list, kept);
+    kept = current.slice(-MAX_MESSAGES_PER_CHANNEL);
+    trimmedLists.set(current, kept);
   }
   return kept;
 }
@@ -78,10 +81,11 @@ function lastOf<A extends object, R>(fn: (a: A) => R): (a: A) => R {
 
 // Trimmed copies are made again only when their source changed, so a field that did not change
 // is the same object in every persisted snapshot (see ./partStorage).
-const trimmedMessages = lastOf((m: AppState['messages']) => trimMessages(m));
-const trimmedNotifications = lastOf((n: AppState['notifications']) => n.slice(0, MAX_NOTIFICATIONS));
+const trimmedMessages = lastOf((m: PersistedState['messages']) => trimMessages(m));
+const trimmedNotifications = lastOf((n: PersistedState['notifications']) => n.slice(0, MAX_NOTIFICATIONS));
 
-export function toPersisted(state: AppState): PersistedState {
+/** The persisted fields of the state (or of a snapshot that holds more than them). */
+export function toPersisted(state: PersistedState): PersistedState {
   const out: Record<string, unknown> = {};
   for (const [key, value] of Object.entries(state)) {
     if (typeof value !== 'function' && !notPersisted.has(key)) out[key] = value;

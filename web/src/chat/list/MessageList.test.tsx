@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { Profiler } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetAppStore, useAppStore, type IncomingMessage } from '../../store';
 import { MessageList } from './MessageList';
@@ -96,6 +97,28 @@ describe('MessageList', () => {
     const rows = [...list().querySelectorAll('[data-message-id]')].map((r) => r.textContent);
     expect(rows[0]).toContain('earlier');
     expect(rows[1]).toContain('汐汐助手');
+  });
+
+  it('shows messages arriving in the open conversation, a burst of them in few renders', async () => {
+    cloud.syncMessages.mockResolvedValue({ messages: [] });
+    vi.spyOn(console, 'log').mockImplementation(() => {});
+    useAppStore.getState().batchAddServerMessages('ch1', [msg(1)]);
+    let commits = 0;
+    render(
+      <Profiler id="list" onRender={() => commits++}>
+        <MessageList />
+      </Profiler>,
+    );
+    await waitFor(() => expect(count()).toBe(1));
+    commits = 0;
+    // Forty arrivals, each in its own turn of the event loop (as socket messages come).
+    for (let n = 2; n <= 41; n++) {
+      useAppStore.getState().addServerMessage('ch1', msg(n));
+      await Promise.resolve();
+    }
+    await waitFor(() => expect(count()).toBe(41));
+    expect(screen.getByText('message 41')).toBeTruthy();
+    expect(commits).toBeLessThan(5);
   });
 
   it('opening another conversation clears the reply quote', () => {

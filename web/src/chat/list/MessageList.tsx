@@ -2,7 +2,7 @@
 // per-message menu and the picture viewer.
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { ArrowUp } from 'lucide-react';
-import { useAppStore, type ServerMessage } from '../../store';
+import { useAppStore, useChannelMessages, type ServerMessage } from '../../store';
 import { ImagePreviewDialog } from '../message/ImagePreviewDialog';
 import { MessageItem } from '../message/MessageItem';
 import { MessageContextMenu } from './MessageContextMenu';
@@ -12,8 +12,6 @@ import { useListScroll } from './useListScroll';
 import { useMessageSync } from './useMessageSync';
 import './messageList.css';
 
-const NO_MESSAGES: ServerMessage[] = [];
-
 interface MenuState {
   x: number;
   y: number;
@@ -22,7 +20,8 @@ interface MenuState {
 
 export function MessageList() {
   const channelId = useAppStore((s) => s.currentChannelId);
-  const held = useAppStore((s) => (s.currentChannelId ? s.serverMessages[s.currentChannelId] : undefined)) ?? NO_MESSAGES;
+  // A busy channel's list changes many times a second: it is taken at most once per frame.
+  const held = useChannelMessages(channelId);
   const dmChannels = useAppStore((s) => s.dmChannels);
   const avatars = useAppStore((s) => (s.currentChannelId ? s.memberAvatars[s.currentChannelId] : undefined));
   const user = useAppStore((s) => s.serverUser);

@@ -1,8 +1,17 @@
 // Per-channel message lists: `serverMessages` (the live list) and `messages` (the older,
 // persisted list kept in step with it). Appends keep each list to its newest
-// MAX_LIVE_MESSAGES_PER_CHANNEL entries; a page of older history keeps what it brought.
+// MAX_LIVE_MESSAGES_PER_CHANNEL entries, in place (../liveLists: the map is new, the list is the
+// same array with a new version); a page of older history keeps what it brought.
 import { getCachedLocalBotIds } from '../localBotIds';
-import { appendBounded, editById, matchIncoming, mergeBounded, normalizeIncoming, withStatus } from '../messageLists';
+import { appendInPlace, ownList } from '../liveLists';
+import {
+  editById,
+  matchIncoming,
+  MAX_LIVE_MESSAGES_PER_CHANNEL,
+  mergeBounded,
+  normalizeIncoming,
+  withStatus,
+} from '../messageLists';
 import type { SliceCreator } from '../storeTypes';
 import type { IncomingMessage, MessageStatus, ServerMessage, StoredMessage } from '../types';
 
@@ -20,26 +29,28 @@ export interface MessageActions {
 
 type Lists<T> = Record<string, T[]>;
 
-/** The map with the channel's list edited; the same map when the edit changes nothing. */
+/**
+ * The map with the channel's list replaced by an edited copy; the same map when the edit changes
+ * nothing. The copy is the store's own: later appends change it in place.
+ */
 function editChannel<T>(map: Lists<T>, channelId: string, edit: (list: T[] | undefined) => T[] | undefined): Lists<T> {
   const list = map[channelId];
   const next = edit(list);
-  return next === undefined || next === list ? map : { ...map, [channelId]: next };
+  return next === undefined || next === list ? map : { ...map, [channelId]: ownList(next) };
 }
 
-const append =
-  <T>(item: T) =>
-  (list: T[] | undefined): T[] =>
-    appendBounded(list, [item]);
+/** A new map whose channel list has `item` appended (in place when the list is the store's own). */
+function appendToChannel<T>(map: Lists<T>, channelId: string, item: T): Lists<T> {
+  return { ...map, [channelId]: appendInPlace(map[channelId], [item], MAX_LIVE_MESSAGES_PER_CHANNEL) };
+}
 
 export const createMessageSlice: SliceCreator<MessageActions> = (set) => ({
   addMessage: (channelId, message) =>
     set((s) => {
       if (s.messages[channelId]?.some((m) => m.id === message.id)) return s;
-      return { messages: editChannel(s.messages, channelId, append(message)) };
+      return { messages: appendToChannel(s.messages, channelId, message) };
     }),
-  forceAddMessage: (channelId, message) =>
-    set((s) => ({ messages: editChannel(s.messages, channelId, append(message)) })),
+  forceAddMessage: (channelId, message) => set((s) => ({ messages: appendToChannel(s.messages, channelId, message) })),
   setMessages: (channelId, messages) => set((s) => ({ messages: { ...s.messages, [channelId]: messages } })),
 
   addServerMessage: (channelId, incoming) =>
@@ -71,8 +82,8 @@ export const createMessageSlice: SliceCreator<MessageActions> = (set) => ({
       }
       console.log('[addServerMessage] === ADDING NEW MESSAGE ===', details);
       return {
-        serverMessages: editChannel(s.serverMessages, channelId, append(message)),
-        messages: editChannel(s.messages, channelId, append<StoredMessage>(message)),
+        serverMessages: appendToChannel(s.serverMessages, channelId, message),
+        messages: appendToChannel<StoredMessage>(s.messages, channelId, message),
       };
     }),
 
@@ -88,7 +99,7 @@ export const createMessageSlice: SliceCreator<MessageActions> = (set) => ({
         added.push(normalizeIncoming(m, localBotIds));
       }
       if (added.length === 0) return s;
-      return { serverMessages: { ...s.serverMessages, [channelId]: mergeBounded(list, added) } };
+      return { serverMessages: { ...s.serverMessages, [channelId]: ownList(mergeBounded(list, added)) } };
     }),
 
   updateServerMessageStatus: (channelId, id, status, error) =>

@@ -168,6 +168,7 @@ describe('community structure and conversations', () => {
     // Opened again, both are members already: dimmed and not counted.
     await rightClick(await findShown(driver, `channel-${channelId}`));
     await clickMenuItem('sidebar-menu-channel', '添加成员');
+    await pickerLoaded('add-members');
     // The dialog kept its tab (the bots) from the last time.
     await (await findShown(driver, 'picker-tab-friends')).click();
     await waitFor(

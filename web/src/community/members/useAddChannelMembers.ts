@@ -22,13 +22,17 @@ export function useAddChannelMembers(isOpen: boolean, channelId: string, onClose
   const [friendSearch, setFriendSearch] = useState('');
   const [botSearch, setBotSearch] = useState('');
   const [tab, setTab] = useState<PickerTab>('friends');
-  const [loading, setLoading] = useState(false);
+  // Loading from the first frame of every opening, so the last opening's lists never show meanwhile.
+  const [loading, setLoading] = useState(true);
   const [adding, setAdding] = useState(false);
 
   useEffect(() => {
-    if (!isOpen || !userId) return;
+    if (!isOpen) {
+      setLoading(true);
+      return;
+    }
+    if (!userId) return;
     let live = true;
-    setLoading(true);
     void (async () => {
       const machineHash = useAppStore.getState().deviceInfo?.machineHash ?? '';
       const loaded = await loadPickOptions(userId, machineHash);

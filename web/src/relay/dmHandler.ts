@@ -30,10 +30,12 @@ import {
   type QuestionRecord,
   type SessionMessagePayload,
 } from './gatewayBridge';
+import { HeldMessages } from './heldMessages';
 import type { OutgoingMessage } from './wireMessages';
 import { dmConversation } from './sessionKey';
 
 export interface DMBridge {
+  isReady(): boolean;
   subscribeToChannel(channelId: string, handler: (payload: SessionMessagePayload) => void): () => void;
   chat(request: ChatRequest): Promise<ChatResult>;
   resolveQuestion(id: string, answers: Record<string, string[]>, resolvedBy?: string, allowedHosts?: string[]): Promise<unknown>;
@@ -91,15 +93,22 @@ export class DMHandler {
   readonly lastReplies: LastReplies = new Map();
   readonly logisticsRequests = new Map<string, LogisticsRequest>();
   readonly recentDMs = new Map<string, number>();
+  readonly held: HeldMessages;
   private readonly removers: (() => void)[] = [];
 
   constructor(private readonly deps: DMHandlerDeps) {
+    this.held = new HeldMessages('DMHandler', deps.now);
     this.removers.push(
       deps.bridge.onQuestionRequested((record) => {
         this.handleQuestionRequested(record).catch((e) => console.error('[DMHandler] question.requested failed:', e));
       }),
       deps.bridge.onStateChange((state) => {
-        if (state === 'authenticated') this.restoreSubscriptions();
+        if (state === 'authenticated') {
+          this.restoreSubscriptions();
+          this.held.release().catch((e) => console.error('[DMHandler] Releasing held messages failed:', e));
+        } else if (state === 'error' || state === 'disconnected') {
+          this.clearLostRuns();
+        }
       }),
     );
   }
@@ -162,6 +171,16 @@ export class DMHandler {
     );
   }
 
+  /** The runs in flight ended with the gateway: their conversations stop showing as working. */
+  private clearLostRuns(): void {
+    for (const [sessionKey, { channelId, botId }] of this.sessionMeta) {
+      if (!this.state.botThinkingChannels[channelId]) continue;
+      console.warn('[DMHandler] Run lost with the gateway, working state cleared:', { channelId, botId, sessionKey });
+      this.clearWorking(channelId);
+      this.clearThinkingTimer(channelId);
+    }
+  }
+
   private subscribeDMChannel(channelId: string, botId: string): void {
     this.rememberedDMs.set(channelId, botId);
     if (this.subscriptions.has(channelId)) return;
@@ -209,6 +228,10 @@ export class DMHandler {
   }
 
   async handleDMMessage(channelId: string, content: string, suggestedBotId: string, senderId: string): Promise<void> {
+    if (!this.deps.bridge.isReady()) {
+      this.held.hold(channelId, () => this.handleDMMessage(channelId, content, suggestedBotId, senderId));
+      return;
+    }
     try {
       if (this.isDuplicateDM(channelId, content)) {
         console.log('[DMHandler] Skipping deduped DM message:', channelId);

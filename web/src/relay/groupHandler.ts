@@ -7,12 +7,20 @@ import type { MentionSpan } from '../store';
 import { checkBinding } from './binding';
 import { isRepeatedFinalReply, type LastReplies } from './finalReplies';
 import { parseContinueTrailer } from './continueTrailer';
-import { GatewayBridge, type ChatRequest, type ChatResult, type SessionMessagePayload } from './gatewayBridge';
+import {
+  GatewayBridge,
+  type ChatRequest,
+  type ChatResult,
+  type GatewayState,
+  type SessionMessagePayload,
+} from './gatewayBridge';
+import { HeldMessages } from './heldMessages';
 import { memberIdsOf, type OutgoingMessage } from './wireMessages';
 import { groupConversation } from './sessionKey';
 
 export interface RelayBridge {
   isReady(): boolean;
+  onStateChange(listener: (state: GatewayState) => void): () => void;
   subscribeToChannel(channelId: string, handler: (payload: SessionMessagePayload) => void): () => void;
   chat(request: ChatRequest): Promise<ChatResult>;
 }
@@ -61,8 +69,37 @@ export class GroupHandler {
   readonly channelSubscriptions = new Map<string, () => void>();
   readonly sessionMeta = new Map<string, SessionMeta>();
   readonly lastReplies: LastReplies = new Map();
+  readonly held: HeldMessages;
+  private readonly removers: (() => void)[] = [];
 
-  constructor(private readonly deps: GroupHandlerDeps) {}
+  constructor(private readonly deps: GroupHandlerDeps) {
+    this.held = new HeldMessages('GroupHandler', deps.now);
+    this.removers.push(deps.bridge.onStateChange((state) => this.gatewayStateChanged(state)));
+  }
+
+  /** Removes the state listener (tests). */
+  dispose(): void {
+    for (const r of this.removers.splice(0)) r();
+  }
+
+  private gatewayStateChanged(state: GatewayState): void {
+    if (state === 'authenticated') {
+      this.held.release().catch((e) => console.error('[GroupHandler] Releasing held mentions failed:', e));
+    } else if (state === 'error' || state === 'disconnected') {
+      this.clearLostRuns();
+    }
+  }
+
+  /** The runs in flight ended with the gateway: their bots stop showing as working. */
+  private clearLostRuns(): void {
+    for (const [sessionKey, { channelId, botId }] of this.sessionMeta) {
+      if (!(this.state.botThinkingBots[channelId] ?? []).includes(botId)) continue;
+      console.warn('[GroupHandler] Run lost with the gateway, working state cleared:', { channelId, botId, sessionKey });
+      this.state.removeBotThinking(channelId, botId);
+      this.state.removeBotSessions([botId]);
+      if ((this.state.botThinkingBots[channelId]?.length ?? 0) === 0) this.state.clearChannelEventFeedback(channelId);
+    }
+  }
 
   private get state(): AppStore {
     return this.deps.store.getState();
@@ -86,7 +123,10 @@ export class GroupHandler {
     memberIds?: string[],
   ): Promise<void> {
     if (!this.deps.bridge.isReady()) {
-      console.log('[GroupHandler] Gateway not connected, skipping mention handling');
+      if (!mentionedBotIds.some((id) => this.deps.localBots.has(id))) return;
+      this.held.hold(messageId, () =>
+        this.handleGroupMention(messageId, channelId, content, mentionedBotIds, senderId, mentionedIds, memberIds),
+      );
       return;
     }
     if (this.inProgress.has(messageId)) {

@@ -44,9 +44,9 @@ std::optional<BridgeCall> read_page_library_text(std::string_view text) {
   if (!key || !take(text, at, R"(,"args":)") || text.size() < at + 1 || text.back() != '}') return std::nullopt;
   const std::string_view args = text.substr(at, text.size() - 1 - at);
   if (args != "{}") {
-    call.args = core::Json::parse(args, nullptr, false);
-    if (call.args.is_discarded()) return std::nullopt;
-    if (call.args.is_null()) call.args = core::Json::object();
+    auto parsed = core::parse_json(args);
+    if (!parsed) return std::nullopt;  // the general reader says what is wrong
+    call.args = parsed->is_null() ? core::Json::object() : std::move(*parsed);
   }
   call.name = *name;
   call.key = *key;
@@ -81,7 +81,9 @@ core::Result<BridgeCall> parse_bridge_message(core::Json message) {
 
 core::Result<BridgeCall> read_bridge_text(std::string_view text) {
   if (auto call = read_page_library_text(text)) return std::move(*call);
-  return parse_bridge_message(core::Json::parse(text, nullptr, false));
+  auto message = core::parse_json(text);
+  if (!message) return core::fail("malformed call: " + message.error().text);
+  return parse_bridge_message(std::move(*message));
 }
 
 }  // namespace host

@@ -26,11 +26,9 @@ EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMi
   } else if (!file) {
     return std::unexpected(EditError{Kind::Damaged, file.error().text});
   } else {
-    try {
-      doc = core::Json::parse(*file);
-    } catch (const std::exception& e) {
-      return std::unexpected(EditError{Kind::Damaged, e.what()});
-    }
+    auto parsed = core::parse_json(*file);
+    if (!parsed) return std::unexpected(EditError{Kind::Damaged, parsed.error().text});
+    doc = std::move(*parsed);
   }
   if (!edit(doc)) return Edit::Unchanged;
 
@@ -45,8 +43,9 @@ EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMi
 std::string read_openclaw_token() {
   const auto file = read_file_text(openclaw_json_path());
   if (!file) return {};
-  const auto doc = core::Json::parse(*file, nullptr, false);
-  if (doc.is_discarded()) return {};
+  const auto parsed = core::parse_json(*file);
+  if (!parsed) return {};
+  const core::Json& doc = *parsed;
   const core::Json* node = &doc;
   for (const char* key : {"gateway", "auth", "token"}) {
     if (!node->is_object()) return {};

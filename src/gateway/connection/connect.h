@@ -4,6 +4,7 @@
 // channel and start the connection task. Calls are serialised: a second waits for the first.
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,11 +34,12 @@ struct ConnectHooks {
   HandshakeTimeouts timeouts;
   // Silence after which the connection counts as lost (see connection_task.h).
   std::chrono::steady_clock::duration idle_timeout = kIdleTimeout;
+  // The kernel's socket tables, which name the owner of the gateway port's listener.
+  std::filesystem::path socket_tables = "/proc/net";
 };
 
 inline constexpr std::uint64_t kDefaultStartupWaitSecs = 120;
 inline constexpr std::uint32_t kMaxHandshakeAttempts = 30;
-inline constexpr std::uint64_t kDefaultRetryDelayMs = 500;
 
 // Answers "connected" or "already connected"; fails with core::CommandError carrying the text
 // that was also emitted as "gateway:error".

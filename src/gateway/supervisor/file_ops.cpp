@@ -1,35 +1,47 @@
 #include "gateway/supervisor/file_ops.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
 #include "core/text.h"
+#include "gateway/supervisor/json_file.h"
 
 namespace gateway {
 
+namespace {
+
+// Creates each missing folder of `dir` with mode 0700 (existing ones are left as they are).
+core::Result<void> create_private_dirs(const fs::path& dir) {
+  fs::path at;
+  for (const auto& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    const int err = errno;
+    return core::fail(core::os_error_text(err), err);
+  }
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return core::fail(core::os_error_text(ENOTDIR), ENOTDIR);
+  return {};
+}
+
+}  // namespace
+
 core::Result<std::string> write_file(const std::string& path, const std::string& content) {
+  if (path.find('\0') != std::string::npos) return core::fail("写入失败: 路径中含有空字符", EINVAL);
   std::string written = path;
   if (path.size() >= 2 && path.compare(0, 2, "~/") == 0) {
     if (auto home = core::env_text("HOME")) written = *home + path.substr(1);
   }
   const fs::path target(written);
   if (target.has_parent_path()) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return core::fail("创建目录失败: " + core::os_error_text(ec.value()), ec.value());
+    if (auto made = create_private_dirs(target.parent_path()); !made)
+      return core::fail("创建目录失败: " + made.error().text, made.error().os_code);
   }
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  int err = fd < 0 ? errno : 0;
-  size_t done = 0;
-  while (!err && done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno != EINTR) err = errno;
-    if (n > 0) done += static_cast<size_t>(n);
+  if (auto replaced = replace_file(target, content); !replaced) {
+    const int err = replaced.error().os_code ? replaced.error().os_code : EIO;
+    return core::fail("写入失败: " + core::os_error_text(err), err);
   }
-  if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
-  if (err) return core::fail("写入失败: " + core::os_error_text(err), err);
   return written;
 }
 

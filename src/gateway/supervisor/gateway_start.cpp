@@ -80,6 +80,14 @@ void ensure_gateway_running() {
   if (gateway_port_open()) {
     if (runtime_gateway_serving()) return;
     replace_foreign_listener();
+    // Only gateways are ended: a program of another kind still holding the port keeps it.
+    if (const auto held = foreign_listeners(); !held.empty() && gateway_port_open()) {
+      std::string holders;
+      for (const auto& h : held) holders += (holders.empty() ? "" : ", ") + h;
+      log()->error("ensure_gateway_running: {} is held by {}, which is not a gateway; the gateway was not started",
+                   kGatewayPort, holders);
+      return;
+    }
   }
   kill_legacy_gateway_processes();
 

@@ -113,9 +113,11 @@ TEST_F(GatewayStartIT, RunningRuntimeGatewayIsLeftAlone) {
     EXPECT_EQ(logs()[i].text.find("ensure_gateway_running"), std::string::npos) << logs()[i].text;
 }
 
-TEST_F(GatewayStartIT, ForeignListenerIsReplaced) {
-  Child foreign(
-      {system_node.string(), "-e", "require('net').createServer(s => s.end()).listen(18789, '127.0.0.1')"});
+// A gateway installed elsewhere is replaced.
+TEST_F(GatewayStartIT, ForeignGatewayIsReplaced) {
+  const fs::path elsewhere = root / "elsewhere" / "openclaw.mjs";
+  write(elsewhere, "require('net').createServer(s => s.end()).listen(18789, '127.0.0.1');\n");
+  Child foreign({system_node.string(), elsewhere.string(), "gateway"});
   ASSERT_TRUE(eventually([] { return gateway::gateway_port_open(); }));
   gateway::ensure_gateway_running();
   EXPECT_TRUE(logged(spdlog::level::info,
@@ -123,6 +125,21 @@ TEST_F(GatewayStartIT, ForeignListenerIsReplaced) {
                      "with bundled"));
   EXPECT_TRUE(eventually([&] { return !gateway::process_is_alive(foreign.pid()); }));
   EXPECT_TRUE(eventually([&] { return runtime_gateway_listening(); }));
+}
+
+// A program that is no gateway keeps the port: it is named in the log and no gateway is started.
+TEST_F(GatewayStartIT, ProgramThatIsNoGatewayIsLeftRunning) {
+  Child other({system_node.string(), "-e", "require('net').createServer(s => s.end()).listen(18789, '127.0.0.1')"});
+  ASSERT_TRUE(eventually([] { return gateway::gateway_port_open(); }));
+  gateway::ensure_gateway_running();
+  const std::string held = "pid " + std::to_string(other.pid()) + " (" + system_node.string() + " -e require";
+  bool named = false;
+  for (const auto& r : logs())
+    named |= r.level == spdlog::level::err && r.text.find("ensure_gateway_running: 18789 is held by " + held) == 0 &&
+             r.text.find("which is not a gateway; the gateway was not started") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(gateway::process_is_alive(other.pid()));
+  EXPECT_FALSE(runtime_gateway_listening());
 }
 
 TEST_F(GatewayStartIT, OverlappingCallsEndWithOneServingGateway) {

@@ -308,7 +308,7 @@ TEST(Connection, AnOldConnectionEndingLateLeavesTheNewOneUntouched) {
   ASSERT_EQ(error_of(connect(client, gw.url(), events, gw.port())), "<no error>");
   auto in_flight = client->outgoing_sender();
   ASSERT_TRUE(in_flight.has_value());
-  end_connection(*client);
+  gc::disconnect_gateway(*client);
   ASSERT_EQ(error_of(connect(client, gw.url(), events, gw.port())), "<no error>");
   ASSERT_EQ(gc::get_connection_state(*client), "Authenticated");
 

@@ -116,7 +116,7 @@ TEST_F(GatewayStartIT, RunningRuntimeGatewayIsLeftAlone) {
 // A gateway installed elsewhere is replaced.
 TEST_F(GatewayStartIT, ForeignGatewayIsReplaced) {
   const fs::path elsewhere = root / "elsewhere" / "openclaw.mjs";
-  write(elsewhere, "require('net').createServer(s => s.end()).listen(18789, '127.0.0.1');\n");
+  write(elsewhere, "import net from 'node:net';\nnet.createServer(s => s.end()).listen(18789, '127.0.0.1');\n");
   Child foreign({system_node.string(), elsewhere.string(), "gateway"});
   ASSERT_TRUE(eventually([] { return gateway::gateway_port_open(); }));
   gateway::ensure_gateway_running();

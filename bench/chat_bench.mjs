@@ -22,12 +22,13 @@
 //   memory    RSS summed over the app and its descendants (WebKit processes) after `--memory-early`
 //             switches between the two channels and again after `--memory-total`; each sample is the
 //             median of 5 readings after 3 s of quiet.
-import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { memoryOf, treePids } from './lib/memory.mjs';
-import { median, settledReadings, sleep } from './lib/stats.mjs';
+import { settledTreeRss } from './lib/memory.mjs';
+import { AFTER_PAINT, FILL_PLAIN_BOX, typeInterleaved, typingSetup } from './lib/paint_timing.mjs';
+import { runAll } from './lib/runs.mjs';
+import { median, sleep } from './lib/stats.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -93,13 +94,6 @@ async function seedChannels(cloud) {
 }
 
 // ---- page scripts --------------------------------------------------------------------------
-const AFTER_PAINT = `
-  const afterPaint = (fn) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => fn(performance.now());
-    ch.port2.postMessage(0);
-  });`;
-
 const OPEN_SCRIPT = `
   const [testId, done] = arguments;${AFTER_PAINT}
   const plain = document.getElementById('__bench_plain');
@@ -121,44 +115,17 @@ const PLAIN_SCRIPT = `
     document.body.appendChild(box);
   }
   box.style.display = 'block';
-  const t0 = performance.now();
-  const frag = document.createDocumentFragment();
-  for (const t of texts) {
-    const row = document.createElement('div');
-    row.textContent = t;
-    frag.appendChild(row);
-  }
-  box.replaceChildren(frag);
+  const t0 = performance.now();${FILL_PLAIN_BOX}
   box.scrollTop = box.scrollHeight;
   afterPaint((t1) => done({ ms: t1 - t0 }));`;
 
-const TYPING_SETUP = `${AFTER_PAINT}
-  document.getElementById('__bench_plain')?.remove();
-  if (!window.__benchKeys) {
-    window.__benchKeys = [];
-    document.addEventListener('keydown', (e) => {
-      if (e.key.length !== 1 || e.ctrlKey) return;
-      const start = e.timeStamp;
-      const target = e.target.id === '__bench_field' ? 'bare' : 'composer';
-      afterPaint((t1) => window.__benchKeys.push({ target, ms: t1 - start }));
-    }, true);
-    const field = document.createElement('textarea');
-    field.id = '__bench_field';
-    field.style.cssText = 'position:fixed;left:8px;bottom:8px;width:220px;height:40px;z-index:1000;background:#383a40;color:#dbdee1;border:none';
-    document.body.appendChild(field);
-  }`;
+const TYPING_SETUP = typingSetup(
+  'composer',
+  'textarea',
+  'position:fixed;left:8px;bottom:8px;width:220px;height:40px;z-index:1000;background:#383a40;color:#dbdee1;border:none',
+);
 
 // ---- one run -------------------------------------------------------------------------------
-function appRss(appPid) {
-  const m = memoryOf(treePids(appPid));
-  return { rssKb: m.rssKb, webRssKb: m.processes.filter((p) => p.comm.startsWith('WebKitWebProces')).reduce((a, p) => a + p.rssKb, 0) };
-}
-
-async function settledMemory(appPid) {
-  const samples = await settledReadings(() => appRss(appPid));
-  return { rssKb: median(samples.map((s) => s.rssKb)), webRssKb: median(samples.map((s) => s.webRssKb)) };
-}
-
 async function oneRun(run) {
   const cloud = await startCloud();
   let app;
@@ -202,28 +169,10 @@ async function oneRun(run) {
     await click(b);
     await sleep(500);
     await driver.executeScript(TYPING_SETUP);
-    const composer = await driver.findElement(byTestId('composer-field'));
-    const bare = await driver.findElement({ id: '__bench_field' });
-    const keys = 'abcdefghij';
-    for (let round = 0; round < KEYS / keys.length; round++) {
-      for (const field of round % 2 === 0 ? [composer, bare] : [bare, composer]) {
-        await field.click();
-        for (const k of keys) {
-          await field.sendKeys(k);
-          await sleep(40);
-        }
-      }
-    }
-    await sleep(300);
-    const typed = await driver.executeScript('return window.__benchKeys');
-    const typing = {
-      composer: typed.filter((k) => k.target === 'composer').map((k) => k.ms),
-      bare: typed.filter((k) => k.target === 'bare').map((k) => k.ms),
-    };
+    const typing = await typeInterleaved(driver, await driver.findElement(byTestId('composer-field')), 'composer', KEYS);
 
     // Memory over many switches.
     const appPid = app.pidOfApp();
-    await driver.executeScript(`document.getElementById('__bench_field')?.remove();`);
     let switched = 0;
     const switchTo = async (n) => {
       for (; switched < n; switched++) {
@@ -233,9 +182,9 @@ async function oneRun(run) {
       }
     };
     await switchTo(EARLY);
-    const early = await settledMemory(appPid);
+    const early = await settledTreeRss(appPid);
     await switchTo(TOTAL);
-    const late = await settledMemory(appPid);
+    const late = await settledTreeRss(appPid);
 
     return {
       open: { ours: median(open), plain: median(plain), oursAll: open, plainAll: plain },
@@ -249,21 +198,14 @@ async function oneRun(run) {
   }
 }
 
-const results = { runs: RUNS, perChannel: PER_CHANNEL, switches: SWITCHES, memoryEarly: EARLY, memoryTotal: TOTAL, results: [] };
-try {
-  for (let r = 1; r <= RUNS; r++) {
-    const res = await oneRun(r);
-    results.results.push(res);
-    process.stderr.write(
-      `  run ${r}/${RUNS}: open ${res.open.ours.toFixed(1)} ms (plain ${res.open.plain.toFixed(1)} ms), ` +
-        `keypress ${res.typing.composer.toFixed(1)} ms (bare ${res.typing.bare.toFixed(1)} ms, ${res.typing.n} keys), ` +
-        `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} switches -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL}\n`,
-    );
-  }
-} finally {
-  await stopAll();
-  await stopClouds();
-}
-const json = JSON.stringify(results, null, 2);
-if (opt.out) writeFileSync(opt.out, json);
-else process.stdout.write(json + '\n');
+await runAll({
+  results: { runs: RUNS, perChannel: PER_CHANNEL, switches: SWITCHES, memoryEarly: EARLY, memoryTotal: TOTAL },
+  runs: RUNS,
+  oneRun,
+  describe: (res) =>
+    `open ${res.open.ours.toFixed(1)} ms (plain ${res.open.plain.toFixed(1)} ms), ` +
+    `keypress ${res.typing.composer.toFixed(1)} ms (bare ${res.typing.bare.toFixed(1)} ms, ${res.typing.n} keys), ` +
+    `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} switches -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL}`,
+  out: opt.out,
+  stop: [stopAll, stopClouds],
+});

@@ -11,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <vector>
 
 #include "connect_support.h"
 #include "gateway/connection/frames.h"
@@ -167,24 +170,6 @@ class Standin {
   std::string home_;
 };
 
-void BM_StandinRpcWait(benchmark::State& state) {
-  Standin standin;
-  if (!standin.running()) return state.SkipWithError("GATEWAY_STANDIN not set or not built");
-  auto client = new_client();
-  EventLog events;
-  if (error_of(connect(client, standin.url(), events, standin.port())) != "<no error>")
-    return state.SkipWithError("connect failed");
-  constexpr int kBatch = 64;
-  for (auto _ : state) {
-    auto batch = boost::asio::co_spawn(core::Runtime::get().io(), sequential_calls(client, kBatch, "health"),
-                                       boost::asio::use_future);
-    state.SetIterationTime(batch.get());
-  }
-  state.counters["calls"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
-  gc::disconnect_gateway(*client);
-}
-BENCHMARK(BM_StandinRpcWait)->UseManualTime();
-
 void BM_StandinRpcWaitPipelined(benchmark::State& state) {
   Standin standin;
   if (!standin.running()) return state.SkipWithError("GATEWAY_STANDIN not set or not built");
@@ -192,32 +177,89 @@ void BM_StandinRpcWaitPipelined(benchmark::State& state) {
 }
 BENCHMARK(BM_StandinRpcWaitPipelined)->UseRealTime();
 
-// Baseline: a bare synchronous WebSocket doing the same handshake and the same request/answer.
-void BM_StandinRawRequest(benchmark::State& state) {
+// A bare synchronous WebSocket to the stand-in doing the same handshake as the client, then the same
+// request and answer, with nothing else around it.
+class BareClient {
+ public:
+  explicit BareClient(unsigned short port) : ws_(io_) {
+    ws_.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    ws_.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
+    ws_.handshake("127.0.0.1", "/");
+    ws_.read(buffer_);  // the challenge
+    buffer_.consume(buffer_.size());
+    ws_.text(true);
+    ws_.write(boost::asio::buffer(gc::frame_text(
+        gc::request_frame(gc::new_request_id(), "connect", gc::connect_params("", "zh-CN")))));
+    ws_.read(buffer_);  // the hello
+    buffer_.consume(buffer_.size());
+  }
+  ~BareClient() { ws_.close(boost::beast::websocket::close_code::normal); }
+
+  void request() {
+    ws_.write(boost::asio::buffer(frame_));
+    ws_.read(buffer_);
+    buffer_.consume(buffer_.size());
+  }
+
+ private:
+  boost::asio::io_context io_;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
+  boost::beast::flat_buffer buffer_;
+  const std::string frame_ = gc::frame_text(gc::request_frame(gc::new_request_id(), "health", core::Json::object()));
+};
+
+double median_of(std::vector<double> xs) {
+  if (xs.empty()) return 0;
+  std::sort(xs.begin(), xs.end());
+  const size_t m = xs.size() / 2;
+  return xs.size() % 2 ? xs[m] : (xs[m - 1] + xs[m]) / 2;
+}
+
+// The client and the bare WebSocket against the same stand-in, interleaved: each iteration runs one
+// batch of each, in an order drawn at random, so that whatever the machine does meanwhile falls on
+// both alike. Counters: the median per-call time of each (us) over the iterations.
+void BM_StandinInterleaved(benchmark::State& state) {
   Standin standin;
   if (!standin.running()) return state.SkipWithError("GATEWAY_STANDIN not set or not built");
-  boost::asio::io_context io;
-  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
-  ws.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), standin.port()});
-  ws.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
-  ws.handshake("127.0.0.1", "/");
-  boost::beast::flat_buffer buffer;
-  ws.read(buffer);  // the challenge
-  buffer.consume(buffer.size());
-  ws.text(true);
-  ws.write(boost::asio::buffer(gc::frame_text(
-      gc::request_frame(gc::new_request_id(), "connect", gc::connect_params("", "zh-CN")))));
-  ws.read(buffer);  // the hello
-  buffer.consume(buffer.size());
-  const std::string frame = gc::frame_text(gc::request_frame(gc::new_request_id(), "health", core::Json::object()));
+  auto client = new_client();
+  EventLog events;
+  if (error_of(connect(client, standin.url(), events, standin.port())) != "<no error>")
+    return state.SkipWithError("connect failed");
+  BareClient bare(standin.port());
+
+  constexpr int kBatch = 64;
+  auto bare_batch = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBatch; ++i) bare.request();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto client_batch = [&] {
+    return boost::asio::co_spawn(core::Runtime::get().io(), sequential_calls(client, kBatch, "health"),
+                                 boost::asio::use_future)
+        .get();
+  };
+  std::mt19937 coin{std::random_device{}()};
+  std::vector<double> ours;
+  std::vector<double> theirs;
   for (auto _ : state) {
-    ws.write(boost::asio::buffer(frame));
-    ws.read(buffer);
-    buffer.consume(buffer.size());
+    double a = 0;
+    double b = 0;
+    if (coin() & 1) {
+      a = client_batch();
+      b = bare_batch();
+    } else {
+      b = bare_batch();
+      a = client_batch();
+    }
+    ours.push_back(a * 1e6 / kBatch);
+    theirs.push_back(b * 1e6 / kBatch);
+    state.SetIterationTime(a + b);
   }
-  ws.close(boost::beast::websocket::close_code::normal);
+  state.counters["client_us"] = median_of(ours);
+  state.counters["bare_us"] = median_of(theirs);
+  gc::disconnect_gateway(*client);
 }
-BENCHMARK(BM_StandinRawRequest)->UseRealTime();
+BENCHMARK(BM_StandinInterleaved)->UseManualTime();
 
 }  // namespace
 

@@ -9,20 +9,24 @@
 //                 $EPOCHREALTIME against performance.timeOrigin + the paint entry's startTime). The
 //                 page's #root is empty until React renders the application root, so the first
 //                 contentful paint is the first paint of the application root.
-//   memory        5 s after exec: PSS and RSS summed over the program and all its descendants
-//                 (the WebKit network and web processes).
+//   memory        10 s after exec: PSS and RSS summed over every process the program started: its
+//                 descendants (the WebKit network and web processes) and, for the app, the gateway
+//                 it starts detached (found on the gateway port); the bare window is measured with
+//                 the gateway program started alone beside it (same runtime, fresh home), so both
+//                 sides count a gateway.
 //   round trip    page-side loops, timed as whole loops with performance.now(): 2,000 sequential
 //                 calls and 1,000 concurrent ones of get_app_version (the app, through
 //                 window.__TIDARO__.invoke) or of the same message over the bare script message
 //                 channel (the bare window: answered at once, no dispatch).
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { launch, sleep, waitFor } from './lib/launch.mjs';
 import { DEFINE_CALL } from './lib/page_calls.mjs';
-import { treeMemory } from './lib/memory.mjs';
+import { memoryOf, treePids } from './lib/memory.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -40,12 +44,14 @@ const { values: opt } = parseArgs({
 });
 if (!opt.build) throw new Error('--build BUILD is required');
 const build = path.resolve(opt.build);
+process.env.TIDARO_BUILD_DIR = build;
+const { findGateway, freePort, runtimeNode, runtimeScript, stopGateways } = await import('../tests/e2e/harness/index.mjs');
 const runs = Number(opt.runs);
 const SEQ = Number(opt.seq);
 const CONC = Number(opt.conc);
 const LOOPS = Number(opt['loops-per-start']);
 const CONC_LOOPS = Number(opt['conc-loops-per-start']);
-const MEMORY_AT_MS = 5000;
+const MEMORY_AT_MS = 10000;
 
 const targets = {
   app: { binary: path.resolve(opt['app-binary'] ?? path.join(build, 'tidaro')), browserName: 'tidaro' },
@@ -83,8 +89,45 @@ const median = (xs) => {
 };
 
 // ---- one start of one program ----------------------------------------------------------------
+// The gateway program alone, as the app starts it, with a fresh home, on a port of its own.
+async function startGatewayAlone(dir) {
+  const home = path.join(dir, 'gateway-alone');
+  mkdirSync(home, { recursive: true });
+  const port = await freePort();
+  const child = spawn(runtimeNode(), [runtimeScript(), 'gateway', 'run', '--allow-unconfigured', '--port', String(port)], {
+    env: { ...process.env, HOME: home, OPENCLAW_HOME: home },
+    stdio: 'ignore',
+  });
+  return {
+    pid: child.pid,
+    stop: () =>
+      new Promise((resolve) => {
+        if (child.exitCode !== null || child.signalCode !== null) return resolve();
+        child.once('exit', resolve);
+        child.kill('SIGTERM');
+      }),
+  };
+}
+
+// Every process of the program at this moment: its tree and its gateway's.
+function programMemory(which, run, gatewayAlone) {
+  const app = treePids(run.pid);
+  const gatewayPid = which === 'app' ? findGateway()?.pid : gatewayAlone?.pid;
+  const gateway = gatewayPid ? memoryOf(treePids(gatewayPid)) : { rssKb: 0, pssKb: 0, processes: [] };
+  const all = memoryOf(app);
+  return {
+    rssKb: all.rssKb + gateway.rssKb,
+    pssKb: all.pssKb + gateway.pssKb,
+    gatewayRssKb: gateway.rssKb,
+    windowRssKb: all.rssKb,
+    processes: [...all.processes, ...gateway.processes],
+  };
+}
+
 async function measure(which) {
   const dir = mkdtempSync(path.join(os.tmpdir(), `${which}-`));
+  // Started together with the bare window: both sides' gateways start at the same moment.
+  const gatewayAlone = which === 'bare' ? await startGatewayAlone(dir) : null;
   const run = await launch({ ...targets[which], dir });
   try {
     const paint = await waitFor(() => run.driver.executeScript(PAINT_SCRIPT), {
@@ -98,7 +141,8 @@ async function measure(which) {
 
     const wait = run.execMs + MEMORY_AT_MS - Date.now();
     if (wait > 0) await sleep(wait);
-    const memory = treeMemory(run.pid);
+    const memory = programMemory(which, run, gatewayAlone);
+    if (!memory.gatewayRssKb) throw new Error(`${which}: no gateway running ${MEMORY_AT_MS / 1000} s after start`);
 
     // A short warm-up, then the timed loops.
     await loop(run.driver, which, 200, 'seq');
@@ -116,6 +160,10 @@ async function measure(which) {
     return { firstPaintMs, navigationMs, memory, seqMs: median(seq), concMs: median(conc), concLoopsMs: conc, answer };
   } finally {
     await run.stop();
+    await gatewayAlone?.stop();
+    // The app's gateway outlives the app (it is started detached): ended, so that the next start
+    // starts its own.
+    if (which === 'app') await stopGateways().catch(() => {});
     if (process.env.TIDARO_BENCH_KEEP !== '1') rmSync(dir, { recursive: true, force: true });
   }
 }
@@ -130,7 +178,7 @@ for (let i = 0; i < runs; i++) {
     process.stderr.write(
       `  run ${i + 1}/${runs} ${which.padEnd(4)}: first paint ${r.firstPaintMs.toFixed(0)} ms ` +
         `(navigation at ${r.navigationMs.toFixed(0)} ms), PSS ${(r.memory.pssKb / 1024).toFixed(1)} MiB, ` +
-        `RSS ${(r.memory.rssKb / 1024).toFixed(1)} MiB, ${SEQ} seq ${r.seqMs.toFixed(0)} ms, ` +
+        `RSS ${(r.memory.rssKb / 1024).toFixed(1)} MiB (gateway ${(r.memory.gatewayRssKb / 1024).toFixed(1)}), ${SEQ} seq ${r.seqMs.toFixed(0)} ms, ` +
         `${CONC} conc ${r.concMs.toFixed(0)} ms\n`,
     );
   }

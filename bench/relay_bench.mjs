@@ -1,28 +1,32 @@
-// Relay latency and memory over time of the app relaying cloud messages to its local agent gateway.
-// Run inside scripts/in-namespace.sh (scripts/bench does):
+// Relay latency at fixed rates, a busy burst and memory over time of the app relaying cloud messages
+// to its local agent gateway. Run inside scripts/in-namespace.sh (scripts/bench does):
 //
-//   node bench/relay_bench.mjs --build BUILD [--runs 3] [--messages 200] [--memory-total 5000]
-//        [--memory-early 100] [--batch 25] [--out results.json] [--probe-storage] [--probe-heap]
+//   node bench/relay_bench.mjs --build BUILD [--runs 3] [--rates 1:20,10:10,50:10,200:60]
+//        [--out results.json] [--probe-storage] [--probe-heap] [--app-binary PATH]
 //        [--app-env NAME=VALUE ...] [--app-output FILE] [--probe-page FILE]
 //
 // Each run starts the local cloud service (standins/cloud) and the app (which starts the stand-in
 // gateway of <build>/runtime), signs in the seeded demo user and binds a bot of this machine to the
-// gateway's agent, all through the end-to-end harness (tests/e2e/harness). Then:
-//
-//   latency   `--messages` mentions of the bot by another member, one at a time (each waits for the
-//             bot's sync_message before the next). Per message, from the services' own clocks (both
-//             Node processes on this machine, Date.now()):
-//               in:  gateway received chat.send (its /__received `at`)
-//                    - cloud created and pushed the message (the message's `timestamp`, taken just
-//                      before the socket write)
-//               out: cloud received the sync_message (its log entry's `at`)
-//                    - gateway sent the final session.message (its /__sent `at`, just after the write)
-//             Both clocks have 1 ms resolution.
-//   memory    RSS (and PSS) summed over the app and its descendants (WebKit network and web
-//             processes; the stand-in gateway is left out and shown apart) once `--memory-early`
-//             messages were relayed, and again after `--memory-total`, the rest sent in pipelined
-//             batches of `--batch`. Each sample is the median of 5 readings after 3 s of quiet.
+// gateway's agent, all through the end-to-end harness (tests/e2e/harness). After one warm-up
+// message, one phase per rate: the cloud pushes mentions of the bot by another member at that rate
+// for that many seconds, without waiting for the replies (a busy group), then the phase waits for
+// every reply. Per message, from the services' own clocks (all Node processes on this machine,
+// Date.now(), 1 ms resolution):
+//   in     gateway received chat.send (its /__received `at`) - cloud created and pushed the message
+//          (the message's `timestamp`, taken just before the socket write)
+//   out    cloud received the sync_message (its log entry's `at`) - gateway sent the final
+//          session.message (its /__sent `at`, just after the write)
+//   total  cloud received the sync_message - cloud pushed the message
+// and per phase the CPU time each process spent per message (/proc/<pid>/stat): the app's UI,
+// network and web processes, the gateway and the cloud stand-in, with the load average.
+// Memory: RSS summed over the app and its descendants (WebKit network and web processes) and the
+// gateway (which the app starts detached, found on its port), settled (3 s of quiet, median of 5
+// readings): after the early phases (1 and 10 per second), before the burst (the last, fastest
+// phase) and after it, once the web process is back within 5 % of its level before the burst
+// (readings once a second, at most 60 s; how long it took is kept).
+import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
@@ -34,16 +38,18 @@ const { values: opt } = parseArgs({
   options: {
     build: { type: 'string' },
     runs: { type: 'string', default: '1' },
-    messages: { type: 'string', default: '200' },
-    'memory-early': { type: 'string', default: '100' },
-    'memory-total': { type: 'string', default: '5000' },
-    batch: { type: 'string', default: '25' },
+    // rate per second : seconds, in order; the last is the burst (memory before and after it)
+    rates: { type: 'string', default: '1:20,10:10,50:10,200:60' },
     out: { type: 'string' },
-    // Diagnosis: counts the page's localStorage writes (calls and characters) during the latency phase.
+    'app-binary': { type: 'string' }, // another build of the app (before/after comparisons)
+    // Diagnosis: `perf record -g` of the web process during the phase of this rate (--perf-out FILE).
+    'perf-rate': { type: 'string' },
+    'perf-out': { type: 'string', default: 'relay-web.perf' },
+    // Diagnosis: counts the page's localStorage writes (calls and characters) over all phases.
     'probe-storage': { type: 'boolean', default: false },
     // Diagnosis: with each memory sample, the persisted text's length, the web process's memory by
     // kind of mapping and a second reading after 15 s more of quiet; and the app's REST calls per
-    // relayed message during the latency phase.
+    // relayed message during the 10 per second phase.
     'probe-heap': { type: 'boolean', default: false },
     // Diagnosis: extra environment for the app (and so its web process), e.g. JSC_logGC=1, and a
     // file name: FILE.run<N> receives the app's output and log file of run N.
@@ -56,11 +62,11 @@ const { values: opt } = parseArgs({
 });
 if (!opt.build) throw new Error('--build BUILD is required');
 const RUNS = Number(opt.runs);
-const MESSAGES = Number(opt.messages);
-const EARLY = Number(opt['memory-early']);
-const TOTAL = Number(opt['memory-total']);
-const BATCH = Number(opt.batch);
-if (EARLY > MESSAGES) throw new Error('--memory-early must not exceed --messages');
+const RATES = opt.rates.split(',').map((x) => x.split(':').map(Number));
+if (RATES.some(([r, sec]) => !(r > 0 && sec > 0))) throw new Error('--rates: RATE:SECONDS,...');
+const BURST_RATE = RATES.at(-1)[0];
+const RETURN_WAIT_MS = 60000;
+const CLK_TCK = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim()) || 100;
 
 process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
 
@@ -105,7 +111,7 @@ function appMemory(appPid) {
   // The app starts the gateway detached from itself: found by who listens on the gateway port.
   const gw = findGateway();
   const gateway = gw ? memoryOf(treePids(gw.pid)) : { rssKb: 0 };
-  return { ...app, gatewayRssKb: gateway.rssKb };
+  return { ...app, gatewayRssKb: gateway.rssKb, allRssKb: app.rssKb + gateway.rssKb };
 }
 
 // The web process's resident memory split by kind of mapping (kB): anonymous mappings by size class
@@ -157,7 +163,167 @@ async function settledMemory(appPid, app) {
     page = await app.driver.executeScript(readFileSync(opt['probe-page'], 'utf8'));
     process.stderr.write(`    page probe: ${JSON.stringify(page)}\n`);
   }
-  return { rssKb: pick('rssKb'), pssKb: pick('pssKb'), webRssKb: pick('webRssKb'), gatewayRssKb: pick('gatewayRssKb'), processes: mid.processes, probe, page };
+  return {
+    rssKb: pick('rssKb'),
+    pssKb: pick('pssKb'),
+    webRssKb: pick('webRssKb'),
+    gatewayRssKb: pick('gatewayRssKb'),
+    allRssKb: pick('allRssKb'),
+    processes: mid.processes,
+    probe,
+    page,
+  };
+}
+
+// ---- CPU per process ----
+
+// utime + stime of one process in ms, or null when it is gone.
+function cpuMsOf(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return ((Number(f[11]) + Number(f[12])) * 1000) / CLK_TCK;
+  } catch {
+    return null;
+  }
+}
+
+// The processes whose CPU time a phase reports: the app's UI, network and web processes, the
+// gateway it started and the cloud stand-in.
+function processesOf(appPid, cloud) {
+  const out = { ui: appPid };
+  for (const p of memoryOf(treePids(appPid)).processes) {
+    if (p.comm.startsWith('WebKitWebProces')) out.web = p.pid;
+    else if (p.comm.startsWith('WebKitNetworkPr')) out.network = p.pid;
+  }
+  const gw = findGateway();
+  if (gw) out.gateway = gw.pid;
+  if (cloud.child?.pid) out.cloud = cloud.child.pid;
+  return out;
+}
+
+const cpuSnapshot = (procs) => Object.fromEntries(Object.entries(procs).map(([k, pid]) => [k, cpuMsOf(pid)]));
+
+// ---- one paced phase ----
+
+// "... 计时 <run>-<tag>-<i>\n" in a mention, its chat.send text and the reply's text.
+const KEY = /计时 (\d+)-(\w+)-(\d+)\n/;
+function keyOf(text) {
+  const m = KEY.exec(String(text ?? ''));
+  return m ? { run: Number(m[1]), tag: m[2], i: Number(m[3]) } : null;
+}
+
+// A control request that failed on a connection the service had just closed, made again.
+async function retried(fn, times = 3) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await fn();
+    } catch (e) {
+      if (attempt >= times) throw e;
+      await sleep(50);
+    }
+  }
+}
+
+async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
+  const n = Math.max(1, Math.round(rate * seconds));
+  const pushed = new Map(); // i -> the cloud's push time
+  const sendAt = new Map(); // i -> the gateway's receipt of chat.send
+  const runOf = new Map(); // i -> run id
+  const finalAt = new Map(); // run id -> the gateway's send of the final reply
+  const syncAt = new Map(); // i -> the cloud's receipt of the sync_message
+  let recvMark = await gatewayControl.mark();
+  let sentMark = (await gatewayControl.state()).sentTotal ?? 0;
+  let logSeq = await cloud.lastSeq();
+  const ours = (k) => k && k.run === run && k.tag === tag;
+
+  // The stand-ins keep bounded logs: read them as the phase goes. A read that fails (a control
+  // connection closed under load) is taken again at the next round; the marks move only on success.
+  const poll = () => pollOnce().catch((e) => process.stderr.write(`    (a log read failed, taken again: ${e.message})\n`));
+  const pollOnce = async () => {
+    const recvTotal = await gatewayControl.mark();
+    for (const r of await gatewayControl.received({ method: 'chat.send', since: recvMark, detail: true })) {
+      const k = keyOf(r.frame.params?.message);
+      if (ours(k) && !sendAt.has(k.i)) {
+        sendAt.set(k.i, r.at);
+        runOf.set(k.i, r.frame.params.idempotencyKey);
+      }
+    }
+    recvMark = recvTotal;
+    const sentTotal = (await gatewayControl.state()).sentTotal ?? 0;
+    for (const e of await gatewaySent({ event: 'session.message', since: sentMark })) {
+      if (e.state === 'final' && !finalAt.has(e.runId)) finalAt.set(e.runId, e.at);
+    }
+    sentMark = sentTotal;
+    for (const e of await cloud.log({ since: logSeq, via: 'ws', type: 'sync_message' })) {
+      logSeq = Math.max(logSeq, e.seq);
+      const k = keyOf(e.frame?.content);
+      if (ours(k) && !syncAt.has(k.i)) syncAt.set(k.i, Date.parse(e.at));
+    }
+  };
+
+  const procs = processesOf(appPid, cloud);
+  const cpu0 = cpuSnapshot(procs);
+  const load0 = os.loadavg()[0];
+  let polling = true;
+  const poller = (async () => {
+    while (polling) {
+      await poll();
+      await sleep(500);
+    }
+  })();
+
+  const t0 = Date.now() + 20;
+  const posts = [];
+  for (let i = 0; i < n; i++) {
+    const wait = t0 + (i * 1000) / rate - Date.now();
+    if (wait > 0) await sleep(wait);
+    posts.push(retried(() => post(`${tag}-${i}`)).then((m) => pushed.set(i, m.timestamp)));
+  }
+  const sentRate = (n * 1000) / Math.max(1, Date.now() - t0);
+  await Promise.all(posts);
+  try {
+    await waitFor(() => syncAt.size >= n, { timeout: 120000, interval: 100, message: `${n - syncAt.size} replies of the ${rate}/s phase` });
+  } catch (e) {
+    polling = false;
+    await poller;
+    await poll();
+    const missing = [...Array(n).keys()].filter((i) => !syncAt.has(i)).slice(0, 10);
+    for (const i of missing) {
+      const runId = runOf.get(i);
+      process.stderr.write(`    message ${tag}-${i}: chat.send ${sendAt.has(i) ? 'received' : 'missing'}, final reply ${runId && finalAt.has(runId) ? 'sent' : 'missing'}\n`);
+    }
+    throw e;
+  }
+  const cpu1 = cpuSnapshot(procs);
+  const load1 = os.loadavg()[0];
+  polling = false;
+  await poller;
+  await poll();
+
+  const inMs = [];
+  const outMs = [];
+  const totalMs = [];
+  for (let i = 0; i < n; i++) {
+    const fin = finalAt.get(runOf.get(i));
+    if (!sendAt.has(i) || fin === undefined) throw new Error(`message ${tag}-${i}: no chat.send or no final reply in the gateway's logs`);
+    inMs.push(sendAt.get(i) - pushed.get(i));
+    outMs.push(syncAt.get(i) - fin);
+    totalMs.push(syncAt.get(i) - pushed.get(i));
+  }
+  const cpuMsPerMessage = {};
+  for (const k of Object.keys(procs)) if (cpu0[k] !== null && cpu1[k] !== null) cpuMsPerMessage[k] = (cpu1[k] - cpu0[k]) / n;
+  return {
+    rate,
+    seconds,
+    messages: n,
+    sentRate,
+    in: summary(inMs),
+    out: summary(outMs),
+    total: summary(totalMs),
+    cpuMsPerMessage,
+    load: [load0.toFixed(1), load1.toFixed(1)],
+  };
 }
 
 async function oneRun(run) {
@@ -166,7 +332,7 @@ async function oneRun(run) {
   try {
     const extra = opt['app-env'].map((kv) => [kv.slice(0, kv.indexOf('=')), kv.slice(kv.indexOf('=') + 1)]);
     const env = { ...cloud.appEnv, ...Object.fromEntries(extra) };
-    app = await startApp({ env });
+    app = await startApp({ env, binary: opt['app-binary'] ? path.resolve(opt['app-binary']) : undefined });
     const hash = (await app.invoke('get_machine_hash')).value;
     if (!hash) throw new Error('the app gave no machine hash');
     const bot = await cloud.control('POST', 'bots', { owner_id: DEMO_USER.id, name: BOT_NAME, machine_hash: hash, device_name: 'bench' });
@@ -199,7 +365,7 @@ async function oneRun(run) {
     });
     const appPid = app.pidOfApp();
 
-    const contentOf = (i) => `@${BOT_NAME} 计时 ${run}-${i}`;
+    const contentOf = (i) => `@${BOT_NAME} 计时 ${run}-${i}`; // i: "warm" or "<tag>-<n>"
     const post = (i) =>
       cloud.control('POST', 'messages', { channel_id: channelId, sender_id: FRIEND, content: contentOf(i), mentioned_ids: [bot.bot_id] });
     const isReply = (frame, i) => frame.sender_id === bot.bot_id && frame.content.startsWith(`收到：${contentOf(i)}\n`);
@@ -228,138 +394,83 @@ async function oneRun(run) {
       }`);
     if (opt['probe-storage']) {
       await app.driver.executeScript(`
+        // Calls, characters and time (ms) of the page's storage writes, console lines, socket sends
+        // and the synchronous part of its fetches.
+        const probe = (window.__benchStorage = { calls: 0, chars: 0, ms: 0, console: { calls: 0, ms: 0 }, send: { calls: 0, ms: 0 }, fetch: { calls: 0, ms: 0 } });
+        const timed = (into, fn) => function (...args) {
+          const t = performance.now();
+          try { return fn.apply(this, args); } finally { into.ms += performance.now() - t; into.calls++; }
+        };
         const set = Storage.prototype.setItem;
-        window.__benchStorage = { calls: 0, chars: 0 };
         Storage.prototype.setItem = function (k, v) {
-          window.__benchStorage.calls++; window.__benchStorage.chars += String(k).length + String(v).length;
-          return set.call(this, k, v);
-        };`);
+          probe.chars += String(k).length + String(v).length;
+          const t = performance.now();
+          try { return set.call(this, k, v); } finally { probe.ms += performance.now() - t; probe.calls++; }
+        };
+        for (const level of ['log', 'warn', 'error']) console[level] = timed(probe.console, console[level]);
+        WebSocket.prototype.send = timed(probe.send, WebSocket.prototype.send);
+        window.fetch = timed(probe.fetch, window.fetch);`);
     }
-    // ---- latency: one message at a time ----
-    const mark = await gatewayControl.mark();
-    const firstSeq = await cloud.lastSeq();
-    const posted = [];
-    const syncAt = [];
-    let memoryEarly = null;
-    let paused = 0;
-    const t0 = Date.now();
-    for (let i = 0; i < MESSAGES; i++) {
-      const since = await cloud.lastSeq();
-      const before = Date.now();
-      const msg = await post(i);
-      const after = Date.now();
-      posted.push({ i, pushedAt: msg.timestamp, bracket: [before, after] });
-      const entry = await waitFor(
-        async () => (await cloud.log({ since, via: 'ws', type: 'sync_message' })).find((e) => isReply(e.frame, i)),
-        { timeout: 60000, interval: 2, message: `the reply to message ${i}` },
-      );
-      syncAt.push(Date.parse(entry.at));
-      if (i + 1 === EARLY) {
-        const t = Date.now();
-        memoryEarly = await settledMemory(appPid, app);
-        paused += Date.now() - t;
-      }
-    }
-    const sequentialMs = Date.now() - t0 - paused;
-    // Each request the page makes through the web view keeps a few KB in the web process for good
-    // (bench/README.md, row 6): how many the app makes per relayed message.
+    // ---- paced phases: the cloud pushes mentions at a fixed rate, replies are not awaited ----
+    const phases = {};
+    const memory = {};
     let restPerMessage;
-    if (opt['probe-heap']) {
-      const rest = await cloud.log({ since: firstSeq, via: 'rest' });
-      const byPath = {};
-      for (const e of rest) {
-        const key = `${e.method} ${e.path.replace(/\/\d+/g, '/{id}')}`;
-        byPath[key] = (byPath[key] ?? 0) + 1;
+    for (const [rate, seconds] of RATES) {
+      const tag = `r${rate}`;
+      const restSeq = await cloud.lastSeq();
+      if (rate === BURST_RATE) memory.beforeBurst = await settledMemory(appPid, app);
+      let perf;
+      if (opt['perf-rate'] && Number(opt['perf-rate']) === rate) {
+        const web = processesOf(appPid, cloud).web;
+        perf = spawn('perf', ['record', '-F', '999', '-g', '-p', String(web), '-o', `${opt['perf-out']}.run${run}`], { stdio: 'ignore' });
       }
-      restPerMessage = { total: rest.length / MESSAGES, byPath };
-      process.stderr.write(`    REST calls per relayed message: ${JSON.stringify(restPerMessage)}\n`);
-      const frames = await gatewayControl.received({ since: mark });
-      const byMethod = {};
-      for (const f of frames) byMethod[f.method] = (byMethod[f.method] ?? 0) + 1 / MESSAGES;
-      process.stderr.write(`    gateway requests per relayed message: ${JSON.stringify(byMethod)}\n`);
-    }
-    const storage = opt['probe-storage'] ? await app.driver.executeScript('return window.__benchStorage') : undefined;
-    if (storage) process.stderr.write(`    localStorage writes: ${(storage.calls / MESSAGES).toFixed(1)} per message, ${(storage.chars / MESSAGES / 1024).toFixed(0)} K characters per message\n`);
-
-    const sends = await gatewayControl.received({ method: 'chat.send', since: mark, detail: true });
-    const sent = await gatewaySent({ event: 'session.message' });
-    const finals = new Map(sent.filter((r) => r.state === 'final').map((r) => [r.runId, r]));
-    const inMs = [];
-    const outMs = [];
-    const pushBracketMs = [];
-    const turnMs = []; // chat.send received -> final reply sent, inside the stand-in (not the app's)
-    for (const p of posted) {
-      const send = sends.find((s) => typeof s.frame.params?.message === 'string' && s.frame.params.message.startsWith(`${contentOf(p.i)}\n`));
-      if (!send) throw new Error(`no chat.send for message ${p.i}`);
-      const fin = finals.get(send.frame.params.idempotencyKey);
-      if (!fin) throw new Error(`no final session.message for message ${p.i}`);
-      inMs.push(send.at - p.pushedAt);
-      outMs.push(syncAt[p.i] - fin.at);
-      turnMs.push(fin.at - send.at);
-      pushBracketMs.push(p.bracket[1] - p.bracket[0]);
-    }
-    const chatSendCount = sends.filter((s) => String(s.frame.params?.message ?? '').includes(` 计时 ${run}-`)).length;
-    if (chatSendCount !== MESSAGES) throw new Error(`${chatSendCount} chat.send frames for ${MESSAGES} messages`);
-
-    // ---- memory over time: the rest up to TOTAL, pipelined in batches ----
-    const trail = [];
-    const tPipe = Date.now();
-    for (let next = MESSAGES; next < TOTAL; ) {
-      const n = Math.min(BATCH, TOTAL - next);
-      const since = await cloud.lastSeq();
-      const batch = Array.from({ length: n }, (_, k) => next + k);
-      for (const i of batch) await post(i);
-      const replied = async () => {
-        const frames = (await cloud.log({ since, via: 'ws', type: 'sync_message' })).map((e) => e.frame);
-        return batch.filter((i) => frames.some((f) => isReply(f, i)));
-      };
-      try {
-        await waitFor(async () => (await replied()).length === batch.length, {
-          timeout: 120000,
-          interval: 20,
-          message: `the replies to messages ${batch[0]}..${batch.at(-1)}`,
-        });
-      } catch (e) {
-        // Where the missing ones stopped: at the gateway's door, in the agent, or on the way back.
-        const done = new Set(await replied());
-        const sendsNow = await gatewayControl.received({ method: 'chat.send', since: mark, detail: true });
-        const sentNow = await gatewaySent({ event: 'session.message' });
-        for (const i of batch.filter((k) => !done.has(k))) {
-          const send = sendsNow.find((x) => String(x.frame.params?.message ?? '').startsWith(`${contentOf(i)}\n`));
-          const fin = send && sentNow.find((r) => r.state === 'final' && r.runId === send.frame.params.idempotencyKey);
-          process.stderr.write(`    message ${i}: chat.send ${send ? 'received' : 'missing'}, final reply ${fin ? 'sent' : 'missing'}\n`);
+      const phase = await pacedPhase({ cloud, post, appPid, run, tag, rate, seconds });
+      if (perf) {
+        perf.kill('SIGINT');
+        await new Promise((resolve) => perf.once('exit', resolve));
+      }
+      phases[tag] = phase;
+      process.stderr.write(
+        `    ${rate}/s for ${seconds} s (sent at ${phase.sentRate.toFixed(0)}/s, load ${phase.load.join(' ')}): ` +
+          `in ${phase.in.median} (p99 ${phase.in.p99}) ms, out ${phase.out.median} (p99 ${phase.out.p99}) ms, ` +
+          `push -> sync_message ${phase.total.median} (p99 ${phase.total.p99}) ms; CPU ms/message ` +
+          `${Object.entries(phase.cpuMsPerMessage).map(([k, v]) => `${k} ${v.toFixed(2)}`).join(', ')}\n`,
+      );
+      if (opt['probe-heap'] && rate === 10) {
+        const rest = await cloud.log({ since: restSeq, via: 'rest' });
+        const byPath = {};
+        for (const e of rest) {
+          const key = `${e.method} ${e.path.replace(/\/\d+/g, '/{id}')}`;
+          byPath[key] = (byPath[key] ?? 0) + 1;
         }
-        const errors = await app.driver.executeScript('return window.__benchConsole ?? null').catch(() => null);
-        if (errors) process.stderr.write(`    page errors and warnings (last ${errors.length}):\n${errors.map((x) => `      ${x}`).join('\n')}\n`);
-        throw e;
+        restPerMessage = { total: rest.length / phase.messages, byPath };
+        process.stderr.write(`    REST calls per relayed message at 10/s: ${JSON.stringify(restPerMessage)}\n`);
       }
-      next += n;
-      if (next % 500 === 0) {
-        // One unsettled reading, for the shape of the growth (linear: something kept per message).
-        const m = appMemory(appPid);
-        trail.push({ after: next, rssKb: m.rssKb, webRssKb: m.webRssKb, gatewayRssKb: m.gatewayRssKb });
-        if (next % 1000 === 0) process.stderr.write(`    relayed ${next}/${TOTAL}, RSS ${(m.rssKb / 1024).toFixed(1)} MiB\n`);
-      }
+      if (rate === RATES[0][0] || rate === 10) memory.early = await settledMemory(appPid, app);
     }
-    const pipelinedMs = Date.now() - tPipe;
-    const memoryLate = await settledMemory(appPid, app);
-    const log = await cloud.log({ since: firstSeq, via: 'ws', type: 'sync_message' });
-
-    return {
-      messages: MESSAGES,
-      inMs,
-      outMs,
-      gatewayTurnMs: summary(turnMs),
-      in: summary(inMs),
-      out: summary(outMs),
-      pushBracket: summary(pushBracketMs),
-      storage,
-      restPerMessage,
-      sequentialMsPerMessage: sequentialMs / MESSAGES,
-      pipelinedMessagesPerSec: TOTAL > MESSAGES ? ((TOTAL - MESSAGES) * 1000) / pipelinedMs : null,
-      memory: { early: { after: EARLY, ...memoryEarly }, late: { after: TOTAL, ...memoryLate }, trail },
-      syncMessagesInLastLogWindow: log.length,
-    };
+    memory.early ??= memory.beforeBurst;
+    // After the burst: readings once a second until the web process is back within 5 % of its
+    // level before it (at most RETURN_WAIT_MS), then the settled reading.
+    const t = Date.now();
+    const limit = memory.beforeBurst.webRssKb * 1.05;
+    const trail = [];
+    while (Date.now() - t < RETURN_WAIT_MS) {
+      const m = appMemory(appPid);
+      trail.push({ afterMs: Date.now() - t, webRssKb: m.webRssKb, rssKb: m.rssKb });
+      if (trail.length >= 3 && trail.slice(-3).every((x) => x.webRssKb <= limit)) break;
+      await sleep(1000);
+    }
+    memory.afterBurst = { ...(await settledMemory(appPid, app)), returnMs: Date.now() - t, trail };
+    const storage = opt['probe-storage'] ? await app.driver.executeScript('return window.__benchStorage') : undefined;
+    if (storage) {
+      const total = Object.values(phases).reduce((a, p) => a + p.messages, 0);
+      const per = (x) => `${(x.calls / total).toFixed(2)} calls ${(x.ms / total).toFixed(3)} ms`;
+      process.stderr.write(
+        `    per message: localStorage writes ${per(storage)} ${(storage.chars / total / 1024).toFixed(1)} K characters; ` +
+          `console ${per(storage.console)}; socket send ${per(storage.send)}; fetch (synchronous part) ${per(storage.fetch)}\n`,
+      );
+    }
+    return { phases, memory, restPerMessage, storage };
   } finally {
     if (app && opt['app-output']) {
       const logs = app.logs();
@@ -371,17 +482,17 @@ async function oneRun(run) {
   }
 }
 
-const results = { runs: RUNS, messages: MESSAGES, memoryEarly: EARLY, memoryTotal: TOTAL, batch: BATCH, results: [] };
+const results = { runs: RUNS, rates: RATES, load: [], results: [] };
 try {
   for (let r = 1; r <= RUNS; r++) {
     const res = await oneRun(r);
     results.results.push(res);
     const m = res.memory;
+    const mib = (kb) => (kb / 1024).toFixed(1);
     process.stderr.write(
-      `  run ${r}/${RUNS}: in median ${res.in.median} ms p99 ${res.in.p99} ms, out median ${res.out.median} ms p99 ${res.out.p99} ms, ` +
-        `${res.sequentialMsPerMessage.toFixed(1)} ms/message one at a time, ${res.pipelinedMessagesPerSec?.toFixed(0) ?? '-'} messages/s pipelined, ` +
-        `RSS ${(m.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} -> ${(m.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL} ` +
-        `(gateway ${(m.early.gatewayRssKb / 1024).toFixed(1)} -> ${(m.late.gatewayRssKb / 1024).toFixed(1)} MiB)\n`,
+      `  run ${r}/${RUNS}: RSS ${mib(m.early.rssKb)} MiB early, gateway ${mib(m.early.gatewayRssKb)} MiB; web process ` +
+        `${mib(m.beforeBurst.webRssKb)} MiB before the burst -> ${mib(m.afterBurst.webRssKb)} MiB after ` +
+        `(${(m.afterBurst.returnMs / 1000).toFixed(0)} s)\n`,
     );
   }
 } finally {

@@ -3,7 +3,10 @@
 //
 //   treeMemory(pid)                          // {rssKb, pssKb, processes: [{pid, comm, rssKb, pssKb}]}
 //   treeMemory(pid, { skip: (pid) => bool }) // leaves out a process and its descendants
+//   await settledTreeRss(pid)                // {rssKb, webRssKb} after quiet, median of readings
 import { readFileSync, readdirSync } from 'node:fs';
+
+import { median, settledReadings } from './stats.mjs';
 
 /** Parent pid → child pids, for every process visible in /proc. */
 export function children() {
@@ -57,3 +60,16 @@ export function memoryOf(pids) {
 }
 
 export const treeMemory = (root, options) => memoryOf(treePids(root, options));
+
+/**
+ * RSS of the process tree of `pid` once quiet (lib/stats.mjs settledReadings: the median of the
+ * readings), all of it and the WebKit web processes' share: {rssKb, webRssKb}.
+ */
+export async function settledTreeRss(pid) {
+  const read = () => {
+    const m = memoryOf(treePids(pid));
+    return { rssKb: m.rssKb, webRssKb: m.processes.filter((p) => p.comm.startsWith('WebKitWebProces')).reduce((a, p) => a + p.rssKb, 0) };
+  };
+  const samples = await settledReadings(read);
+  return { rssKb: median(samples.map((s) => s.rssKb)), webRssKb: median(samples.map((s) => s.webRssKb)) };
+}

@@ -1,8 +1,8 @@
 #pragma once
 // What a command body may ask of the running application without touching its windows: the
 // shared state registered when the application was assembled, events to the page, and the end of
-// the process. The framework's handle (host/app.h) adds the windows, the application context and
-// restarting; the gateway code sees only this one.
+// the process. The framework's handle (host/app.h) adds the windows and the application context;
+// the gateway code sees only this one.
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +28,9 @@ class AppHandle {
   }
   // Ends the event loop and the process with this status; callable from any thread.
   virtual void exit(int status) = 0;
+  // Starts a new copy of the program (the same executable and arguments), then exits with
+  // status 0; callable from any thread.
+  virtual void restart() = 0;
 
   // Keeps an object (a tray icon, a subscription) alive until the application ends.
   void keep_alive(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }

@@ -3,10 +3,8 @@
 #include <boost/asio/detached.hpp>
 
 namespace core {
-namespace {
 
-// Describes a JSON value the way a type error names it: "integer `5`", "string \"x\"", "map".
-std::string describe(const Json& v) {
+std::string describe_json(const Json& v) {
   switch (v.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return "boolean `" + v.dump() + "`";
@@ -19,6 +17,8 @@ std::string describe(const Json& v) {
     default: return "value";
   }
 }
+
+namespace {
 
 const char* expected(ArgType t) {
   switch (t) {
@@ -40,15 +40,18 @@ Result<void> fits_type(const Json& v, ArgType t) {
     case ArgType::Bool: fits = v.is_boolean(); break;
     case ArgType::UInt64:
       if (v.is_number_unsigned()) return {};
-      if (v.is_number_integer()) return fail("invalid value: " + describe(v) + ", expected u64");
+      if (v.is_number_integer()) return fail("invalid value: " + describe_json(v) + ", expected u64");
       break;
     case ArgType::Value: return {};
     case ArgType::Array: fits = v.is_array(); break;
     case ArgType::Object: fits = v.is_object(); break;
   }
   if (fits) return {};
-  return fail("invalid type: " + describe(v) + ", expected " + expected(t));
+  return fail("invalid type: " + describe_json(v) + ", expected " + expected(t));
 }
+
+// The argument a repeated key lies in: the repeated key itself at the top, else the first key of its path.
+std::string_view repeated_argument(const RepeatedKey& r) { return r.path.empty() ? r.key : r.path.front(); }
 
 std::string invalid_args(const Command& cmd, const ArgSpec& spec, const Error& why) {
   return "invalid args `" + spec.key + "` for command `" + cmd.name + "`: " + why.text;
@@ -109,7 +112,8 @@ std::vector<std::string> CommandTable::names() const {
   return out;
 }
 
-Result<Args> CommandTable::extract(const Command& cmd, const Json& call_args) {
+Result<Args> CommandTable::extract(const Command& cmd, const Json& call_args,
+                                   const std::optional<RepeatedKey>& repeated) {
   Json values = Json::object();
   const bool is_object = call_args.is_object();
   for (const auto& spec : cmd.args) {
@@ -126,16 +130,21 @@ Result<Args> CommandTable::extract(const Command& cmd, const Json& call_args) {
       continue;
     }
     if (auto fits = fits_type(*v, spec.type); !fits) return fail(invalid_args(cmd, spec, fits.error()));
+    if (repeated && repeated_argument(*repeated) == spec.key)
+      return fail(invalid_args(cmd, spec, Error{"duplicate field `" + repeated->key + "`"}));
+    if (spec.check) {
+      if (auto read = spec.check(*v); !read) return fail(invalid_args(cmd, spec, read.error()));
+    }
     values[spec.key] = *v;
   }
   return Args(std::move(values));
 }
 
 void CommandTable::dispatch(std::string_view name, const Json& call_args, AppHandle* app,
-                            std::function<void(Outcome)> reply) const {
+                            std::function<void(Outcome)> reply, const std::optional<RepeatedKey>& repeated) const {
   const Command* cmd = find(name);
   if (!cmd) return reply(fail("Command " + std::string(name) + " not found"));
-  auto extracted = extract(*cmd, call_args);
+  auto extracted = extract(*cmd, call_args, repeated);
   if (!extracted) return reply(std::unexpected(std::move(extracted.error())));
   Invocation inv{cmd->name, std::move(*extracted), app};
 

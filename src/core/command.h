@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/json_text.h"
 #include "core/result.h"
 #include "core/runtime.h"
 
@@ -34,14 +35,27 @@ enum class ArgType {
   Object,  // JSON object (a typed record; its fields are the body's business)
 };
 
+// A typed record's own reading rules, run after the type check: the failure's text is the
+// conversion error the rejection quotes ("missing field `name`").
+using ArgCheck = std::function<Result<void>(const Json&)>;
+
 struct ArgSpec {
   std::string key;
   ArgType type;
   bool required = true;
+  ArgCheck check = nullptr;
 };
 
 inline ArgSpec required(std::string key, ArgType t) { return {std::move(key), t, true}; }
 inline ArgSpec optional(std::string key, ArgType t) { return {std::move(key), t, false}; }
+// The same argument, read by `check` as well.
+inline ArgSpec checked(ArgSpec spec, ArgCheck check) {
+  spec.check = std::move(check);
+  return spec;
+}
+
+// How a rejection names a JSON value: "integer `5`", "string \"x\"", "map".
+std::string describe_json(const Json& v);
 
 // Arguments after extraction: only declared keys, already type-checked. An optional argument that
 // was missing or null is simply absent.
@@ -91,13 +105,15 @@ class CommandTable {
   const Command* find(std::string_view name) const;
   std::vector<std::string> names() const;
 
-  // Extracts the declared arguments, or fails with the rejection text.
-  static Result<Args> extract(const Command& cmd, const Json& call_args);
+  // Extracts the declared arguments, or fails with the rejection text. `repeated` is a key that
+  // the call's text repeated (json_text.h): the declared argument holding it is refused.
+  static Result<Args> extract(const Command& cmd, const Json& call_args,
+                              const std::optional<RepeatedKey>& repeated = std::nullopt);
 
   // Full dispatch. `reply` is called exactly once: inline for unknown names, bad arguments and
   // synchronous bodies; from a runtime thread when an asynchronous body ends.
-  void dispatch(std::string_view name, const Json& call_args, AppHandle* app,
-                std::function<void(Outcome)> reply) const;
+  void dispatch(std::string_view name, const Json& call_args, AppHandle* app, std::function<void(Outcome)> reply,
+                const std::optional<RepeatedKey>& repeated = std::nullopt) const;
 
  private:
   std::map<std::string, Command, std::less<>> commands_;

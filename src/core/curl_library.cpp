@@ -37,6 +37,7 @@ Result<CurlLibrary> load_curl_library(const std::string& soname) {
                   resolve(handle, "curl_easy_perform", lib.easy_perform, why) &&
                   resolve(handle, "curl_easy_getinfo", lib.easy_getinfo, why) &&
                   resolve(handle, "curl_easy_cleanup", lib.easy_cleanup, why) &&
+                  resolve(handle, "curl_easy_reset", lib.easy_reset, why) &&
                   resolve(handle, "curl_easy_strerror", lib.easy_strerror, why) &&
                   resolve(handle, "curl_slist_append", lib.slist_append, why) &&
                   resolve(handle, "curl_slist_free_all", lib.slist_free_all, why);

@@ -48,11 +48,15 @@ Result<Json> parse_json(std::string_view text) {
   try {
     return Json::parse(text);
   } catch (const Json::exception& e) {
-    std::string_view what = e.what();  // "[json.exception.parse_error.101] parse error at …"
-    if (auto tag_end = what.find("] "); !what.empty() && what.front() == '[' && tag_end != what.npos)
-      what.remove_prefix(tag_end + 2);
-    return fail(std::string(what));
+    return fail(parse_error_text(e.what()));
   }
+}
+
+std::string parse_error_text(std::string_view what) {
+  // "[json.exception.parse_error.101] parse error at …": the tag says nothing to a reader.
+  if (auto tag_end = what.find("] "); !what.empty() && what.front() == '[' && tag_end != what.npos)
+    what.remove_prefix(tag_end + 2);
+  return what.empty() ? std::string("not a JSON text") : std::string(what);
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 // comparing and redacting a value recurse once per level, and a text of a few hundred kilobytes
 // could otherwise nest deep enough to end the process with a stack overflow.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -34,5 +35,8 @@ Result<void> check_json_depth(std::string_view text);
 // The value of a JSON text; fails as check_json_depth does, or with the parser's own description
 // of what is wrong.
 Result<Json> parse_json(std::string_view text);
+
+// The parser's message `what` without its internal tag.
+std::string parse_error_text(std::string_view what);
 
 }  // namespace core

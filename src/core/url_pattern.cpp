@@ -233,4 +233,12 @@ bool same_origin(std::string_view a, std::string_view b) {
          pa->host == pb->host && pa->port == pb->port;
 }
 
+Result<void> http_url_on_origin(std::string_view origin, std::string_view url) {
+  auto parts = parse_url(url);
+  if (!parts || !parts->has_authority || (parts->scheme != "http" && parts->scheme != "https"))
+    return fail("url not allowed (only http and https): " + std::string(url));
+  if (!same_origin(url, origin)) return fail("url not allowed (not the service origin): " + std::string(url));
+  return {};
+}
+
 }  // namespace core

@@ -45,4 +45,8 @@ bool url_matches(std::string_view pattern, std::string_view url);
 // Same scheme, host and port.
 bool same_origin(std::string_view a, std::string_view b);
 
+// Whether `url` may be requested from a service at `origin`: an http or https address with the
+// same scheme, host and port. The refusal names the address.
+Result<void> http_url_on_origin(std::string_view origin, std::string_view url);
+
 }  // namespace core

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 #include "host/app_impl.h"
 #include "host/downloads.h"
@@ -132,6 +133,11 @@ void AppImpl::restart() {
     }
   }
   if (const core::GText exe{g_file_read_link("/proc/self/exe", nullptr)}) {
+    // A package upgrade replaces the program file while we run: the link then names the old,
+    // removed file with " (deleted)" after it, and the new copy is to start from the path itself.
+    static constexpr std::string_view kDeleted = " (deleted)";
+    if (std::string_view path(exe.get()); path.ends_with(kDeleted))
+      exe.get()[path.size() - kDeleted.size()] = '\0';
     std::vector<char*> argv{exe.get()};
     for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(args[i].data());
     argv.push_back(nullptr);

@@ -44,14 +44,12 @@ class Window {
 };
 
 // The application as the framework's own hooks and the shell's window commands see it: the
-// GUI-free handle plus the context, the windows and restarting.
+// GUI-free handle plus the context and the windows.
 class AppHandle : public core::AppHandle {
  public:
   virtual const AppContext& context() const = 0;
   // The window with that label, or nullptr. Main loop only.
   virtual Window* window(std::string_view label) = 0;
-  // Starts a new copy of the program, then exits with status 0.
-  virtual void restart() = 0;
 };
 
 // The framework's handle behind a call, or nullptr when the call came from elsewhere (a test).

@@ -162,7 +162,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     answer(core::fail(call.name + " not allowed"));
     return TRUE;
   }
-  app.commands().dispatch(call.name, call.args, &app, answer);
+  app.commands().dispatch(call.name, call.args, &app, answer, call.repeated);
   return TRUE;
 }
 

@@ -44,9 +44,10 @@ std::optional<BridgeCall> read_page_library_text(std::string_view text) {
   if (!key || !take(text, at, R"(,"args":)") || text.size() < at + 1 || text.back() != '}') return std::nullopt;
   const std::string_view args = text.substr(at, text.size() - 1 - at);
   if (args != "{}") {
-    auto parsed = core::parse_json(args);
-    if (!parsed) return std::nullopt;  // the general reader says what is wrong
-    call.args = parsed->is_null() ? core::Json::object() : std::move(*parsed);
+    auto read = core::parse_noting_repeats(args);
+    if (!read) return std::nullopt;  // the general reader says what is wrong
+    call.args = read->value.is_null() ? core::Json::object() : std::move(read->value);
+    call.repeated = std::move(read->repeated);
   }
   call.name = *name;
   call.key = *key;
@@ -81,9 +82,16 @@ core::Result<BridgeCall> parse_bridge_message(core::Json message) {
 
 core::Result<BridgeCall> read_bridge_text(std::string_view text) {
   if (auto call = read_page_library_text(text)) return std::move(*call);
-  auto message = core::parse_json(text);
-  if (!message) return core::fail("malformed call: " + message.error().text);
-  return parse_bridge_message(std::move(*message));
+  auto read = core::parse_noting_repeats(text);
+  if (!read) return core::fail("malformed call: " + read.error().text);
+  auto repeated = std::move(read->repeated);
+  auto call = parse_bridge_message(std::move(read->value));
+  // Only a repeat inside the arguments concerns the command table.
+  if (call && repeated && repeated->path.size() >= 1 && repeated->path.front() == "args") {
+    repeated->path.erase(repeated->path.begin());
+    call->repeated = std::move(repeated);
+  }
+  return call;
 }
 
 }  // namespace host

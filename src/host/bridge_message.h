@@ -1,10 +1,12 @@
 #pragma once
 // One call posted by the page: {kind:"invoke", cmd, args} for an application command or
 // {kind:"op", op, args} for a framework operation.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/json.h"
+#include "core/json_text.h"
 #include "core/result.h"
 
 namespace host {
@@ -14,6 +16,8 @@ struct BridgeCall {
   std::string name;
   core::Json args = core::Json::object();
   std::string key;  // the top frame's call key, empty when absent
+  // A key repeated inside the arguments, its path starting below `args` (read from text only).
+  std::optional<core::RepeatedKey> repeated;
 };
 
 // The call, or (failure) the text the page's promise rejects with when the message is malformed. The

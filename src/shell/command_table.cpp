@@ -1,15 +1,26 @@
 #include "shell/command_table.h"
 
+#include <cstdlib>
+
+#include "gateway/channels/commands.h"
 #include "gateway/connection/commands.h"
+#include "gateway/models/commands.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/system/device_identity.h"
+#include "gateway/system/http_passthrough.h"
+#include "gateway/system/platform.h"
+#include "gateway/system/repair_scripts.h"
+#include "gateway/system/update_check.h"
+#include "gateway/system/update_install.h"
 #include "shell/app_version.h"
+#include "shell/cloud_url.h"
 #include "shell/window_commands.h"
 
 namespace shell {
 
 core::CommandTable build_command_table(const Wiring& wiring) {
   using core::ArgType;
+  using core::checked;
   using core::optional;
   using core::required;
   core::CommandTable t;
@@ -48,6 +59,57 @@ core::CommandTable build_command_table(const Wiring& wiring) {
   // Device identity.
   t.sync("get_device_name", {}, gateway::cmd_get_device_name);
   t.sync("get_machine_hash", {}, gateway::cmd_get_machine_hash);
+
+  // Platform, updates, repair scripts and the HTTP pass-through.
+  t.sync("get_platform", {}, gateway::cmd_get_platform);
+  t.async("check_update", {}, [](core::Invocation c) {
+    return gateway::cmd_check_update(get_app_version(c).get<std::string>());
+  });
+  t.async("install_update",
+          {required("downloadUrl", ArgType::String), required("password", ArgType::String),
+           required("packageType", ArgType::String)},
+          gateway::install_update_command(wiring.stop_gateway_process));
+  t.sync("get_support_status", {}, gateway::cmd_get_support_status);
+  t.sync("run_support_fix", {required("action", ArgType::String)}, gateway::cmd_run_support_fix);
+  {
+    const std::string cloud = cloud_base_url(std::getenv("TIDARO_API"));
+    t.async("tidaro_fetch", {required("req", ArgType::Value)}, gateway::tidaro_fetch_command(url_origin(cloud).value_or(cloud)));
+  }
+  // AI providers, keys and models; web-search keys; video models.
+  namespace models = gateway::models;
+  t.async("configure_ai_provider",
+          {required("provider", ArgType::String), required("apiKey", ArgType::String),
+           optional("baseUrl", ArgType::String), optional("apiType", ArgType::String),
+           optional("authHeader", ArgType::Bool), checked(optional("models", ArgType::Array), models::check_model_list),
+           optional("defaultModel", ArgType::String)},
+          models::cmd_configure_ai_provider);
+  t.async("update_ai_provider_key", {required("provider", ArgType::String), required("apiKey", ArgType::String)},
+          models::cmd_update_ai_provider_key);
+  t.async("delete_ai_model", {required("provider", ArgType::String), required("modelId", ArgType::String)},
+          models::cmd_delete_ai_model);
+  t.async("set_default_model", {required("provider", ArgType::String), required("modelId", ArgType::String)},
+          models::cmd_set_default_model);
+  t.sync("list_ai_providers", {}, models::cmd_list_ai_providers);
+  t.sync("get_ai_provider_config", {}, models::cmd_get_ai_provider_config);
+  t.sync("has_ai_provider", {}, models::cmd_has_ai_provider);
+  t.async("test_ai_connection",
+          {required("provider", ArgType::String), required("apiKey", ArgType::String),
+           optional("baseUrl", ArgType::String), optional("authHeader", ArgType::Bool)},
+          models::cmd_test_ai_connection);
+  t.sync("get_web_search_config", {}, models::cmd_get_web_search_config);
+  t.async("configure_web_search", {optional("minimaxKey", ArgType::String), optional("tavilyKey", ArgType::String)},
+          models::cmd_configure_web_search);
+  t.sync("get_video_config", {}, models::cmd_get_video_config);
+  t.sync("set_video_config", {required("models", ArgType::Array)}, models::cmd_set_video_config);
+  t.async("test_video_model",
+          {required("provider", ArgType::String), required("model", ArgType::String),
+           optional("apiKey", ArgType::String)},
+          models::cmd_test_video_model);
+  // WeCom accounts and their channel status.
+  namespace channels = gateway::channels;
+  t.sync("get_wecom_accounts", {}, channels::cmd_get_wecom_accounts);
+  t.async("save_wecom_accounts", {required("accounts", ArgType::Array)}, channels::cmd_save_wecom_accounts);
+  t.async("get_wecom_status", {}, channels::cmd_get_wecom_status);
 
   // Each further part adds its rows here, one line per command, calling its body in
   // src/gateway/<part>.

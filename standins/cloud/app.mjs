@@ -8,16 +8,19 @@ import {
 import { Store } from './store.mjs';
 import { Hub, attachSocket } from './socket.mjs';
 import { controlRouter } from './control.mjs';
+import { releaseControl, serveRelease } from './releases.mjs';
 import { serveStatic } from './catalog.mjs';
 import auth from './auth.mjs';
 import users from './users.mjs';
 import communities from './communities.mjs';
+import identityGroups from './identityGroups.mjs';
 import channels from './channels.mjs';
 import messages from './messages.mjs';
 import conversations from './conversations.mjs';
 import social from './social.mjs';
 import bots from './bots.mjs';
 import catalog from './catalog.mjs';
+import chatExport from './export.mjs';
 
 // Places where a request names the user it acts for. Each must be the token's
 // user or one of that user's bots.
@@ -63,8 +66,8 @@ function faultReply(res, f, headers) {
 export function createApp({ logger = () => {} } = {}) {
   const store = new Store();
   const hub = new Hub(store);
-  const router = new Router().use(auth).use(users).use(communities).use(channels).use(messages).use(conversations).use(social).use(bots).use(catalog);
-  const control = controlRouter();
+  const router = new Router().use(auth).use(users).use(communities).use(identityGroups).use(channels).use(messages).use(conversations).use(social).use(bots).use(catalog).use(chatExport);
+  const control = controlRouter().use(releaseControl);
 
   async function handleControl(req, res, url) {
     // Only local test code: loopback peers, never a web page (no Origin).
@@ -100,6 +103,7 @@ export function createApp({ logger = () => {} } = {}) {
       return origin === APP_ORIGIN ? send(res, 204, undefined, cors) : send(res, 403, { message: 'origin not allowed' });
     }
 
+    if (await serveRelease(store, req, res, pathname)) return undefined;
     if (req.method === 'GET' || req.method === 'HEAD') {
       const file = serveStatic(store, pathname);
       if (file) return send(res, file.status, file.body, { ...cors, ...file.headers });

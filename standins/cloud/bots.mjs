@@ -1,6 +1,6 @@
 // Bots of a user, their agent bindings, bot presence and official accounts.
 
-import { randomUUID } from 'node:crypto';
+import { randomBytes, randomUUID } from 'node:crypto';
 import { badRequest, forbidden, HttpError, notFound, requiredText } from './http.mjs';
 import { newToken } from './ids.mjs';
 
@@ -33,6 +33,12 @@ export function devicesOf(store, userId, machineHash) {
   const devices = [...groups.values()];
   devices.sort((a, b) => (a.device_id === machineHash ? -1 : b.device_id === machineHash ? 1 : 0));
   return devices;
+}
+
+/** A value of letters and digits as the official-account platform takes it (Token, EncodingAESKey). */
+function platformSecret(length) {
+  const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
+  return [...randomBytes(length)].map((b) => alphabet[b % alphabet.length]).join('');
 }
 
 function setPresence(store, botIds, status, machineHash) {
@@ -185,19 +191,22 @@ export default function register(r) {
     items: [...store.mpAccounts.values()].filter((a) => a.uid === query.uid).map(({ app_secret, token, encoding_aes_key, ...pub }) => pub),
   }));
 
-  r.add('POST', '/api/mp/accounts', ({ store, user, body }) => {
+  r.add('POST', '/api/mp/accounts', ({ store, user, body, req }) => {
     const name = requiredText(body.name, '公众号名称不能为空');
     if (!body.appid) throw badRequest('缺少 appid');
     if (body.bot_id) ownBot(store, user.id, String(body.bot_id));
     const slug = `mp-${randomUUID().slice(0, 8)}`;
     const acc = {
       slug, uid: user.id, name, appid: String(body.appid), bot_id: String(body.bot_id ?? ''), status: 'active',
-      callback_url: `/api/mp/callback/${slug}`, created_at: store.iso(),
-      app_secret: String(body.app_secret ?? ''), token: String(body.token ?? ''), encoding_aes_key: String(body.encoding_aes_key ?? ''),
+      callback_url: `http://${req.headers.host ?? '127.0.0.1'}/api/mp/callback/${slug}`, created_at: store.iso(),
+      app_secret: String(body.app_secret ?? ''),
+      token: String(body.token ?? '') || platformSecret(32),
+      encoding_aes_key: String(body.encoding_aes_key ?? '') || platformSecret(43),
     };
     store.mpAccounts.set(slug, acc);
-    const { app_secret, token, encoding_aes_key, ...pub } = acc;
-    return { success: true, ...pub };
+    // The creation answer carries the token and key in use once, for the platform's form.
+    const { app_secret, ...created } = acc;
+    return { success: true, ...created };
   });
 
   r.add('DELETE', '/api/mp/accounts/:slug', ({ store, user, params }) => {

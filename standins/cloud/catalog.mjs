@@ -32,10 +32,19 @@ export const KNOWLEDGE = [
   ] },
 ];
 
+// The provider list the app's model pages offer (records of the app's ProviderPreset shape).
+const chatModel = (id, name, reasoning, input, maxTokens = 98304) =>
+  ({ id, name, kind: 'chat', reasoning, input, contextWindow: 1000000, maxTokens });
+const videoModel = (id, name) => ({ id, name, kind: 'video', reasoning: false, input: ['text', 'image'], contextWindow: 0, maxTokens: 0 });
 export const AI_PROVIDERS = [
-  { id: 'deepseek', name: 'DeepSeek', base_url: 'https://api.deepseek.com/v1', api: 'openai-completions' },
-  { id: 'moonshot', name: 'Moonshot', base_url: 'https://api.moonshot.cn/v1', api: 'openai-completions' },
-  { id: 'minimax', name: 'MiniMax', base_url: 'https://api.minimaxi.com/anthropic', api: 'anthropic-messages' },
+  { id: 'deepseek', name: 'DeepSeek', baseUrl: 'https://api.deepseek.com/v1', apiType: 'openai-completions', authHeader: false,
+    docsUrl: 'https://platform.deepseek.com/api_keys',
+    models: [chatModel('deepseek-v4-pro', 'DeepSeek V4 Pro', true, ['text']), chatModel('deepseek-flash', 'DeepSeek V4.1 Flash', true, ['text', 'image'], 393216)] },
+  { id: 'moonshot', name: '月之暗面 (Kimi)', baseUrl: 'https://api.moonshot.cn/v1', apiType: 'openai-completions', authHeader: false,
+    docsUrl: 'https://platform.moonshot.cn/console/api-keys', models: [chatModel('kimi-k3', 'Kimi K3', false, ['text'])] },
+  { id: 'minimax', name: 'MiniMax', baseUrl: 'https://api.minimaxi.com/v1', apiType: 'openai-completions', authHeader: false,
+    docsUrl: 'https://platform.minimaxi.com/user-center/basic-information/interface-key',
+    models: [chatModel('MiniMax-M3', 'MiniMax M3', true, ['text', 'image']), videoModel('MiniMax-Hailuo-02', '海螺 02'), videoModel('T2V-01-Director', 'T2V-01 导演版')] },
 ];
 
 /**

@@ -1,10 +1,10 @@
-// Communities, guild entries, community members and their levels, identity
-// groups and the bots of a community. Categories and channels: channels.mjs.
+// Communities, guild entries, community members and their levels, and the bots
+// of a community. Identity groups: identityGroups.mjs. Categories and channels: channels.mjs.
 
 import { randomUUID } from 'node:crypto';
 import { badRequest, forbidden, notFound, requiredText } from './http.mjs';
 import {
-  CHANNEL_ADMIN, COMMUNITY_ADMIN, botMemberRecord, communityOr404, levelOf, memberRecord, notifyCommunity, requireLevel,
+  CHANNEL_ADMIN, COMMUNITY_ADMIN, botMemberRecord, canManageLower, communityOr404, levelOf, memberRecord, notifyCommunity, requireLevel,
 } from './membership.mjs';
 
 function communityRecord(store, c, userId) {
@@ -13,6 +13,16 @@ function communityRecord(store, c, userId) {
     created_at: c.created_at, member_count: store.members.get(c.id)?.size ?? 0,
     sort_order: store.sortOrders.get(userId)?.get(c.id) ?? 0,
   };
+}
+
+/** A bot leaves the community and its channels: by its owner, or a community admin. */
+function removeBot(store, hub, user, c, botId) {
+  const bot = store.bots.get(botId);
+  if (bot?.owner_id !== user.id) requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
+  store.communityBots.get(c.id).delete(botId);
+  for (const ch of store.channels.values()) if (ch.community_id === c.id) ch.bot_ids.delete(botId);
+  notifyCommunity(store, hub, c.id);
+  return { success: true };
 }
 
 export default function register(r) {
@@ -74,12 +84,19 @@ export default function register(r) {
   r.add('GET', '/api/communities/:id/members', ({ store, user, params }) => {
     const c = communityOr404(store, params.id);
     requireLevel(store, c.id, user.id, 1);
-    const data = [...store.members.get(c.id).values()].map((m) => memberRecord(store, c.id, m));
-    return { data };
+    // The people with their presence, then the community's bots (role and user_type "bot").
+    const people = [...store.members.get(c.id).values()].map((m) => ({
+      ...memberRecord(store, c.id, m), user_type: 'user', online_status: store.userStatus(m.user_id),
+    }));
+    const bots = [...store.communityBots.get(c.id)].filter((b) => store.bots.has(b)).map((b) => ({
+      ...botMemberRecord(store, b), user_type: 'bot', online_status: store.botStatus(b),
+    }));
+    return { data: [...people, ...bots] };
   });
 
   r.add('DELETE', '/api/communities/:id/members/:memberId', ({ store, hub, user, params }) => {
     const c = communityOr404(store, params.id);
+    if (store.communityBots.get(c.id)?.has(params.memberId)) return removeBot(store, hub, user, c, params.memberId);
     const target = store.membership(c.id, params.memberId);
     if (!target) throw notFound('成员不存在');
     if (params.memberId === c.owner_id) throw badRequest('社区所有者不能退出社区，请先转让或解散');
@@ -100,7 +117,7 @@ export default function register(r) {
     const code = randomUUID().replace(/-/g, '').slice(0, 8).toUpperCase();
     const answer = { success: true, invite_code: code, expire_at: store.iso(store.now() + 7 * 86400_000) };
     if (text) {
-      const target = store.users.get(text) ?? store.findUserByName(text);
+      const target = store.users.get(text) ?? store.findUserByName(text) ?? store.findUserByPhone(text) ?? store.findUserByEmail(text);
       if (!target || target.system) throw notFound('用户不存在');
       if (store.membership(c.id, target.id)) throw badRequest('该用户已是社区成员');
       store.addMember(c.id, target.id);
@@ -140,10 +157,11 @@ export default function register(r) {
 
   r.add('PUT', '/api/communities/:id/members/:memberId/identity-group', ({ store, user, params, body }) => {
     const c = communityOr404(store, params.id);
-    const own = requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
+    // Oneself at any level; another member only from an admin level above theirs.
+    const own = requireLevel(store, c.id, user.id, 1);
     const m = store.membership(c.id, params.memberId);
     if (!m) throw notFound('成员不存在');
-    if (params.memberId !== user.id && m.permission_level >= own) throw forbidden('权限不足');
+    if (params.memberId !== user.id && !canManageLower(own, m.permission_level)) throw forbidden('权限不足');
     const gid = body.identity_group_id ?? null;
     if (gid !== null && store.identityGroups.get(gid)?.community_id !== c.id) throw notFound('身份组不存在');
     m.identity_group_id = gid;
@@ -186,68 +204,6 @@ export default function register(r) {
     return { success: true };
   });
 
-  r.add('DELETE', '/api/communities/:id/bots/:botId', ({ store, hub, user, params }) => {
-    const c = communityOr404(store, params.id);
-    const bot = store.bots.get(params.botId);
-    if (bot?.owner_id !== user.id) requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    store.communityBots.get(c.id).delete(params.botId);
-    for (const ch of store.channels.values()) if (ch.community_id === c.id) ch.bot_ids.delete(params.botId);
-    notifyCommunity(store, hub, c.id);
-    return { success: true };
-  });
-
-  // ---- identity groups ----
-
-  const groupsOf = (store, cid) => [...store.identityGroups.values()].filter((g) => g.community_id === cid).sort((a, b) => a.sort_order - b.sort_order);
-  const groupRecord = (store, g) => ({
-    ...g, member_count: [...store.members.get(g.community_id).values()].filter((m) => m.identity_group_id === g.id).length,
-  });
-
-  r.add('GET', '/api/communities/:id/identity-groups', ({ store, user, params }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, 1);
-    return { data: groupsOf(store, c.id).map((g) => groupRecord(store, g)) };
-  });
-
-  r.add('POST', '/api/communities/:id/identity-groups', ({ store, user, params, body }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    const name = requiredText(body.name, '身份组名称不能为空');
-    const g = { id: randomUUID(), community_id: c.id, name, color: String(body.color || '#99AAB5'), sort_order: groupsOf(store, c.id).length };
-    store.identityGroups.set(g.id, g);
-    return { success: true, data: groupRecord(store, g) };
-  });
-
-  r.add('PUT', '/api/communities/:id/identity-groups/reorder', ({ store, user, params, body }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    if (!Array.isArray(body.group_ids)) throw badRequest('group_ids 必须为列表');
-    body.group_ids.forEach((gid, i) => {
-      const g = store.identityGroups.get(gid);
-      if (g?.community_id === c.id) g.sort_order = i;
-    });
-    return { success: true };
-  });
-
-  r.add('PUT', '/api/communities/:id/identity-groups/:groupId', ({ store, user, params, body }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    const g = store.identityGroups.get(params.groupId);
-    if (!g || g.community_id !== c.id) throw notFound('身份组不存在');
-    if (body.name !== undefined) {
-      g.name = requiredText(body.name, '身份组名称不能为空');
-    }
-    if (typeof body.color === 'string') g.color = body.color;
-    return { success: true, data: groupRecord(store, g) };
-  });
-
-  r.add('DELETE', '/api/communities/:id/identity-groups/:groupId', ({ store, user, params }) => {
-    const c = communityOr404(store, params.id);
-    requireLevel(store, c.id, user.id, COMMUNITY_ADMIN);
-    const g = store.identityGroups.get(params.groupId);
-    if (!g || g.community_id !== c.id) throw notFound('身份组不存在');
-    store.identityGroups.delete(g.id);
-    for (const m of store.members.get(c.id).values()) if (m.identity_group_id === g.id) m.identity_group_id = null;
-    return { success: true };
-  });
+  r.add('DELETE', '/api/communities/:id/bots/:botId', ({ store, hub, user, params }) =>
+    removeBot(store, hub, user, communityOr404(store, params.id), params.botId));
 }

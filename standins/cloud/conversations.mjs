@@ -8,7 +8,8 @@ function summary(store, conv, userId) {
   const last = store.lastMessage(conv.id);
   return {
     last_message: last?.content ?? null,
-    last_message_at: last?.timestamp ?? null,
+    // A conversation without messages counts as active since its creation.
+    last_message_at: last?.timestamp ?? (Date.parse(conv.created_at) || null),
     unread_count: store.unreadCount(userId, conv.id),
     creator_id: conv.creator_id,
     member_count: conv.members.size,
@@ -59,6 +60,12 @@ function dmMemberRecord(store, m) {
   return { user_id: m.id, name: u?.username ?? 'Unknown', username: u?.username ?? '', member_type: u?.system ? 'system' : 'user', avatar: u?.avatar ?? '', role: m.role };
 }
 
+/** An unnamed group is named after its first three members: "群聊（A、B、C 等）". */
+function memberNames(store, ids) {
+  const names = ids.map((id) => store.senderInfo(id).name);
+  return `群聊（${names.slice(0, 3).join('、')}${names.length > 3 ? ' 等' : ''}）`;
+}
+
 /** Creates (or finds, for a one-to-one DM) a conversation and tells its members. */
 export function openConversation(store, hub, { kind, creator_id, member_ids, name }) {
   const ids = [...new Set(member_ids.map(String))].filter((id) => id !== creator_id);
@@ -71,7 +78,7 @@ export function openConversation(store, hub, { kind, creator_id, member_ids, nam
     const existing = store.findDm(creator_id, ids[0]);
     if (existing) return { conv: existing, created: false };
   }
-  const conv = store.createConversation({ kind, creator_id, member_ids: ids, name: name ? String(name) : '' });
+  const conv = store.createConversation({ kind, creator_id, member_ids: ids, name: name ? String(name) : kind === 'group' ? memberNames(store, ids) : '' });
   const frame = kind === 'group' ? { type: 'new_group', group_id: conv.id } : { type: 'new_dm', dm_id: conv.id };
   hub.deliver(store.recipientsOf(conv.id), frame);
   return { conv, created: true };

@@ -118,7 +118,13 @@ export function corsHeaders(origin) {
 }
 
 /** Writes a response; `body` undefined → empty body, Buffer → raw, anything else → JSON. */
+/** A route's answer sent as plain text instead of JSON. */
+export class TextBody {
+  constructor(text) { this.text = text; }
+}
+
 export function send(res, status, body, headers = {}) {
+  if (body instanceof TextBody) return send(res, status, body.text, { ...headers, 'Content-Type': 'text/plain; charset=utf-8' });
   const h = { 'Cache-Control': 'no-store', ...headers };
   let payload = '';
   if (Buffer.isBuffer(body)) payload = body;

@@ -10,6 +10,7 @@ export const DEMO = {
   requester: { id: '100004', username: '小周', password: 'Zhou@2026' },
   designer: { id: '100005', username: '小雨', password: 'Yu@2026' },
   observer: { id: '100006', username: '老王', password: 'Wang@2026' },
+  supporter: { id: '100007', username: '客服阿满', password: 'Man@2026' },
   bot: { bot_id: '318402667', name: '汐汐助手' },
   translator: { bot_id: '421706388', name: '翻译官' },
   planner: { bot_id: '536120847', name: '日程管家' },
@@ -55,6 +56,8 @@ export function seedDemo(store) {
   const planner = store.createBot({ owner_id: jie.id, name: d.planner.name, bot_id: d.planner.bot_id, machine_hash: 'jie-desktop', device_name: '阿杰的台式机' });
   const staff = store.createBot({ owner_id: '000000', name: '客服小朵', bot_id: '300000001' });
   staff.staff = true;
+  const supporter = store.createUser(d.supporter);
+  supporter.staff = true;
 
   // Community of demo (owner): every permission level, two identity groups, three categories.
   const c = store.createCommunity({ name: '汐朵开发者社区', owner_id: demo.id, avatar: '/avatars/team_avatars/0307.jpg', description: '演示社区' });
@@ -129,6 +132,8 @@ export function seedDemo(store) {
   store.pinnedPresence.set(yu.id, 'busy');
   store.pinnedPresence.set(jie.id, 'idle');
   store.pinnedPresence.set(translator.bot_id, 'online');
+  store.pinnedPresence.set(supporter.id, 'online');
+  store.pinnedPresence.set(staff.bot_id, 'online');
 
   // No machine is trusted yet: the first sign-in of a user trusts its machine,
   // a sign-in from another machine afterwards asks for a code.
@@ -137,7 +142,7 @@ export function seedDemo(store) {
   store.demo = {
     user_id: demo.id, username: d.user.username, password: d.user.password, phone: d.user.phone, email: d.user.email,
     friend_id: lin.id, member_id: jie.id, requester_id: zhou.id, designer_id: yu.id, observer_id: wang.id,
-    bot_id: bot.bot_id, translator_bot_id: translator.bot_id, planner_bot_id: planner.bot_id, staff_bot_id: staff.bot_id,
+    bot_id: bot.bot_id, translator_bot_id: translator.bot_id, planner_bot_id: planner.bot_id, staff_bot_id: staff.bot_id, supporter_id: supporter.id,
     machine_hash: d.machineHash, community_id: c.id, second_community_id: pixel.id,
     categories: [notice.id, dev.id, ui.id],
     channels: {

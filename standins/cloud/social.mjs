@@ -87,7 +87,7 @@ export default function register(r) {
     if (store.friendshipBetween(user.id, to.id)) throw badRequest('你们已经是好友了');
     if (store.blocks.has(`${to.id}|${user.id}`)) throw forbidden('对方拒绝接收你的好友请求');
     for (const q of store.friendRequests.values()) {
-      if (q.status === 'pending' && q.from_user_id === user.id && q.to_user_id === to.id) throw badRequest('已发送过好友请求，请等待对方处理');
+      if (q.status === 'pending' && q.from_user_id === user.id && q.to_user_id === to.id) throw badRequest('好友请求已存在，请等待对方处理');
     }
     // A pending request the other way round is simply accepted.
     for (const q of store.friendRequests.values()) {

@@ -8,6 +8,7 @@ import {
   newMessageId, newToken, hashPassword, levelFromExp, isBotId,
 } from './ids.mjs';
 import { HttpError } from './http.mjs';
+import { addDefaultBotGroup } from './identityGroups.mjs';
 
 const DEFAULT_POLICY = {
   // "auto": a login from a machine the user has never used, when the user
@@ -290,6 +291,7 @@ export class Store {
     this.communities.set(id, c);
     this.communityBots.set(id, new Set());
     this.addMember(id, owner_id, { role: 'owner', permission_level: 5 });
+    addDefaultBotGroup(this, id);
     return c;
   }
 

@@ -50,7 +50,14 @@ export async function start({ seed = true, ...options } = {}) {
     if (r.status !== 200 || !r.json.token) throw new Error(`login failed: ${r.status} ${r.text}`);
     return r.json;
   };
-  return { cloud, call, control, login, demo: cloud.store.demo, close: () => cloud.close() };
+  /** Tokens of the seeded people, each signed in from a machine of its own: demo, lin, jie, yu, wang. */
+  const loginSeedPeople = async () => {
+    const people = { demo: DEMO.user, lin: DEMO.friend, jie: DEMO.member, yu: DEMO.designer, wang: DEMO.observer };
+    const tokens = {};
+    for (const [key, u] of Object.entries(people)) tokens[key] = (await login(u.username, u.password, { machine_hash: `${key}-machine` })).token;
+    return tokens;
+  };
+  return { cloud, call, control, login, loginSeedPeople, demo: cloud.store.demo, close: () => cloud.close() };
 }
 
 /** A socket client that keeps every frame it receives. */

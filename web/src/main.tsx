@@ -1,5 +1,6 @@
 // The page's entry: the relay is wired, then the application root renders with the relay's
-// services (the gateway connection, the cloud socket, the local bot list, heartbeat and presence).
+// services (the gateway connection, the cloud socket, the local bot list, heartbeat and presence)
+// and the update checker.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import App from './frame/App';
@@ -14,6 +15,7 @@ import {
   useHeartbeat,
   useServerSync,
 } from './relay';
+import { useUpdateChecker } from './settings';
 import './index.css';
 
 const relay = startRelay();
@@ -26,6 +28,7 @@ const services: Partial<AppServices> = {
   refreshLocalBotIds,
   useHeartbeat,
   useBotPresence,
+  useUpdateChecker,
 };
 
 createRoot(document.getElementById('root')!).render(

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <glib.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "core/glib_handles.h"
 
@@ -56,21 +58,56 @@ int remaining_ms(Clock::time_point deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-// Reads both pipes until they close or the deadline passes. Answers false on time-out.
-// Descriptors are closed (and set to -1) as they reach their end.
-bool drain(int& out_fd, int& err_fd, std::string& out, std::string& err, Clock::time_point deadline) {
+// What is still to be written to the child's standard input.
+struct StdinFeed {
+  int fd = -1;
+  std::string_view rest;
+};
+
+// Writes what the pipe takes now. A child that closed its end ends the feed: the write fails
+// with EPIPE, and the SIGPIPE it raises for this thread is blocked and taken back here, so that
+// it never reaches the process.
+void feed_stdin(StdinFeed& feed) {
+  sigset_t pipe_only, old_mask;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &old_mask);
+  const ssize_t put = write(feed.fd, feed.rest.data(), feed.rest.size());
+  if (put > 0) feed.rest.remove_prefix(static_cast<size_t>(put));
+  const bool broken = put < 0 && errno != EINTR && errno != EAGAIN;
+  if (broken) {
+    const timespec none{0, 0};
+    while (sigtimedwait(&pipe_only, nullptr, &none) == SIGPIPE) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  if (broken || feed.rest.empty()) {
+    close(feed.fd);
+    feed.fd = -1;
+  }
+}
+
+// Feeds standard input and reads both pipes until they close or the deadline passes. Answers
+// false on time-out. Descriptors are closed (and set to -1) as they reach their end.
+bool drain(StdinFeed& feed, int& out_fd, int& err_fd, std::string& out, std::string& err, Clock::time_point deadline) {
   int* fd_refs[2] = {&out_fd, &err_fd};
   std::string* sinks[2] = {&out, &err};
   char buf[8192];
   for (;;) {
-    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};  // poll skips negative fds
-    if (out_fd < 0 && err_fd < 0) return true;
+    // poll skips negative fds
+    pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {feed.fd, POLLOUT, 0}};
+    if (out_fd < 0 && err_fd < 0) {
+      if (feed.fd >= 0) close(feed.fd);
+      feed.fd = -1;
+      return true;
+    }
     const int ms = remaining_ms(deadline);
     if (ms == 0) return false;
-    const int n = poll(fds, 2, ms);
+    const int n = poll(fds, 3, ms);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return true;  // cannot watch the pipes; the wait below still has the deadline
     if (n == 0) return false;
+    if (feed.fd >= 0 && fds[2].revents != 0) feed_stdin(feed);
     for (int i = 0; i < 2; ++i) {
       if (*fd_refs[i] < 0 || fds[i].revents == 0) continue;
       const ssize_t got = read(*fd_refs[i], buf, sizeof buf);
@@ -129,17 +166,20 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
 
   // posix_spawn rather than fork: the child is started without copying this (large) process's
   // page tables, which matters on the start-up path. It leads its own process group.
-  int out_pipe[2], err_pipe[2];
+  int out_pipe[2], err_pipe[2], in_pipe[2] = {-1, -1};
   if (pipe2(out_pipe, O_CLOEXEC) != 0) return core::fail(std::string("pipe: ") + std::strerror(errno), errno);
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+  if (pipe2(err_pipe, O_CLOEXEC) != 0 || (options.stdin_data && pipe2(in_pipe, O_CLOEXEC) != 0)) {
     const int err = errno;
-    close(out_pipe[0]);
-    close(out_pipe[1]);
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      if (fd >= 0) close(fd);
     return core::fail(std::string("pipe: ") + std::strerror(err), err);
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (options.stdin_data)
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -161,16 +201,29 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
   posix_spawn_file_actions_destroy(&actions);
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (in_pipe[0] >= 0) close(in_pipe[0]);
   int out_fd = out_pipe[0], err_fd = err_pipe[0];
+  StdinFeed feed;
+  if (options.stdin_data) {
+    feed.fd = in_pipe[1];
+    feed.rest = *options.stdin_data;
+    fcntl(feed.fd, F_SETFL, fcntl(feed.fd, F_GETFL) | O_NONBLOCK);
+    if (feed.rest.empty()) {
+      close(feed.fd);
+      feed.fd = -1;
+    }
+  }
   if (rc != 0) {
     close(out_fd);
     close(err_fd);
+    if (feed.fd >= 0) close(feed.fd);
     return core::fail("failed to execute " + argv[0] + ": " + std::strerror(rc), rc);
   }
 
   RunResult result;
   const auto deadline = Clock::now() + options.timeout;
-  const bool drained = drain(out_fd, err_fd, result.out, result.err, deadline);
+  const bool drained = drain(feed, out_fd, err_fd, result.out, result.err, deadline);
+  if (feed.fd >= 0) close(feed.fd);
   if (!drained || !wait_child(pid, result.wait_status, deadline)) {
     result.timed_out = true;
     kill(-pid, SIGKILL);
@@ -188,11 +241,18 @@ core::Result<void> spawn_detached(const std::vector<std::string>& argv, const De
   core::GErrorOut error;
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it reaps
   // itself; the program ends up re-parented and never becomes our zombie.
-  auto flags = static_cast<GSpawnFlags>(G_SPAWN_STDIN_FROM_DEV_NULL);
-  if (options.stdout_fd < 0) flags = static_cast<GSpawnFlags>(flags | G_SPAWN_STDOUT_TO_DEV_NULL);
-  if (options.stderr_fd < 0) flags = static_cast<GSpawnFlags>(flags | G_SPAWN_STDERR_TO_DEV_NULL);
+  auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH);
+  if (options.inherit_stdio) {
+    flags = static_cast<GSpawnFlags>(flags | G_SPAWN_CHILD_INHERITS_STDIN);
+  } else {
+    flags = static_cast<GSpawnFlags>(flags | G_SPAWN_STDIN_FROM_DEV_NULL);
+    if (options.stdout_fd < 0) flags = static_cast<GSpawnFlags>(flags | G_SPAWN_STDOUT_TO_DEV_NULL);
+    if (options.stderr_fd < 0) flags = static_cast<GSpawnFlags>(flags | G_SPAWN_STDERR_TO_DEV_NULL);
+  }
+  const int out_fd = options.inherit_stdio ? -1 : options.stdout_fd;
+  const int err_fd = options.inherit_stdio ? -1 : options.stderr_fd;
   if (!g_spawn_async_with_pipes_and_fds(nullptr, args.get(), nullptr, flags, new_session, nullptr, -1,
-                                        options.stdout_fd, options.stderr_fd, nullptr, nullptr, 0, nullptr,
+                                        out_fd, err_fd, nullptr, nullptr, 0, nullptr,
                                         nullptr, nullptr, nullptr, error.out()))
     return core::fail(error.message("spawn failed"));
   return {};

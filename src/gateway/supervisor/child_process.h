@@ -1,7 +1,7 @@
 #pragma once
 // Short-lived child processes of the command line. Every run has a time-out; the child leads a
 // process group of its own, and the whole group is ended when the time runs out. Standard input
-// is the null device; descriptors above 2 are not inherited. Blocking.
+// is the null device unless the run feeds it; descriptors above 2 are not inherited. Blocking.
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -27,6 +27,9 @@ struct RunOptions {
   // Laid over the inherited environment (set, never removed).
   std::map<std::string, std::string> env;
   std::optional<std::filesystem::path> cwd;
+  // Written to the child's standard input through a pipe, which is then closed. It goes nowhere
+  // else (a password lives here: never logged).
+  std::optional<std::string> stdin_data;
 };
 
 // How a child that was started ended.
@@ -53,9 +56,12 @@ inline bool succeeded(const core::Result<RunResult>& run) { return run && run->s
 struct DetachedOptions {
   int stdout_fd = -1;  // -1: the null device
   int stderr_fd = -1;
+  // The child shares our standard input, output and error (the descriptors above are ignored).
+  bool inherit_stdio = false;
 };
 
-// Starts argv in a session of its own (setsid) and leaves it running. The child is not ours to
+// Starts argv (argv[0] looked up through PATH when it holds no "/") in a session of its own
+// (setsid) and leaves it running. The child is not ours to
 // wait for: an intermediate process is reaped at once, so no zombie is left behind. Fails with
 // the reason it could not be started.
 core::Result<void> spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options);

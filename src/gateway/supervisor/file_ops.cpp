@@ -38,6 +38,7 @@ core::Result<std::string> write_file(const std::string& path, const std::string&
     if (auto made = create_private_dirs(target.parent_path()); !made)
       return core::fail("创建目录失败: " + made.error().text, made.error().os_code);
   }
+  // Through a temporary sibling and a rename: a failed write never leaves a half-written file.
   if (auto replaced = replace_file(target, content); !replaced) {
     const int err = replaced.error().os_code ? replaced.error().os_code : EIO;
     return core::fail("写入失败: " + core::os_error_text(err), err);

@@ -26,9 +26,14 @@ EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMi
   } else if (!file) {
     return std::unexpected(EditError{Kind::Damaged, file.error().text});
   } else {
-    auto parsed = core::parse_json(*file);
-    if (!parsed) return std::unexpected(EditError{Kind::Damaged, parsed.error().text});
-    doc = std::move(*parsed);
+    if (auto depth = core::check_json_depth(*file); !depth)
+      return std::unexpected(EditError{Kind::Damaged, depth.error().text});
+    try {
+      doc = core::Json::parse(*file);
+    } catch (const core::Json::parse_error& e) {
+      // Only the position: the parser's own message quotes the text it stopped at, which may be a key.
+      return std::unexpected(EditError{Kind::Damaged, fmt::format("不是有效的 JSON（第 {} 字节附近）", e.byte)});
+    }
   }
   if (!edit(doc)) return Edit::Unchanged;
 
@@ -40,13 +45,23 @@ EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMi
   return Edit::Written;
 }
 
-std::string read_openclaw_token() {
+std::string edit_error_text(const EditError& error) {
+  if (error.kind == EditError::Kind::WriteFailed) return "写入配置失败: " + error.text;
+  return "openclaw.json 无法读取或已损坏，未做修改: " + error.text;
+}
+
+std::optional<core::Json> read_openclaw_json() {
   const auto file = read_file_text(openclaw_json_path());
-  if (!file) return {};
-  const auto parsed = core::parse_json(*file);
-  if (!parsed) return {};
-  const core::Json& doc = *parsed;
-  const core::Json* node = &doc;
+  if (!file) return std::nullopt;
+  auto doc = core::parse_json(*file);
+  if (!doc) return std::nullopt;
+  return std::move(*doc);
+}
+
+std::string read_openclaw_token() {
+  const auto doc = read_openclaw_json();
+  if (!doc) return {};
+  const core::Json* node = &*doc;
   for (const char* key : {"gateway", "auth", "token"}) {
     if (!node->is_object()) return {};
     auto it = node->find(key);

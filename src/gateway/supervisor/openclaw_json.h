@@ -4,6 +4,7 @@
 // it back through the temporary-file rename.
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/json.h"
@@ -42,6 +43,14 @@ using EditResult = core::Result<Edit, EditError>;
 // itself (the lock is not re-entrant). Blocking (file I/O).
 EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit,
                               IfMissing if_missing = IfMissing::StartEmpty);
+
+// What a command that edits openclaw.json answers for a failed edit: "写入配置失败: <OS error>",
+// or the damaged-file text (which names a position, never the file's content).
+std::string edit_error_text(const EditError& error);
+
+// The whole document, or nothing when the file is missing, unreadable or not JSON. For readers
+// that never fail; nothing is locked.
+std::optional<core::Json> read_openclaw_json();
 
 // The text at gateway.auth.token, or the empty text.
 std::string read_openclaw_token();

@@ -9,20 +9,20 @@
 #include <mutex>
 
 #include "core/glib_handles.h"
+#include "core/http_exchange.h"
 #include "core/runtime.h"
 #include "host/log.h"
 #include "host/plugins/http_policy.h"
-#include "host/plugins/http_transfer.h"
 
 namespace host {
 namespace {
 
 struct PendingFetch {
-  HttpRequestData request;
+  core::HttpRequest request;
   std::vector<GrantScope> scopes;
   std::atomic<bool> cancelled{false};
   bool sent = false;
-  std::optional<HttpResponseData> response;
+  std::optional<core::HttpResponse> response;
 };
 
 std::string base64(const std::string& bytes) {
@@ -36,7 +36,7 @@ std::string unbase64(const std::string& text) {
   return std::string(reinterpret_cast<const char*>(data.get()), size);
 }
 
-core::Json header_json(const HeaderList& headers) {
+core::Json header_json(const core::HeaderList& headers) {
   core::Json out = core::Json::array();
   for (const auto& [name, value] : headers) out.push_back({name, value});
   return out;
@@ -101,7 +101,10 @@ class HttpPlugin final : public Plugin {
         f->request.headers.emplace_back(name, value);
       }
     }
-    if (auto b = call.args.find("body"); b != call.args.end() && b->is_string()) f->request.body = unbase64(*b);
+    std::string body;
+    if (auto b = call.args.find("body"); b != call.args.end() && b->is_string()) body = unbase64(*b);
+    // As a page's fetch does: GET and HEAD carry no body; other methods announce even an empty one.
+    if (!body.empty() || (f->request.method != "GET" && f->request.method != "HEAD")) f->request.body = std::move(body);
     f->scopes = call.scopes;
     if (call.service_scope) f->scopes.push_back(*call.service_scope);
     // Refused before any traffic.
@@ -120,16 +123,16 @@ class HttpPlugin final : public Plugin {
     f->sent = true;
     boost::asio::post(core::Runtime::get().blocking_pool(), [this, f, rid, reply = std::move(reply)] {
       auto check = [&](const std::string& url) { return http_allowed(f->scopes, origin_, url); };
-      auto response = perform_http(f->request, check, f->cancelled);
+      auto response = core::perform_http(f->request, check, &f->cancelled);
       if (!response) {
         take(rid);
-        return reply(std::unexpected(std::move(response.error())));
+        return reply(core::fail(std::move(response.error().text)));
       }
       f->response = std::move(*response);
       const auto& r = *f->response;
       reply(core::Json{{"rid", rid},
                        {"status", r.status},
-                       {"statusText", r.status_text},
+                       {"statusText", r.reason},
                        {"url", r.url},
                        {"headers", header_json(r.headers)}});
     });

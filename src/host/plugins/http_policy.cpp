@@ -9,12 +9,9 @@ namespace host {
 
 core::Result<void> http_allowed(const std::vector<GrantScope>& scopes, const std::string& service_origin,
                                 const std::string& url) {
-  auto parts = core::parse_url(url);
-  if (!parts || !parts->has_authority || (parts->scheme != "http" && parts->scheme != "https"))
-    return core::fail("url not allowed (only http and https): " + url);
-  if (!scopes_admit(scopes, url)) return core::fail("url not allowed on the configured scope: " + url);
-  if (!core::same_origin(url, service_origin)) return core::fail("url not allowed (not the service origin): " + url);
-  return {};
+  auto on_origin = core::http_url_on_origin(service_origin, url);
+  if (on_origin && !scopes_admit(scopes, url)) return core::fail("url not allowed on the configured scope: " + url);
+  return on_origin;
 }
 
 bool header_text_ok(const std::string& text) {

@@ -5,12 +5,10 @@ import assert from 'node:assert/strict';
 import { start, registeredSocket, DEMO, ORIGIN } from '../testkit.mjs';
 
 let t;
-const tokens = {};
+let tokens = {};
 before(async () => {
   t = await start();
-  for (const [key, u] of Object.entries({ demo: DEMO.user, lin: DEMO.friend, jie: DEMO.member, yu: DEMO.designer, wang: DEMO.observer })) {
-    tokens[key] = (await t.login(u.username, u.password, { machine_hash: `${key}-machine` })).token;
-  }
+  tokens = await t.loginSeedPeople();
 });
 after(() => t.close());
 
@@ -38,7 +36,7 @@ test('the seed: a busy channel, every permission level, bots with 9-digit ids', 
   for (const m of all) assert.match(m.id, /^\d{16}$/);
 
   const members = (await as('demo').get(`/api/communities/${t.demo.community_id}/members`)).json.data;
-  assert.deepEqual(members.map((m) => m.permission_level).sort(), [1, 2, 3, 4, 5]);
+  assert.deepEqual(members.filter((m) => m.user_type === 'user').map((m) => m.permission_level).sort(), [1, 2, 3, 4, 5]);
   const bots = (await as('demo').get(`/api/channels/${tech}/members`)).json.data.filter((m) => m.member_type === 'bot');
   assert.deepEqual(bots.map((b) => b.name).sort(), ['汐汐助手', '翻译官'].sort());
   for (const b of bots) {

@@ -70,6 +70,7 @@ export class Gateway {
     this.nextConnId = 1;
     this.received = [];
     this.receivedOffset = 0;
+    this.sentOffset = 0; // events dropped from the front of `sent`, so that `since` stays absolute
     this.sent = []; // session events sent: {at, event, sessionKey, runId, state, targets}
     this.httpReceived = [];
     this.sessions = new Sessions();
@@ -409,7 +410,10 @@ export class Gateway {
     for (const c of targets) c.sendEvent(event, payload);
     // Taken once the frames are written: the moment the event left, for latency measurements.
     this.sent.push({ at: Date.now(), event, sessionKey, runId: payload?.runId ?? null, state: payload?.state ?? null, targets: targets.size });
-    if (this.sent.length > MAX_SENT) this.sent.splice(0, this.sent.length - MAX_SENT);
+    if (this.sent.length > MAX_SENT) {
+      this.sentOffset += this.sent.length - MAX_SENT;
+      this.sent.splice(0, this.sent.length - MAX_SENT);
+    }
     return targets.size;
   }
 
@@ -541,11 +545,13 @@ export class Gateway {
       case 'GET /__sent': {
         const event = url.searchParams.get('event');
         const runId = url.searchParams.get('runId');
-        const rows = this.sent.filter((r) => (!event || r.event === event) && (!runId || r.runId === runId));
+        const since = Number(url.searchParams.get('since') ?? 0) || 0;
+        const rows = this.sent.slice(Math.max(0, since - this.sentOffset)).filter((r) => (!event || r.event === event) && (!runId || r.runId === runId));
         return sendJson(res, 200, rows);
       }
       case 'DELETE /__received':
         this.receivedOffset += this.received.length;
+        this.sentOffset += this.sent.length;
         this.received = [];
         this.sent = [];
         this.httpReceived = [];
@@ -593,6 +599,7 @@ export class Gateway {
           reloads: this.reloads,
           hellos: this.helloCount,
           receivedTotal: this.receivedOffset + this.received.length,
+          sentTotal: this.sentOffset + this.sent.length,
           connections: [...this.connections.values()].map((c) => ({
             id: c.id,
             phase: c.phase,

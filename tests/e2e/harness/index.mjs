@@ -10,6 +10,7 @@ export { servePage, freePort } from './http.mjs';
 export { buildDir, appBinary, screensDir } from './paths.mjs';
 export * as x11 from './x11.mjs';
 export { startCloud, stopClouds, cloudServerScript } from './cloud.mjs';
+export { startProvider, stopProviders } from './provider.mjs';
 export { startTrayHost } from './trayhost.mjs';
 export {
   GATEWAY_PORT,

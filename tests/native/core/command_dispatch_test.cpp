@@ -89,5 +89,81 @@ TEST(CommandDispatch, Results) {
   }
 }
 
+// A typed record's own reading rules and a key the call's text repeated: both reject the call with
+// the invalid-argument text before the body runs; undeclared keys are never looked at.
+TEST(CommandDispatch, CheckedArgumentsAndRepeatedKeys) {
+  CommandTable t;
+  int ran = 0;
+  auto needs_id = [](const Json& v) -> Result<void> {
+    for (const auto& e : v)
+      if (!e.contains("id")) return fail("missing field `id`");
+    return {};
+  };
+  t.sync("records", {checked(optional("list", ArgType::Array), needs_id), optional("other", ArgType::Value)},
+         [&](const Invocation&) -> Json { return ++ran; });
+  auto run = [&](const char* args, std::optional<RepeatedKey> repeated) {
+    std::promise<Outcome> done;
+    t.dispatch("records", Json::parse(args), nullptr, [&](Outcome o) { done.set_value(std::move(o)); }, repeated);
+    return done.get_future().get();
+  };
+  struct Case {
+    const char* args;
+    std::optional<RepeatedKey> repeated;
+    const char* error;  // null: accepted
+  };
+  const std::vector<Case> cases = {
+      {R"({"list":[{"id":1},{"x":2}]})", std::nullopt, "invalid args `list` for command `records`: missing field `id`"},
+      {R"({"list":[{"id":1}]})", RepeatedKey{{"list", "0"}, "id"},
+       "invalid args `list` for command `records`: duplicate field `id`"},
+      {R"({"other":{}})", RepeatedKey{{}, "other"}, "invalid args `other` for command `records`: duplicate field `other`"},
+      {R"({"list":[{"id":1}]})", RepeatedKey{{"unknown"}, "a"}, nullptr},
+      {R"({"list":null})", std::nullopt, nullptr},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = run(c.args, c.repeated);
+    if (c.error) {
+      ASSERT_FALSE(o.has_value()) << c.args;
+      EXPECT_EQ(o.error().text, c.error);
+    } else {
+      EXPECT_TRUE(o.has_value()) << c.args << ": " << o.error().text;
+    }
+  }
+  EXPECT_EQ(ran, 2);
+}
+
+TEST(JsonText, NotesTheFirstRepeatedKey) {
+  struct Case {
+    const char* text;
+    std::optional<std::vector<std::string>> path;  // null: no repeat
+    const char* key;
+  };
+  const std::vector<Case> cases = {
+      {R"({"a":1,"b":[{"x":1},{"y":2,"y":3}]})", std::vector<std::string>{"b", "1"}, "y"},
+      {R"({"a":1,"a":2,"c":{"d":1,"d":1}})", std::vector<std::string>{}, "a"},
+      {R"({"a":{"k":1},"b":{"k":1},"c":[{"k":1},{"k":2}]})", std::nullopt, ""},
+      {R"([1,"s",null,true,1.5,{"":{}}])", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto read = parse_noting_repeats(c.text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->value, Json::parse(c.text));  // the same tree the ordinary parser builds
+    ASSERT_EQ(read->repeated.has_value(), c.path.has_value());
+    if (c.path) {
+      EXPECT_EQ(read->repeated->path, *c.path);
+      EXPECT_EQ(read->repeated->key, c.key);
+    }
+  }
+  for (const char* bad : {"", "{", "{} x", "[1,]", "\"\xff\""}) {
+    const auto read = parse_noting_repeats(bad);
+    ASSERT_FALSE(read) << bad;
+    EXPECT_FALSE(read.error().text.empty()) << bad;  // what is wrong, for the caller to pass on
+  }
+  const std::string deep = std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
+  const auto read = parse_noting_repeats(deep);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().text, "JSON nested deeper than 256 levels");
+}
+
 }  // namespace
 }  // namespace core

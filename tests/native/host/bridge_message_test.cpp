@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "host/bridge_message.h"
 #include "host/page_script.h"
 
@@ -92,6 +94,32 @@ TEST(BridgeMessage, UnreadableTextsSayWhatIsWrong) {
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().text.rfind("malformed call: ", 0), 0u) << r.error().text;
     EXPECT_NE(r.error().text.find(c.error_part), std::string::npos) << r.error().text;
+  }
+}
+
+// A key repeated inside the arguments is seen while the text is read (a tree no longer shows it)
+// and travels with the call, its path starting below "args"; repeats elsewhere do not.
+TEST(BridgeMessage, RepeatedArgumentKeysTravelWithTheCall) {
+  struct Case {
+    const char* text;
+    std::optional<std::vector<std::string>> path;
+    const char* key;
+  };
+  const std::vector<Case> cases = {
+      {R"({"kind":"invoke","cmd":"c","key":"k","args":{"models":[{"id":"a","name":"A","id":"b"}]}})",
+       std::vector<std::string>{"models", "0"}, "id"},
+      {R"({"kind":"invoke", "cmd":"c","key":"k","args":{"p":1,"p":2}})", std::vector<std::string>{}, "p"},
+      {R"({"kind":"invoke","cmd":"c","key":"k","key":"k","args":{"p":1}})", std::nullopt, ""},
+      {R"({"kind":"invoke","cmd":"c","key":"k","args":{"p":{"q":1},"r":{"q":1}}})", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto call = read_bridge_text(c.text);
+    ASSERT_TRUE(call);
+    ASSERT_EQ(call->repeated.has_value(), c.path.has_value());
+    if (!c.path) continue;
+    EXPECT_EQ(call->repeated->path, *c.path);
+    EXPECT_EQ(call->repeated->key, c.key);
   }
 }
 

@@ -18,6 +18,18 @@ TEST_F(FileOpsTest, TildeExpandsToHomeAndParentsAreCreated) {
   EXPECT_EQ(read(home / "notes/a.txt"), "again");
 }
 
+TEST_F(FileOpsTest, WritesThroughATemporarySiblingAndKeepsTheOldFileOnFailure) {
+  const fs::path dir = root / "out";
+  EXPECT_EQ(gateway::cmd_write_file((dir / "log.txt").string(), "one"), Json((dir / "log.txt").string()));
+  EXPECT_EQ(fs::status(dir / "log.txt").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
+
+  // The temporary cannot be written (a directory stands in its place): the old file stays whole.
+  fs::create_directory(dir / ".log.txt.tmp");
+  EXPECT_THROW(gateway::cmd_write_file((dir / "log.txt").string(), "two"), core::CommandError);
+  EXPECT_EQ(read(dir / "log.txt"), "one");
+}
+
 TEST_F(FileOpsTest, TildeStaysLiteralWithoutHomeOrWithoutSlash) {
   fs::current_path(root);
   set_env("HOME", std::nullopt);

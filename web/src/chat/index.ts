@@ -15,4 +15,4 @@ export { StopWorkButton } from './thinking/StopWorkButton';
 export { useMessageSync } from './list/useMessageSync';
 export { useGatewayLegacy } from './thinking/useGatewayLegacy';
 export type { MemberCardFeedback } from './members/feedback';
-export type { MemberCardProps } from './placeholders';
+export type { MemberCardProps } from './slots';

@@ -1,7 +1,8 @@
 // The cloud's id conventions, the one place that knows them. Ids are texts: a user id has six
 // characters, a bot id nine digits; a group conversation's id contains "95", a direct message's
 // "99", and a direct message between a person and a bot may begin with the bot's id. Two system
-// accounts have fixed ids: system notices come from "000000", logistics answers from "000031".
+// accounts have fixed ids: system notices come from "000000", logistics answers from "000031". A
+// group chat's id begins with the id of the user who created it.
 
 export const USER_ID_LENGTH = 6;
 export const BOT_ID_LENGTH = 9;
@@ -36,3 +37,6 @@ export const isSystemSender = (id: string): boolean => id === SYSTEM_SENDER_ID;
 
 /** The system account that answers logistics queries. */
 export const isLogisticsAccount = (id: string): boolean => id === LOGISTICS_ACCOUNT_ID;
+
+/** The user created the group chat: its id begins with the user's id. */
+export const ownsGroup = (groupId: string, userId: string): boolean => userId !== '' && groupId.startsWith(userId);

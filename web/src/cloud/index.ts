@@ -27,6 +27,7 @@ export {
   isGroupId,
   isLogisticsAccount,
   isSystemSender,
+  ownsGroup,
 } from './ids';
 export { cloudFetch, hostFetch } from './transport';
 export {

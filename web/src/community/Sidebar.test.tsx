@@ -65,7 +65,7 @@ describe('the channel tree', () => {
     expect(screen.queryByTestId('channel-a')).toBeNull();
     expect(useAppStore.getState().collapsedCategories).toEqual(['cat']);
     fireEvent.click(within(screen.getByTestId('category-cat')).getByTitle('分类设置'));
-    expect(screen.getByText('频道设置 · 分类')).toBeTruthy();
+    expect((screen.getByTestId('channel-name') as HTMLInputElement).value).toBe('分类');
   });
 
   it('takes the channels\' bot rule into the store for the relay', () => {

@@ -1,6 +1,6 @@
 // The left-hand column: community rail, channel panel (tree or conversations) and the bottom bar,
 // with the menus, the confirmation and the dialogs they open.
-import { useState, type MouseEvent } from 'react';
+import { useCallback, useState, type MouseEvent } from 'react';
 import { useAppStore } from '../store';
 import { buildDisplayList, findNodeName } from './channelList';
 import { ChannelTree } from './ChannelTree';
@@ -23,6 +23,7 @@ import {
 } from './slots';
 import { useChannelBotRules } from './useChannelBotRules';
 import { useChannelDrag } from './useChannelDrag';
+import { useConversationLoading } from './conversations/useConversationLoading';
 import { useCommunityDrag } from './useCommunityDrag';
 import { useOpenChannel } from './useOpenChannel';
 import { useSidebarActions } from './useSidebarActions';
@@ -50,6 +51,7 @@ export function Sidebar() {
   const [exportTarget, setExportTarget] = useState<ExportTarget | null>(null);
 
   useChannelBotRules();
+  useConversationLoading();
   const openChannel = useOpenChannel();
   const communityDrag = useCommunityDrag();
   const channelDrag = useChannelDrag();
@@ -60,6 +62,11 @@ export function Sidebar() {
   const rows = viewMode === 'channels' && community ? buildDisplayList(community.channels) : [];
   const openMenu = (e: MouseEvent, id: string, type: SidebarMenu['type']) => setMenu({ x: e.clientX, y: e.clientY, id, type });
   const closeDialog = () => setDialog(null);
+  // A structure dialog that closes also closes the menu it was opened from.
+  const closeStructureDialog = useCallback(() => {
+    setDialog(null);
+    setMenu(null);
+  }, []);
 
   return (
     <aside className={`sidebar${dmMode ? ' sidebar--messages' : ''}`} aria-label="侧边栏" data-testid="sidebar">
@@ -141,7 +148,7 @@ export function Sidebar() {
           onDone={() => setPendingConfirm(null)}
         />
       ) : null}
-      <StructureDialogs dialog={dialog} community={community} onClose={closeDialog} confirm={setPendingConfirm} />
+      <StructureDialogs dialog={dialog} community={community} onClose={closeStructureDialog} confirm={setPendingConfirm} />
       <CommunitySettingsDialog isOpen={dialog?.type === 'serverSettings'} serverId={currentServerId ?? ''} onClose={closeDialog} />
       <ChannelSettingsDialog
         isOpen={dialog?.type === 'channelSettings'}

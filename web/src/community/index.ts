@@ -1,6 +1,8 @@
 // The community client's sidebar and the permission levels other areas compare against.
 export { Sidebar } from './Sidebar';
 export { PermissionExplanation } from './PermissionExplanation';
+export { FriendsPage } from './friends/FriendsPage';
+export { ServiceTeamPage } from './support/ServiceTeamPage';
 export {
   PermissionLevel,
   PERMISSION_LEVEL_LABELS,
@@ -21,3 +23,6 @@ export {
   memberLevel,
 } from './levels';
 export { memberNameColor, DEFAULT_NAME_COLOR, OFFLINE_NAME_COLOR } from './nameColor';
+export { MemberCard, type MemberCardProps } from './members/MemberCard';
+export type { MemberCardFeedback } from './members/memberCardFeedback';
+export { IDENTITY_GROUP_COLORS } from './identity/palette';

@@ -95,6 +95,16 @@ export const canSendMessages = (level: number): boolean => level >= PermissionLe
 /** Removal and muting: an admin, strictly above the target. */
 export const canManageLowerMember = (own: number, target: number): boolean => isAdminLevel(own) && own > target;
 
+/**
+ * Giving a member an identity group: oneself at any level; another only as an admin strictly above
+ * them (the cloud refuses a plain member's change of someone else's group).
+ */
+export const canSetIdentityGroup = (own: number, target: number, isSelf: boolean): boolean =>
+  isSelf || canManageLowerMember(own, target);
+
+/** Removing another member from the community: a community admin or the owner, strictly above them. */
+export const canRemoveFromCommunity = (own: number, target: number): boolean => canManageStructure(own) && own > target;
+
 export function levelFromRole(role: string | null | undefined): PermissionLevel {
   if (role === 'owner') return PermissionLevel.Owner;
   if (role === 'admin') return PermissionLevel.GuildAdmin;

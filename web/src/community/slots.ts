@@ -1,20 +1,9 @@
-// The dialogs and lists the sidebar renders that other parts of the community client provide. Each
-// stand-in (./placeholders) is replaced here when its part arrives; the props are the contract.
-export {
-  StructureDialogsPlaceholder as StructureDialogs,
-  CommunitySettingsPlaceholder as CommunitySettingsDialog,
-  ChannelSettingsPlaceholder as ChannelSettingsDialog,
-  AddFriendPlaceholder as AddFriendDialog,
-  ExportChatPlaceholder as ExportChatDialog,
-  AddChannelMembersPlaceholder as AddChannelMembersDialog,
-  DMChannelListPlaceholder as DMChannelList,
-} from './placeholders';
-export type {
-  StructureDialogsProps,
-  CommunitySettingsDialogProps,
-  ChannelSettingsDialogProps,
-  AddFriendDialogProps,
-  ExportChatDialogProps,
-  AddChannelMembersDialogProps,
-  DMChannelListProps,
-} from './placeholders';
+// The dialogs and lists the sidebar renders; the props are the contract between them.
+export type { CommunitySettingsDialogProps, ChannelSettingsDialogProps } from './settingsDialogProps';
+export { CommunitySettingsDialog } from './settings/CommunitySettingsDialog';
+export { ChannelSettingsDialog } from './channelSettings/ChannelSettingsDialog';
+export { AddFriendDialog, type AddFriendDialogProps } from './friends/AddFriendDialog';
+export { StructureDialogs, type StructureDialogsProps } from './structure/StructureDialogs';
+export { ExportChatDialog, type ExportChatDialogProps } from './export/ExportChatDialog';
+export { AddChannelMembersDialog, type AddChannelMembersDialogProps } from './members/AddChannelMembersDialog';
+export { DMChannelList, type DMChannelListProps } from './conversations/DMChannelList';

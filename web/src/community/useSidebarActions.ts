@@ -17,12 +17,12 @@ export async function copyText(text: string): Promise<boolean> {
   }
 }
 
-/** Dissolves the community (owner); true when the cloud accepted it. */
-export async function dissolveCommunity(community: Community): Promise<boolean> {
+/** Dissolves the community (owner); true when the cloud accepted it. `logName` names it in the log. */
+export async function dissolveCommunity(community: Community, logName = 'community'): Promise<boolean> {
   try {
     await cloudClient.deleteCommunity(community.id);
   } catch (e) {
-    console.error('[diag] Failed to delete community:', e);
+    console.error(`[diag] Failed to delete ${logName}:`, e);
     showToast(`解散失败：${errorText(e)}`);
     return false;
   }

@@ -284,7 +284,7 @@ describe('main layout', () => {
 
   it('opens the update dialog when an update is found, until it is closed', async () => {
     const info = { has_update: true, latest_version: '1.5.0' } as UpdateCheck;
-    services.useUpdateChecker = () => ({ updateInfo: info, platform: 'linux', checking: false, error: null, check: () => {} });
+    services.useUpdateChecker = () => ({ updateInfo: info, platform: 'linux', checking: false, error: '', check: () => {} });
     login();
     await mount();
     expect(screen.getByTestId('update-dialog')).toBeTruthy();

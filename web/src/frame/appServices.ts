@@ -5,6 +5,9 @@
 // does nothing and reports honestly that nothing is connected.
 import { createContext, useContext } from 'react';
 import type { DMMessageHandler, GatewayState, GroupMentionHandler } from '../relay';
+import type { UpdateCheck } from '../settings';
+
+export type { UpdateCheck };
 
 /** The gateway connection as the frame sees it; its owner is the relay's gateway bridge. */
 export interface GatewayConnection {
@@ -34,23 +37,11 @@ export interface ServerSyncLike {
   connect: () => void;
 }
 
-export interface UpdateCheck {
-  has_update: boolean;
-  current_version: string;
-  latest_version: string;
-  changelog: string;
-  download_url: string;
-  platform: string;
-  package_type: string;
-  need_sudo: boolean;
-  [key: string]: unknown;
-}
-
 export interface UpdateCheckerLike {
   updateInfo: UpdateCheck | null;
   platform: string;
   checking: boolean;
-  error: string | null;
+  error: string;
   check: () => Promise<void> | void;
 }
 
@@ -91,7 +82,7 @@ const idleUpdateChecker: UpdateCheckerLike = {
   updateInfo: null,
   platform: 'linux',
   checking: false,
-  error: null,
+  error: '',
   check: () => {},
 };
 

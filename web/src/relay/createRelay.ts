@@ -11,6 +11,7 @@ import { MpHandler, type MpHandlerDeps } from './mpHandler';
 import type { ServerDispatch, ServerDispatchCloud } from './serverDispatch';
 import type { ServerSync, SocketLike } from './serverSync';
 import { BotPresence, type PresenceCloud } from './botPresence';
+import { CloudAnswers } from './cloudAnswers';
 import { socketUrlFor, type OutgoingMessage } from './wireMessages';
 import { wireServerSync } from './wireServerSync';
 
@@ -57,7 +58,15 @@ export function createRelay(deps: RelayDeps): Relay {
   });
   // The handlers send through the socket made below; they only send once it exists.
   const send = (message: OutgoingMessage) => socket.sync.send(message);
-  const handlerDeps = { bridge, store, cloud, localBots, machineHash: deps.machineHashFromCommand, send, now };
+  // The relay's roads ask for members, bots and bindings through the kept answers; bot presence
+  // and the local bot list ask the cloud itself.
+  const answers = new CloudAnswers(cloud, () => store.getState().membersVersion, now);
+  const relayCloud: RelayCloud = Object.assign(Object.create(cloud) as RelayCloud, {
+    getChannelMembers: (channelId: string) => answers.getChannelMembers(channelId),
+    getAllBots: (userId: string) => answers.getAllBots(userId),
+    getBotAgentBinding: (botId: string) => answers.getBotAgentBinding(botId),
+  });
+  const handlerDeps = { bridge, store, cloud: relayCloud, localBots, machineHash: deps.machineHashFromCommand, send, now };
   const dm = new DMHandler({ ...handlerDeps, cloudBaseUrl: deps.cloudBaseUrl });
   const group = new GroupHandler({ ...handlerDeps, markSentId: (id) => dm.markSentId(id) });
   const mp = new MpHandler({ bridge, cloud, localBots, getMachineHash: deps.getMachineHash, send, now });
@@ -65,8 +74,9 @@ export function createRelay(deps: RelayDeps): Relay {
     url: socketUrlFor(deps.cloudBaseUrl),
     createSocket: deps.createSocket,
     store,
-    cloud,
+    cloud: relayCloud,
     localBots,
+    watch: { opened: () => answers.forgetAll(), message: (data) => answers.noteSocketMessage(data) },
     dm: () => dm,
     group: () => group,
     mp: () => mp,

@@ -119,6 +119,12 @@ export class InboundChat {
       else console.log('[ServerSync] No non-self mentions (all mentionedIds === sender):', mentioned);
       return;
     }
+    // A bot's mention of other bots wakes them only while the channel's rule allows it.
+    const fromBot = senderIsLocalBot || msg.sender_type === 'bot';
+    if (fromBot && this.state.channelBotRules[channelId]?.allowBotAtMembers === false) {
+      console.log('[ServerSync] allowBotAtMembers is OFF for channel:', channelId);
+      return;
+    }
     console.log('[ServerSync] Processing group mention:', { channelId, localBots });
     let memberIds: string[] | undefined;
     try {

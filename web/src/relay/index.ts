@@ -41,4 +41,5 @@ export { useServerSync, type SyncMessageInput } from './useServerSync';
 export { useHeartbeat } from './useHeartbeat';
 export { useBotPresence } from './useBotPresence';
 export { BotPresence } from './botPresence';
+export { toCommunity } from './communityStructure';
 export { SecretInputModal, type Notify, type NoticeType } from './SecretInputModal';

@@ -149,6 +149,19 @@ describe('incoming chat messages', () => {
     }
   });
 
+  it.each([
+    ['a local bot, rule off', { sender_id: BOT2 }, false, false],
+    ['another bot, rule off', { sender_id: '100000009', sender_type: 'bot' }, false, false],
+    ['a local bot, rule on', { sender_id: BOT2 }, true, true],
+    ['a local bot, no rule', { sender_id: BOT2 }, undefined, true],
+    ['a person, rule off', {}, false, true],
+  ])("a bot's mention of a local bot: %s", async (_n, sender, allow, relayed) => {
+    if (allow !== undefined) useAppStore.getState().setChannelBotRule('c95x', { allowBotAtMembers: allow });
+    openSocket().receive(chat({ mentioned_ids: [BOT], ...sender }));
+    await flush();
+    expect(group.handleGroupMention).toHaveBeenCalledTimes(relayed ? 1 : 0);
+  });
+
   it('a failed member read still relays, with the members unknown', async () => {
     cloud.getChannelMembers.mockRejectedValue(new Error('down'));
     openSocket().receive(chat({ mentioned_ids: [BOT] }));

@@ -8,6 +8,8 @@ import { ServerSync, type SocketLike } from './serverSync';
 export interface ServerSyncWiring extends Omit<ServerDispatchDeps, 'sentIds'> {
   url: string;
   createSocket: (url: string) => SocketLike;
+  /** Sees every open of the socket and every parsed message before the dispatch does. */
+  watch?: { opened(): void; message(data: unknown): void };
 }
 
 export function wireServerSync(deps: ServerSyncWiring): { sync: ServerSync; dispatch: ServerDispatch } {
@@ -18,8 +20,12 @@ export function wireServerSync(deps: ServerSyncWiring): { sync: ServerSync; disp
     createSocket: deps.createSocket,
     now: deps.now,
     sentIds,
-    onMessage: (data) => dispatch.dispatch(data),
+    onMessage: (data) => {
+      deps.watch?.message(data);
+      return dispatch.dispatch(data);
+    },
     onOpen: (userId) => {
+      deps.watch?.opened();
       deps.localBots
         .refresh(userId)
         .catch((e) => console.error('[ServerSync] Initial refreshLocalBotIds failed:', e));

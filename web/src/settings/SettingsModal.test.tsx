@@ -9,6 +9,10 @@ import { SETTINGS_SECTIONS } from './sections';
 const life = vi.hoisted(() => ({ events: [] as string[] }));
 
 vi.mock('../cloud', async (importOriginal) => (await import('../account/testing')).withTestCloud(importOriginal));
+vi.mock('../community', () => ({
+  FriendsPage: ({ userId }: { userId: string }) => <div data-testid="page-friends" data-user={userId} />,
+  ServiceTeamPage: () => <div data-testid="page-support" />,
+}));
 vi.mock('../account', () => {
   const Page = ({ name, userId, onClose }: { name: string; userId: string; onClose?: () => void }) => {
     useEffect(() => {
@@ -30,6 +34,12 @@ vi.mock('../account', () => {
     ),
   };
 });
+
+vi.mock('../models', () => ({ ModelConfigPage: () => <div data-testid="page-modelconfig" /> }));
+vi.mock('../bots', () => ({
+  MyBotsPage: ({ userId }: { userId: string }) => <div data-testid="page-bots" data-user={userId} />,
+  RovarazUru: ({ userId }: { userId: string }) => <div data-testid="page-rovarazuru" data-user={userId} />,
+}));
 
 const USER = { id: 'A00001', username: 'alice', avatar: '/avatars/a.png' };
 
@@ -78,21 +88,27 @@ describe('SettingsModal', () => {
   });
 
   it.each([
-    ['bots', '我的机器人'],
-    ['friends', '我的好友'],
-    ['support', '客服团队'],
-    ['rovarazuru', '智连中枢'],
-    ['version', '版本升级'],
-    ['modelconfig', '模型配置'],
-    ['troubleshoot', '异常处理'],
-    ['appearance', '外观'],
-    ['notifications', '通知'],
-    ['privacy', '隐私与安全'],
-    ['advanced', '高级'],
-  ])('section %s (%s) shows the placeholder until its page arrives', (key, label) => {
+    ['friends', '我的好友', 'page-friends'],
+    ['support', '客服团队', 'page-support'],
+    ['version', '版本升级', 'version-page'],
+    ['modelconfig', '模型配置', 'page-modelconfig'],
+    ['troubleshoot', '异常处理', 'troubleshoot-page'],
+    ['appearance', '外观', 'appearance-page'],
+    ['notifications', '通知', 'notifications-page'],
+    ['privacy', '隐私与安全', 'privacy-page'],
+    ['advanced', '高级', 'advanced-page'],
+  ])('section %s (%s) shows its page', (key, label, page) => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
-    expect(placeholderShown()).toBe(true);
+    expect(screen.getByTestId(page)).toBeTruthy();
+    expect(placeholderShown()).toBe(false);
+  });
+
+  it.each(['bots', 'rovarazuru'])('section %s shows the bot page with the user id', (key) => {
+    useAppStore.setState({ serverUser: USER });
+    setup({ defaultSection: key });
+    expect(screen.getByTestId(`page-${key}`).dataset.user).toBe(USER.id);
+    expect(placeholderShown()).toBe(false);
   });
 
   it('shows the placeholder and highlights nothing for an unknown section', () => {
@@ -108,7 +124,7 @@ describe('SettingsModal', () => {
     expect(screen.getByTestId('page-account')).toBeTruthy();
     fireEvent.click(navItem('外观'));
     expect(screen.queryByTestId('page-account')).toBeNull();
-    expect(placeholderShown()).toBe(true);
+    expect(screen.getByTestId('appearance-page')).toBeTruthy();
     fireEvent.click(navItem('个人资料'));
     expect(life.events).toEqual(['mount profile', 'unmount profile', 'mount account', 'unmount account', 'mount profile']);
   });

@@ -18,6 +18,15 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { AccountSection, ProfilePage } from '../account';
+import { AppearancePage } from './appearance/AppearancePage';
+import { AdvancedSettings } from './preferences/AdvancedSettings';
+import { NotificationSettings } from './preferences/NotificationSettings';
+import { PrivacySettings } from './preferences/PrivacySettings';
+import { TroubleshootPage } from './troubleshoot/TroubleshootPage';
+import { VersionPage } from './version/VersionPage';
+import { ModelConfigPage } from '../models';
+import { FriendsPage, ServiceTeamPage } from '../community';
+import { MyBotsPage, RovarazUru } from '../bots';
 
 /** What a page may be given. */
 export interface SectionContext {
@@ -41,17 +50,17 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
     icon: ShieldCheck,
     render: ({ userId, onClose }) => <AccountSection userId={userId} onClose={onClose} />,
   },
-  { key: 'bots', label: '我的机器人', icon: Bot },
-  { key: 'friends', label: '我的好友', icon: Users },
-  { key: 'support', label: '客服团队', icon: Headphones },
-  { key: 'rovarazuru', label: '智连中枢', icon: Link2 },
-  { key: 'version', label: '版本升级', icon: RefreshCw },
-  { key: 'modelconfig', label: '模型配置', icon: Cpu },
-  { key: 'troubleshoot', label: '异常处理', icon: Wrench },
-  { key: 'appearance', label: '外观', icon: Palette },
-  { key: 'notifications', label: '通知', icon: Bell },
-  { key: 'privacy', label: '隐私与安全', icon: Shield },
-  { key: 'advanced', label: '高级', icon: Settings },
+  { key: 'bots', label: '我的机器人', icon: Bot, render: ({ userId }) => <MyBotsPage userId={userId} /> },
+  { key: 'friends', label: '我的好友', icon: Users, render: ({ userId }) => <FriendsPage userId={userId} /> },
+  { key: 'support', label: '客服团队', icon: Headphones, render: () => <ServiceTeamPage /> },
+  { key: 'rovarazuru', label: '智连中枢', icon: Link2, render: ({ userId }) => <RovarazUru userId={userId} /> },
+  { key: 'version', label: '版本升级', icon: RefreshCw, render: () => <VersionPage /> },
+  { key: 'modelconfig', label: '模型配置', icon: Cpu, render: () => <ModelConfigPage /> },
+  { key: 'troubleshoot', label: '异常处理', icon: Wrench, render: () => <TroubleshootPage /> },
+  { key: 'appearance', label: '外观', icon: Palette, render: () => <AppearancePage /> },
+  { key: 'notifications', label: '通知', icon: Bell, render: () => <NotificationSettings /> },
+  { key: 'privacy', label: '隐私与安全', icon: Shield, render: () => <PrivacySettings /> },
+  { key: 'advanced', label: '高级', icon: Settings, render: () => <AdvancedSettings /> },
 ];
 
 export function findSection(key: string): SettingsSection | undefined {

@@ -16,7 +16,28 @@ export function appendBounded<T>(list: readonly T[] | undefined, items: readonly
   const kept = list ?? [];
   const drop = Math.max(0, kept.length + items.length - MAX_LIVE_MESSAGES_PER_CHANNEL);
   if (drop >= kept.length) return items.slice(drop - kept.length);
-  return [...kept.slice(drop), ...items];
+  // One copy of the kept part (spreading a slice copied it twice, through an iterator): a busy
+  // channel appends hundreds of times a second.
+  const next = kept.slice(drop);
+  for (const item of items) next.push(item);
+  return next;
+}
+
+/**
+ * `added` joined to the list, cut to `MAX_LIVE_MESSAGES_PER_CHANNEL` by time, not by insertion: a
+ * page of older history (every added message no newer than the oldest held) keeps what it brought
+ * and gives up the newest messages; anything else gives up the oldest. The order of the rest stays.
+ */
+export function mergeBounded<T extends { timestamp: number }>(list: readonly T[], added: readonly T[]): T[] {
+  const merged = [...list, ...added];
+  const extra = merged.length - MAX_LIVE_MESSAGES_PER_CHANNEL;
+  if (extra <= 0) return merged;
+  let oldestHeld = Infinity;
+  for (const m of list) if (m.timestamp < oldestHeld) oldestHeld = m.timestamp;
+  const pagingBack = list.length > 0 && added.every((m) => m.timestamp <= oldestHeld);
+  const byTime = merged.map((_, i) => i).sort((a, b) => merged[a].timestamp - merged[b].timestamp || a - b);
+  const gone = new Set(pagingBack ? byTime.slice(byTime.length - extra) : byTime.slice(0, extra));
+  return merged.filter((_, i) => !gone.has(i));
 }
 
 export function resolveSenderType(message: IncomingMessage, localBotIds: readonly string[]): SenderType {

@@ -40,12 +40,26 @@ const TRANSIENT_DEFAULTS = {
 
 const notPersisted: ReadonlySet<string> = new Set(NOT_PERSISTED);
 
+// A channel's trimmed list, made again only when its source list changed: the lists of the
+// channels that did not change stay the same objects, and ./partStorage writes none of them.
+const trimmedLists = new WeakMap<readonly unknown[], unknown[]>();
+
+function trimList<T>(list: T[]): T[] {
+  if (list.length <= MAX_MESSAGES_PER_CHANNEL) return list;
+  let kept = trimmedLists.get(list) as T[] | undefined;
+  if (!kept) {
+    kept = list.slice(-MAX_MESSAGES_PER_CHANNEL);
+    trimmedLists.set(list, kept);
+  }
+  return kept;
+}
+
 /** Keeps the last channels in the map's own key order, and each channel's newest messages. */
 export function trimMessages<T>(messages: Record<string, T[]>): Record<string, T[]> {
   return Object.fromEntries(
     Object.keys(messages)
       .slice(-MAX_MESSAGE_CHANNELS)
-      .map((key) => [key, messages[key].slice(-MAX_MESSAGES_PER_CHANNEL)]),
+      .map((key) => [key, trimList(messages[key])]),
   );
 }
 
@@ -63,7 +77,7 @@ function lastOf<A extends object, R>(fn: (a: A) => R): (a: A) => R {
 }
 
 // Trimmed copies are made again only when their source changed, so a field that did not change
-// is the same object in every persisted snapshot (see writeOnChange).
+// is the same object in every persisted snapshot (see ./partStorage).
 const trimmedMessages = lastOf((m: AppState['messages']) => trimMessages(m));
 const trimmedNotifications = lastOf((n: AppState['notifications']) => n.slice(0, MAX_NOTIFICATIONS));
 

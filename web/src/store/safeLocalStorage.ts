@@ -1,6 +1,17 @@
 // Local storage that never throws: a full or missing storage must not break the page.
 import type { StateStorage } from 'zustand/middleware';
 
+/** Stores the value; false (with a warning) when the storage refused it. */
+export function writeLocal(key: string, value: string): boolean {
+  try {
+    localStorage.setItem(key, value);
+    return true;
+  } catch (err) {
+    console.warn('[Store] localStorage quota exceeded, giving up persist:', err);
+    return false;
+  }
+}
+
 export const safeLocalStorage = {
   getItem(key: string): string | null {
     try {
@@ -10,11 +21,7 @@ export const safeLocalStorage = {
     }
   },
   setItem(key: string, value: string): void {
-    try {
-      localStorage.setItem(key, value);
-    } catch (err) {
-      console.warn('[Store] localStorage quota exceeded, giving up persist:', err);
-    }
+    writeLocal(key, value);
   },
   removeItem(key: string): void {
     try {
@@ -24,3 +31,7 @@ export const safeLocalStorage = {
     }
   },
 } satisfies StateStorage<void>;
+
+/** The same storage, telling whether a write was stored. */
+export const localKeyValues = { ...safeLocalStorage, setItem: writeLocal };
+

@@ -203,4 +203,33 @@ describe('bounded live lists', () => {
     useAppStore.getState().batchAddServerMessages(CH, ids(MAX + 10).map((id) => message({ id })));
     expect(server().map((m) => m.id)).toEqual(ids(MAX, 10));
   });
+
+  it('paging back at the bound keeps the page just loaded and gives up the newest; new messages give up the oldest', () => {
+    const { batchAddServerMessages } = useAppStore.getState();
+    const at = (i: number) => message({ id: `m${i}`, content: `c${i}`, timestamp: NOW + i * 60_000 });
+    const page = (from: number, n: number) => Array.from({ length: n }, (_, k) => at(from + k));
+    // The newest 50 first (m1000..m1049), then pages of 30 back (m970..m999, …, m550..m579): 500 in all.
+    batchAddServerMessages(CH, page(1000, 50));
+    for (let from = 970; from >= 1050 - MAX; from -= 30) batchAddServerMessages(CH, page(from, 30));
+    expect(server()).toHaveLength(MAX);
+    const oldest = Math.min(...server().map((m) => m.timestamp));
+
+    // One more page back (m520..m549): every message of it stays, the 30 newest go.
+    const older = page(1050 - MAX - 30, 30);
+    batchAddServerMessages(CH, older);
+    const held = new Set(server().map((m) => m.id));
+    expect(server()).toHaveLength(MAX);
+    for (const m of older) expect(held.has(m.id)).toBe(true);
+    expect(Math.min(...server().map((m) => m.timestamp))).toBeLessThan(oldest);
+    for (let i = 1020; i < 1050; i++) expect(held.has(`m${i}`)).toBe(false);
+    // The window is one stretch of time: no hole in the middle.
+    const times = server().map((m) => m.timestamp).sort((a, b) => a - b);
+    expect((times.at(-1)! - times[0]) / 60_000).toBe(MAX - 1);
+
+    // A newer batch (the latest page again) gives up the oldest instead.
+    batchAddServerMessages(CH, page(1020, 30));
+    const now = new Set(server().map((m) => m.id));
+    for (let i = 1020; i < 1050; i++) expect(now.has(`m${i}`)).toBe(true);
+    expect(now.has(older[0].id)).toBe(false);
+  });
 });

@@ -1,24 +1,8 @@
 // What the member column shows and does when the member card reports an outcome.
+import type { MemberCardFeedback } from '../../community';
 import type { MemberEntry } from '../../store';
 
-export interface MemberCardFeedback {
-  type:
-    | 'noPermission'
-    | 'copied'
-    | 'copyFailed'
-    | 'removedChannel'
-    | 'removedCommunity'
-    | 'identityGroupChanged'
-    | 'permissionChanged'
-    | 'profile'
-    | 'error'
-    | 'info';
-  memberId?: string;
-  message?: string;
-  identityGroupId?: string | number;
-  identityGroupName?: string;
-  identityGroupColor?: string;
-}
+export type { MemberCardFeedback };
 
 export type NoticeTone = 'success' | 'error' | 'info';
 

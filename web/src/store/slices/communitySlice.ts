@@ -31,6 +31,8 @@ export interface CommunityActions {
   setChannelUnreadCounts: (counts: Record<string, number>) => void;
   clearChannelUnread: (channelId: string) => void;
   incrementChannelUnread: (channelId: string) => void;
+  /** One change of a community's tree; the selected community and the open conversation stay. */
+  editChannelTree: (communityId: string, edit: (tree: ChannelNode[]) => ChannelNode[]) => void;
 }
 
 export const createCommunitySlice: SliceCreator<CommunityActions> = (set) => {
@@ -40,6 +42,7 @@ export const createCommunitySlice: SliceCreator<CommunityActions> = (set) => {
     set((s) => ({ servers: updateTree(s.servers, communityId, edit) }));
 
   return {
+    editChannelTree: editTree,
     setServers: (servers) =>
       set({ servers, currentServerId: servers[0]?.id ?? null, currentChannelId: null }),
     setServerName: (id, name) => editCommunity(id, (c) => ({ ...c, name })),
@@ -56,10 +59,20 @@ export const createCommunitySlice: SliceCreator<CommunityActions> = (set) => {
     addCategory: (communityId, node) => editTree(communityId, (tree) => [...tree, node]),
     deleteCategory: (communityId, id) => editTree(communityId, (tree) => removeTopLevel(tree, id)),
     renameCategory: (communityId, id, name) => editTree(communityId, (tree) => patchNode(tree, id, { name })),
+    // The channel's own record takes the new value too, so that a later look at the channel data
+    // (which the sidebar copies into the rules) does not undo it.
     setChannelBotRule: (channelId, rule) =>
-      set((s) => ({
-        channelBotRules: { ...s.channelBotRules, [channelId]: { ...s.channelBotRules[channelId], ...rule } },
-      })),
+      set((s) => {
+        const channelBotRules = { ...s.channelBotRules, [channelId]: { ...s.channelBotRules[channelId], ...rule } };
+        const allow = rule.allowBotAtMembers;
+        if (typeof allow !== 'boolean') return { channelBotRules };
+        const servers = s.servers.map((c) => {
+          if (!c.channels) return c;
+          const channels = patchNode(c.channels, channelId, { allow_bot_at_members: allow });
+          return channels === c.channels ? c : { ...c, channels };
+        });
+        return { channelBotRules, servers };
+      }),
     setDMChannels: (dmChannels) => set({ dmChannels }),
     setGroupChannels: (groupChannels) => set({ groupChannels }),
     setChannelUnreadCounts: (channelUnreadCounts) => set({ channelUnreadCounts }),

@@ -1,8 +1,8 @@
 // Per-channel message lists: `serverMessages` (the live list) and `messages` (the older,
 // persisted list kept in step with it). Appends keep each list to its newest
-// MAX_LIVE_MESSAGES_PER_CHANNEL entries.
+// MAX_LIVE_MESSAGES_PER_CHANNEL entries; a page of older history keeps what it brought.
 import { getCachedLocalBotIds } from '../localBotIds';
-import { appendBounded, editById, matchIncoming, normalizeIncoming, withStatus } from '../messageLists';
+import { appendBounded, editById, matchIncoming, mergeBounded, normalizeIncoming, withStatus } from '../messageLists';
 import type { SliceCreator } from '../storeTypes';
 import type { IncomingMessage, MessageStatus, ServerMessage, StoredMessage } from '../types';
 
@@ -88,7 +88,7 @@ export const createMessageSlice: SliceCreator<MessageActions> = (set) => ({
         added.push(normalizeIncoming(m, localBotIds));
       }
       if (added.length === 0) return s;
-      return { serverMessages: { ...s.serverMessages, [channelId]: appendBounded(list, added) } };
+      return { serverMessages: { ...s.serverMessages, [channelId]: mergeBounded(list, added) } };
     }),
 
   updateServerMessageStatus: (channelId, id, status, error) =>

@@ -14,6 +14,10 @@ std::string utf8_lossy(std::string_view bytes);
 
 bool is_valid_utf8(std::string_view bytes);
 
+// Text for one log line: control characters written as \n, \r, \t or \xHH, so that text from
+// elsewhere (another program's command line, say) cannot break or forge a line.
+std::string one_line(std::string_view text);
+
 // An OS error in its ordinary textual form: "Permission denied (os error 13)".
 std::string os_error_text(int errnum);
 

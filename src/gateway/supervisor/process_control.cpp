@@ -51,10 +51,11 @@ std::vector<pid_t> confirmed_gateways(const char* pattern) {
   return pids;
 }
 
-// A command line as a log shows it: its arguments joined by spaces, at most 200 bytes.
+// A command line as a log shows it: its arguments joined by spaces, on one line, at most 200 bytes.
 std::string shown_cmdline(const std::vector<std::string>& args) {
   std::string text;
   for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
+  text = core::one_line(text);
   if (text.size() > 200) text = text.substr(0, 200) + "…";
   return core::utf8_lossy(text);
 }

@@ -57,6 +57,20 @@ TEST_F(ProcessControlTest, LsofListenersAreKilledOnlyWhenConfirmedAsGateways) {
                                               " (/bin/sleep 1000), which is not a gateway; left running"));
 }
 
+// A command line with line breaks and other control characters is named on one line.
+TEST_F(ProcessControlTest, AListenersCommandLineIsLoggedOnOneLine) {
+  Child multiline({"/bin/sh", "-c", "/bin/sleep 1000; :", "x\nforged line\t\x01"});
+  const std::string pid = std::to_string(multiline.pid());
+  ASSERT_TRUE(testenv::eventually([&] { return real_cmdline(pid).find("forged") != std::string::npos; }));
+  use_stubs({"lsof", "fuser", "pgrep", "kill"});
+  set_env("STUB_LSOF_OUT", pid + "\n");
+  gateway::stop_gateway_process();
+  EXPECT_EQ(stub_calls(), (std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN"}));
+  EXPECT_TRUE(logged(spdlog::level::warn, "stop_gateway_process: 18789 is held by pid " + pid +
+                                              " (/bin/sh -c /bin/sleep 1000; : x\\nforged line\\t\\x01), "
+                                              "which is not a gateway; left running"));
+}
+
 TEST_F(ProcessControlTest, LsofNeverSignalsUsOrAnUnknownPid) {
   use_stubs({"lsof", "fuser", "pgrep", "kill"});
   set_env("STUB_LSOF_OUT", self() + " 999999999 junk");

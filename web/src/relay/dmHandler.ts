@@ -102,14 +102,7 @@ export class DMHandler {
       deps.bridge.onQuestionRequested((record) => {
         this.handleQuestionRequested(record).catch((e) => console.error('[DMHandler] question.requested failed:', e));
       }),
-      deps.bridge.onStateChange((state) => {
-        if (state === 'authenticated') {
-          this.restoreSubscriptions();
-          this.held.release().catch((e) => console.error('[DMHandler] Releasing held messages failed:', e));
-        } else if (state === 'error' || state === 'disconnected') {
-          this.clearLostRuns();
-        }
-      }),
+      this.held.followGateway(deps.bridge, () => this.clearLostRuns(), () => this.restoreSubscriptions()),
     );
   }
 

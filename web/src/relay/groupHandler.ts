@@ -74,20 +74,12 @@ export class GroupHandler {
 
   constructor(private readonly deps: GroupHandlerDeps) {
     this.held = new HeldMessages('GroupHandler', deps.now);
-    this.removers.push(deps.bridge.onStateChange((state) => this.gatewayStateChanged(state)));
+    this.removers.push(this.held.followGateway(deps.bridge, () => this.clearLostRuns()));
   }
 
   /** Removes the state listener (tests). */
   dispose(): void {
     for (const r of this.removers.splice(0)) r();
-  }
-
-  private gatewayStateChanged(state: GatewayState): void {
-    if (state === 'authenticated') {
-      this.held.release().catch((e) => console.error('[GroupHandler] Releasing held mentions failed:', e));
-    } else if (state === 'error' || state === 'disconnected') {
-      this.clearLostRuns();
-    }
   }
 
   /** The runs in flight ended with the gateway: their bots stop showing as working. */

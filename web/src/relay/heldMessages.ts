@@ -3,6 +3,13 @@
 // answered late rather than never. Bounded in number (the oldest goes first) and in age (work
 // older than the limit is dropped when the gateway returns); both say so in the log, and a
 // dropped item's `dropped` callback lets its sender know.
+import type { GatewayState } from './gatewayBridge';
+
+/** What a handler follows of the gateway: its state changes. */
+export interface GatewayStates {
+  onStateChange(listener: (state: GatewayState) => void): () => void;
+}
+
 export interface HeldItem {
   what: string;
   run: () => Promise<void>;
@@ -33,6 +40,22 @@ export class HeldMessages {
       console.warn(`[${this.label}] Too many messages held, dropped the oldest:`, oldest.what);
       oldest.dropped?.();
     }
+  }
+
+  /**
+   * Follows the gateway for a handler: when it is back, `back` runs (if given) and what was held is
+   * released; when it goes ('error' or 'disconnected'), `lost` deals with the runs it took along.
+   * Answers the remover of the listener.
+   */
+  followGateway(bridge: GatewayStates, lost: () => void, back?: () => void): () => void {
+    return bridge.onStateChange((state) => {
+      if (state === 'authenticated') {
+        back?.();
+        this.release().catch((e) => console.error(`[${this.label}] Releasing held messages failed:`, e));
+      } else if (state === 'error' || state === 'disconnected') {
+        lost();
+      }
+    });
   }
 
   /** Runs what was held, oldest first; drops what waited too long. */

@@ -7,21 +7,14 @@ import type { AgentBinding } from '../cloud';
 import { checkBinding } from './binding';
 import { NO_REPLY } from './dmText';
 import { isRepeatedFinalReply, type LastReplies } from './finalReplies';
-import {
-  GatewayBridge,
-  type ChatRequest,
-  type ChatResult,
-  type GatewayState,
-  type SessionMessagePayload,
-} from './gatewayBridge';
-import { HeldMessages } from './heldMessages';
+import { GatewayBridge, type ChatRequest, type ChatResult, type SessionMessagePayload } from './gatewayBridge';
+import { HeldMessages, type GatewayStates } from './heldMessages';
 import type { MpMessageRecord, OutgoingMessage } from './wireMessages';
 import { mpConversation } from './sessionKey';
 
 export interface MpHandlerDeps {
-  bridge: {
+  bridge: GatewayStates & {
     isReady(): boolean;
-    onStateChange(listener: (state: GatewayState) => void): () => void;
     subscribeToChannel(channelId: string, handler: (payload: SessionMessagePayload) => void): () => void;
     chat(request: ChatRequest): Promise<ChatResult>;
   };
@@ -44,15 +37,7 @@ export class MpHandler {
 
   constructor(private readonly deps: MpHandlerDeps) {
     this.held = new HeldMessages('MpHandler', deps.now, MP_REPLY_TIMEOUT_MS);
-    this.removers.push(
-      deps.bridge.onStateChange((state) => {
-        if (state === 'authenticated') {
-          this.held.release().catch((e) => console.error('[MpHandler] Releasing held messages failed:', e));
-        } else if (state === 'error' || state === 'disconnected') {
-          this.answerLostRuns();
-        }
-      }),
-    );
+    this.removers.push(this.held.followGateway(deps.bridge, () => this.answerLostRuns()));
   }
 
   /** The runs in flight ended with the gateway: their followers get an error now, not a time-out later. */

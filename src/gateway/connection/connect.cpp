@@ -83,21 +83,24 @@ core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
 
   // 4-6. Gateway process and port. From here on an earlier connection's task ends quietly.
   client->begin_connection(ConnectionState::Connecting);
+  std::string failure;
   if (hooks.ensure_gateway_running) {
     try {
       co_await core::blocking(hooks.ensure_gateway_running);
+    } catch (const core::CommandError& e) {
+      failure = e.what();  // the port is not the gateway's: nothing is sent to it
     } catch (const std::exception& e) {
       log()->warn("connect_gateway: ensure_gateway_running failed: {}", e.what());
     }
   }
-  co_await wait_for_port(hooks.probe_port, args.startup_wait_secs.value_or(kDefaultStartupWaitSecs),
-                         hooks.probe_interval);
+  if (failure.empty())
+    co_await wait_for_port(hooks.probe_port, args.startup_wait_secs.value_or(kDefaultStartupWaitSecs),
+                           hooks.probe_interval);
 
   // 7. Handshake attempts, each on a strand of its own that the connection then keeps.
   const auto ex = co_await asio::this_coro::executor;
-  std::string failure;
   Attempt attempt;
-  for (std::uint32_t n = 1;; ++n) {
+  for (std::uint32_t n = 1; failure.empty(); ++n) {
     // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries twice.
     auto run_attempt = [settings, n, client, timeouts = hooks.timeouts]() {
       return handshake_attempt(settings, n, *client, timeouts);

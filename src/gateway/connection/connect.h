@@ -28,7 +28,9 @@ struct ConnectArgs {
 // What connect_gateway needs from outside; the defaults are the real ones except
 // ensure_gateway_running, which the command wiring fills.
 struct ConnectHooks {
-  std::function<void()> ensure_gateway_running;  // blocking; runs on the blocking pool
+  // Blocking; runs on the blocking pool. A core::CommandError it throws ends the connect with its
+  // text before anything is sent; anything else it throws is only logged.
+  std::function<void()> ensure_gateway_running;
   unsigned short probe_port = kGatewayPort;      // probed on 127.0.0.1 whatever the URL says
   std::chrono::steady_clock::duration probe_interval = std::chrono::seconds(1);
   HandshakeTimeouts timeouts;

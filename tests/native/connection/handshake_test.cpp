@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <limits>
 #include <map>
+#include <stdexcept>
 
 #include "connect_support.h"
+#include "core/command.h"
 #include "gateway/connection/hello.h"
 #include "gateway/connection/port_owner.h"
 #include "gateway/connection/rpc.h"
@@ -386,4 +389,38 @@ TEST(Handshake, APortHeldByAnotherUserGetsNoConnectionAndNoToken) {
   EXPECT_EQ(error_of(connect_once()), "<no error>");
   end_connection(*client);
   std::filesystem::remove_all(tables);
+}
+
+// A start that finds the port held by a program that is no gateway ends the connect with its
+// reason, before a connection (and the token) goes to that port; a start that merely has trouble
+// is logged and the connect goes on.
+TEST(Handshake, AStartRefusedForAHeldPortEndsTheConnectWithItsReason) {
+  std::atomic<int> upgrades{0};
+  TestGateway gw([&](Peer& peer) {
+    ++upgrades;
+    if (accept_handshake(peer)) read_until_closed(peer);
+  });
+  auto client = new_client();
+  EventLog events;
+  gc::ConnectArgs args;
+  args.url = gw.url();
+  args.startup_wait_secs = 0;
+  auto connect_with = [&](std::function<void()> start) {
+    auto hooks = test_hooks(gw.port());
+    hooks.ensure_gateway_running = std::move(start);
+    return run<std::string>([=, emit = events.emitter()] { return gc::connect_gateway(client, args, emit, hooks); });
+  };
+
+  const std::string reason = "网关端口 18789 被其他程序占用（pid 42 (nc -l 18789)），网关未启动";
+  EXPECT_EQ(error_of(connect_with([&] { throw core::CommandError(reason); })), reason);
+  EXPECT_EQ(upgrades, 0);
+  EXPECT_EQ(gc::get_connection_state(*client), "Error");
+  const auto all = events.all();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].name, "gateway:error");
+  EXPECT_EQ(all[0].payload, reason);
+
+  EXPECT_EQ(error_of(connect_with([] { throw std::runtime_error("spawn trouble"); })), "<no error>");
+  EXPECT_EQ(upgrades, 1);
+  end_connection(*client);
 }

@@ -85,7 +85,7 @@ class GatewayStartIT : public testenv::SupervisorTest {
 };
 
 TEST_F(GatewayStartIT, StartsTheRuntimeGatewayDetachedWithItsLog) {
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   ASSERT_TRUE(eventually([&] { return runtime_gateway_listening(); }));
   const pid_t pid = *listener();
   EXPECT_EQ(getsid(pid), pid);
@@ -103,11 +103,11 @@ TEST_F(GatewayStartIT, StartsTheRuntimeGatewayDetachedWithItsLog) {
 }
 
 TEST_F(GatewayStartIT, RunningRuntimeGatewayIsLeftAlone) {
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   ASSERT_TRUE(eventually([&] { return runtime_gateway_listening(); }));
   const pid_t pid = *listener();
   const auto records = logs().size();
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   EXPECT_EQ(*listener(), pid);
   for (size_t i = records; i < logs().size(); ++i)
     EXPECT_EQ(logs()[i].text.find("ensure_gateway_running"), std::string::npos) << logs()[i].text;
@@ -119,7 +119,7 @@ TEST_F(GatewayStartIT, ForeignGatewayIsReplaced) {
   write(elsewhere, "import net from 'node:net';\nnet.createServer(s => s.end()).listen(18789, '127.0.0.1');\n");
   Child foreign({system_node.string(), elsewhere.string(), "gateway"});
   ASSERT_TRUE(eventually([] { return gateway::gateway_port_open(); }));
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   EXPECT_TRUE(logged(spdlog::level::info,
                      "ensure_gateway_running: 18789 occupied by non-bundled gateway, replacing "
                      "with bundled"));
@@ -131,8 +131,10 @@ TEST_F(GatewayStartIT, ForeignGatewayIsReplaced) {
 TEST_F(GatewayStartIT, ProgramThatIsNoGatewayIsLeftRunning) {
   Child other({system_node.string(), "-e", "require('net').createServer(s => s.end()).listen(18789, '127.0.0.1')"});
   ASSERT_TRUE(eventually([] { return gateway::gateway_port_open(); }));
-  gateway::ensure_gateway_running();
+  const auto started = gateway::ensure_gateway_running();
   const std::string held = "pid " + std::to_string(other.pid()) + " (" + system_node.string() + " -e require";
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().text.rfind("网关端口 18789 被其他程序占用（" + held, 0), 0u) << started.error().text;
   bool named = false;
   for (const auto& r : logs())
     named |= r.level == spdlog::level::err && r.text.find("ensure_gateway_running: 18789 is held by " + held) == 0 &&
@@ -151,7 +153,7 @@ TEST_F(GatewayStartIT, OverlappingCallsEndWithOneServingGateway) {
 
 TEST_F(GatewayStartIT, MissingRuntimeStartsNothing) {
   fs::remove(runtime / "openclaw/openclaw.mjs");
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   EXPECT_TRUE(logged(spdlog::level::warn, "ensure_gateway_running: openclaw.mjs not found: " +
                                               (runtime / "openclaw/openclaw.mjs").string()));
   EXPECT_FALSE(gateway::gateway_port_open());

@@ -5,6 +5,9 @@
 BUILD ?= build
 CHECK_BUILD ?= build-check
 NPROC := $(shell nproc)
+# The sanitizer build compiles everything a second time: it keeps to three jobs so that it can run
+# beside other work on the machine (CHECK_JOBS=… to change).
+CHECK_JOBS ?= 3
 
 .PHONY: setup build run test check bench clean format
 
@@ -28,8 +31,8 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1:abo
 
 check: setup
 	@cmake -S . -B $(CHECK_BUILD) -G Ninja -DTIDARO_SANITIZE=ON >/dev/null
-	@$(SANITIZER_ENV) cmake --build $(CHECK_BUILD) -j $(NPROC) --target native_tests
-	@cd $(CHECK_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(NPROC) -L native
+	@$(SANITIZER_ENV) cmake --build $(CHECK_BUILD) -j $(CHECK_JOBS) --target native_tests
+	@cd $(CHECK_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(CHECK_JOBS) -L native
 
 bench: build
 	@bash scripts/bench $(BUILD)

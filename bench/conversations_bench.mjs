@@ -13,6 +13,10 @@
 //           replacing the children of a plain scrolling box of the list's size by 1,000 plain rows of
 //           the same names and last messages, → the next paint the same way. `--switches` of each,
 //           interleaved.
+//
+// `--split` also answers, per run, where the open's time goes (medians): click → the first DOM change
+// of the sidebar seen by a MutationObserver (the page's own script: the list's render and commit),
+// → the next animation frame's callback, → after the paint (style, layout and paint of that frame).
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -26,6 +30,7 @@ const { values: opt } = parseArgs({
     runs: { type: 'string', default: '3' },
     switches: { type: 'string', default: '20' },
     out: { type: 'string' },
+    split: { type: 'boolean', default: false },
   },
 });
 if (!opt.build) throw new Error('--build BUILD is required');
@@ -59,9 +64,21 @@ const OPEN_SCRIPT = `
   const [done] = arguments;${AFTER_PAINT}
   const plain = document.getElementById('__bench_plain');
   if (plain) plain.style.display = 'none';
+  let tChanged = 0;
+  let tFrame = 0;
+  const seen = new MutationObserver(() => { tChanged ||= performance.now(); });
+  seen.observe(document.querySelector('[data-testid="sidebar"]'), { childList: true, subtree: true });
   const t0 = performance.now();
   document.querySelector('[data-testid="view-messages"]').click();
-  afterPaint((t1) => done({ ms: t1 - t0, rows: Number(document.querySelector('.conversation-rows')?.dataset.count ?? -1) }));`;
+  requestAnimationFrame(() => { tFrame = performance.now(); });
+  afterPaint((t1) => {
+    seen.disconnect();
+    done({
+      ms: t1 - t0,
+      rows: Number(document.querySelector('.conversation-rows')?.dataset.count ?? -1),
+      split: { script: tChanged - t0, toFrame: tFrame - tChanged, render: t1 - tFrame },
+    });
+  });`;
 
 const PLAIN_SCRIPT = plainRowsOver('[data-testid="sidebar"] .sidebar__body', '#2b2d31');
 
@@ -91,10 +108,12 @@ async function oneRun() {
 
     const open = [];
     const plain = [];
+    const splits = [];
     let count = 0;
     for (let i = 0; i < SWITCHES; i++) {
       const ours = await driver.executeAsyncScript(OPEN_SCRIPT);
       open.push(ours.ms);
+      splits.push(ours.split);
       count = ours.rows;
       await sleep(150);
       await click('view-communities');
@@ -102,7 +121,9 @@ async function oneRun() {
       plain.push((await driver.executeAsyncScript(PLAIN_SCRIPT, rows)).ms);
       await sleep(150);
     }
-    return { open: { ours: median(open), plain: median(plain), oursAll: open, plainAll: plain, rows: count } };
+    const res = { open: { ours: median(open), plain: median(plain), oursAll: open, plainAll: plain, rows: count } };
+    if (opt.split) res.split = Object.fromEntries(['script', 'toFrame', 'render'].map((k) => [k, median(splits.map((s) => s[k]))]));
+    return res;
   } finally {
     await app?.stop();
     await stopGateways().catch(() => {});
@@ -116,6 +137,7 @@ try {
     const res = await oneRun();
     results.results.push(res);
     process.stderr.write(`  run ${r}/${RUNS}: ${res.open.rows} conversations ${res.open.ours.toFixed(1)} ms (plain rows ${res.open.plain.toFixed(1)} ms)\n`);
+    if (res.split) process.stderr.write(`    split (ms): ${JSON.stringify(res.split)}\n`);
   }
 } finally {
   await stopAll();

@@ -4,7 +4,7 @@
 //
 // DIR/quiet holds the pass run as the machine was, DIR/loaded (when present) the pass with a CPU
 // burner on every core; each holds page.json, size.json, rpc.json, relay.json, chat.json,
-// settings.json, models.json, conversations.json, bots.json, admin.json, why.json
+// settings.json, models.json, conversations.json, bots.json, admin.json, browser.json, why.json
 // and load.txt (the load average before and after each benchmark). Columns: figure, then for each
 // pass ours | baseline | ratio | budget | ok. A missing file gives "not run" cells.
 import { existsSync, readFileSync } from 'node:fs';
@@ -186,7 +186,7 @@ function rowsOf(dir, loaded) {
     notRun('7 chat: RSS after 200 channel switches vs after 10 (MiB)', '<= 5 % growth', why.chat || 'no result');
   }
 
-  // 8 to 12: the screens measured like the chat screen (open -> paint against plain elements,
+  // 8 to 13: the screens measured like the chat screen (open -> paint against plain elements,
   // typing against a bare field, memory over repeated openings): medians over runs of each run's
   // median. Each entry: the row number and name, the result file, and the figures it measures.
   const screens = [
@@ -202,6 +202,7 @@ function rowsOf(dir, loaded) {
       typing: ['search', 'member search'],
       memory: 'openings of the community settings',
     },
+    { n: 13, name: '智连中枢', file: 'browser', opens: [['open', 'open the page with the browser connection']], memory: 'visits' },
   ];
   for (const sc of screens) {
     const data = load(path.join(dir, `${sc.file}.json`));

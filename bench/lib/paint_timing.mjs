@@ -1,4 +1,4 @@
-// Page-side timing shared by the screen benchmarks (chat_bench.mjs, settings_bench.mjs, models_bench.mjs, conversations_bench.mjs): the time
+// Page-side timing shared by the screen benchmarks (chat_bench.mjs, settings_bench.mjs, models_bench.mjs, conversations_bench.mjs, browser_bench.mjs): the time
 // from an input to the next paint, a bare field to type into as the baseline, and plain elements
 // painting the same texts.
 //

@@ -106,6 +106,7 @@ void configure(CURL* c, const HttpRequest& request, const HttpConnections* pool,
   l.easy_setopt(c, CURLOPT_TIMEOUT, request.timeout_secs);
   l.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connect_timeout_secs);
   if (request.decode_content) l.easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  if (!request.use_proxy) l.easy_setopt(c, CURLOPT_NOPROXY, "*");
   if (pool) {
     l.easy_setopt(c, CURLOPT_MAXAGE_CONN, pool->settings().max_idle_age_secs);
     if (pool->settings().tcp_keepalive_secs > 0) {

@@ -27,6 +27,7 @@ struct HttpRequest {
   long connect_timeout_secs = 30;
   int max_redirects = 10;
   bool decode_content = true;     // ask for compressed transfer and undo it
+  bool use_proxy = true;          // false: straight to the address, whatever the proxy settings say
   // Called as the body arrives with the bytes received so far and the announced total (-1 when
   // none); answering false cancels the exchange.
   std::function<bool(std::uint64_t received, std::int64_t total)> progress;

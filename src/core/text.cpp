@@ -27,12 +27,23 @@ std::string utf8_lossy(std::string_view bytes) {
   return fixed.get();
 }
 
+namespace {
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
+}  // namespace
+
+bool has_control_chars(std::string_view text) {
+  for (unsigned char c : text) {
+    if (is_control(c)) return true;
+  }
+  return false;
+}
+
 std::string one_line(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
+    if (!is_control(byte)) {
       out += c;
     } else if (c == '\n') {
       out += "\\n";

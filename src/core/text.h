@@ -14,6 +14,9 @@ std::string utf8_lossy(std::string_view bytes);
 
 bool is_valid_utf8(std::string_view bytes);
 
+// Whether the text holds a control character (CR, LF, other C0, DEL), which no HTTP header may carry.
+bool has_control_chars(std::string_view text);
+
 // Text for one log line: control characters written as \n, \r, \t or \xHH, so that text from
 // elsewhere (another program's command line, say) cannot break or forge a line.
 std::string one_line(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "gateway/agents/commands.h"
+#include "gateway/browser/commands.h"
 #include "gateway/channels/commands.h"
 #include "gateway/connection/commands.h"
 #include "gateway/models/commands.h"
@@ -32,11 +34,15 @@ core::CommandTable build_command_table(const Wiring& wiring) {
 
   // Configuration files and the key/value store.
   t.sync("write_tidaro_config", {required("key", ArgType::String), required("value", ArgType::Value)},
-         [](const core::Invocation& c) { return gateway::cmd_write_tidaro_config(c.args.str("key"), c.args.value("value")); });
+         [](const core::Invocation& c) {
+           return gateway::cmd_write_tidaro_config(c.args.str("key"), c.args.value("value"));
+         });
   t.sync("read_tidaro_config", {required("key", ArgType::String)},
          [](const core::Invocation& c) { return gateway::cmd_read_tidaro_config(c.args.str("key")); });
   t.sync("write_file", {required("path", ArgType::String), required("content", ArgType::String)},
-         [](const core::Invocation& c) { return gateway::cmd_write_file(c.args.str("path"), c.args.str("content")); });
+         [](const core::Invocation& c) {
+           return gateway::cmd_write_file(c.args.str("path"), c.args.str("content"));
+         });
   t.sync("get_openclaw_token", {}, [](const core::Invocation&) { return gateway::cmd_get_openclaw_token(); });
 
   // The gateway connection and calls through it.
@@ -105,6 +111,36 @@ core::CommandTable build_command_table(const Wiring& wiring) {
           {required("provider", ArgType::String), required("model", ArgType::String),
            optional("apiKey", ArgType::String)},
           models::cmd_test_video_model);
+  // Local agents: the list, registration and deletion, workspace files, skills and model.
+  namespace agents = gateway::agents;
+  t.async("list_agents", {}, agents::cmd_list_agents);
+  t.async("register_openclaw_agent",
+          {required("agentId", ArgType::String), required("agentName", ArgType::String),
+           required("identityContent", ArgType::String)},
+          agents::cmd_register_openclaw_agent);
+  t.async("delete_openclaw_agent", {required("agentId", ArgType::String)}, agents::cmd_delete_openclaw_agent);
+  t.async("read_openclaw_agent_file",
+          {required("agentId", ArgType::String), required("fileType", ArgType::String)},
+          agents::cmd_read_openclaw_agent_file);
+  t.async("write_openclaw_agent_file",
+          {required("agentId", ArgType::String), required("fileType", ArgType::String),
+           required("content", ArgType::String)},
+          agents::cmd_write_openclaw_agent_file);
+  t.async("write_openclaw_agent_skill",
+          {required("agentId", ArgType::String), required("skillName", ArgType::String),
+           required("content", ArgType::String)},
+          agents::cmd_write_openclaw_agent_skill);
+  t.sync("get_agent_model", {required("agentId", ArgType::String)}, agents::cmd_get_agent_model);
+  t.async("set_agent_model",
+          {required("agentId", ArgType::String), required("provider", ArgType::String),
+           required("modelId", ArgType::String)},
+          agents::cmd_set_agent_model);
+  // The browser-control package: installation, MCP registration, bridge.
+  namespace browser = gateway::browser;
+  t.async("install_tidaro_chrome", {optional("force", ArgType::Bool)}, browser::cmd_install_tidaro_chrome);
+  t.async("register_tidaro_chrome_mcp", {optional("probe", ArgType::Bool)},
+          browser::cmd_register_tidaro_chrome_mcp);
+  t.async("ensure_tidaro_chrome_bridge", {}, browser::cmd_ensure_tidaro_chrome_bridge);
   // WeCom accounts and their channel status.
   namespace channels = gateway::channels;
   t.sync("get_wecom_accounts", {}, channels::cmd_get_wecom_accounts);

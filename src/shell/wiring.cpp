@@ -1,6 +1,7 @@
 #include "shell/wiring.h"
 
 #include "appconfig/context.h"
+#include "gateway/browser/commands.h"
 #include "gateway/connection/commands.h"
 #include "gateway/supervisor/process_control.h"
 #include "host/plugins/http.h"
@@ -20,7 +21,7 @@ Wiring default_wiring() {
   w.kill_legacy_gateway_processes = [] { gateway::kill_legacy_gateway_processes(); };
   w.stop_gateway_process = gateway::stop_gateway_process;
   w.register_module = [](host::Builder& builder) { builder.manage(gateway::connection::make_app_client()); };
-  // Still to come with its part: startup_browser_check (the browser-control bridge).
+  w.startup_browser_check = gateway::browser::startup_browser_check;
   return w;
 }
 

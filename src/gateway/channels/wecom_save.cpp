@@ -4,6 +4,7 @@
 #include "gateway/channels/wecom_projection.h"
 #include "gateway/channels/wecom_store.h"
 #include "gateway/log.h"
+#include "gateway/models/reload.h"
 #include "gateway/supervisor/openclaw_json.h"
 
 namespace gateway::channels {
@@ -30,7 +31,7 @@ core::Result<void> save_wecom_accounts(const std::vector<WecomAccount>& accounts
   if (!edited) return core::fail(edit_failure_text(edited.error()));
   if (auto written = write_wecom_accounts(stored); !written) return written;
 
-  log()->info("reload_gateway: config written; gateway file watcher will hot-reload");
+  models::reload_gateway();
   log()->info("save_wecom_accounts: saved {} accounts", stored.size());
   return {};
 }

@@ -11,12 +11,6 @@
 namespace gateway::connection {
 namespace {
 
-std::shared_ptr<GatewayClient> client_of(const core::Invocation& inv) {
-  std::shared_ptr<GatewayClient> client = inv.app ? inv.app->state<GatewayClient>() : nullptr;
-  if (!client) throw core::CommandError("gateway client not registered");
-  return client;
-}
-
 // The connection task outlives the application when the process ends (quit_app stops the
 // gateway, whose close then arrives during teardown): its events go through a sink that does
 // nothing once the application is gone.
@@ -26,6 +20,12 @@ Emitter emitter_of(const core::Invocation& inv) {
 }
 
 }  // namespace
+
+std::shared_ptr<GatewayClient> client_of(const core::Invocation& inv) {
+  std::shared_ptr<GatewayClient> client = inv.app ? inv.app->state<GatewayClient>() : nullptr;
+  if (!client) throw core::CommandError("gateway client not registered");
+  return client;
+}
 
 std::shared_ptr<GatewayClient> make_app_client() {
   return make_gateway_client([] { return gateway::read_openclaw_token(); });

@@ -10,6 +10,9 @@ namespace gateway::connection {
 // registers as shared state.
 std::shared_ptr<GatewayClient> make_app_client();
 
+// The shared client of a command call; throws core::CommandError when none is registered.
+std::shared_ptr<GatewayClient> client_of(const core::Invocation& inv);
+
 core::Task<core::Json> cmd_connect_gateway(core::Invocation inv);
 core::Task<core::Json> cmd_gateway_rpc(core::Invocation inv);
 core::Task<core::Json> cmd_chat_with_agent(core::Invocation inv);

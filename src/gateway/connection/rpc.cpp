@@ -14,15 +14,22 @@ constexpr std::uint64_t kMaxTimeoutSecs = 365ull * 24 * 3600;
 
 }  // namespace
 
+core::Task<std::optional<std::string>> send_request(OutgoingSender sender, std::string method,
+                                                    core::Json params) {
+  std::string id = new_request_id();
+  std::string frame = request_text(id, method, params);
+  auto sent = sender.try_send(frame);
+  if (!sent) sent = co_await sender.send(std::move(frame));
+  if (!*sent) co_return std::nullopt;
+  co_return id;
+}
+
 core::Task<core::Json> gateway_rpc(std::shared_ptr<GatewayClient> client, std::string method, core::Json params) {
   auto sender = client->outgoing_sender();
   if (!sender) throw core::CommandError("not connected");
-  const std::string id = new_request_id();
-  std::string frame = request_text(id, method, params);
-  auto sent = sender->try_send(frame);
-  if (!sent) sent = co_await sender->send(std::move(frame));
-  if (!*sent) throw core::CommandError(kChannelClosed);
-  co_return core::Json{{"id", id}, {"sent", true}};
+  const auto id = co_await send_request(std::move(*sender), std::move(method), std::move(params));
+  if (!id) throw core::CommandError(kChannelClosed);
+  co_return core::Json{{"id", *id}, {"sent", true}};
 }
 
 core::Task<core::Json> gateway_rpc_wait(std::shared_ptr<GatewayClient> client, std::string method, core::Json params,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/json.h"
@@ -10,6 +11,12 @@
 #include "gateway/connection/gateway_client.h"
 
 namespace gateway::connection {
+
+// Writes one request frame (fresh id) through `sender`, waiting only for room in the channel:
+// the id when the frame entered the channel, nothing when the channel is closed. No entry is made
+// in the pending table, so the answer reaches the page only as "gateway:event".
+core::Task<std::optional<std::string>> send_request(OutgoingSender sender, std::string method,
+                                                    core::Json params);
 
 // Queues a request without waiting for its answer (which reaches the page as "gateway:event").
 // Answers {"id": …, "sent": true}; fails with "not connected" or "channel closed".

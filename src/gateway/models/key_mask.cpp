@@ -45,11 +45,4 @@ std::string redact_key(std::string text, std::string_view key) {
   return text;
 }
 
-bool has_control_chars(std::string_view key) {
-  for (unsigned char c : key) {
-    if (c < 0x20 || c == 0x7f) return true;
-  }
-  return false;
-}
-
 }  // namespace gateway::models

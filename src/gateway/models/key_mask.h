@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace gateway::models {
 
 // Provider and search keys: more than 8 characters → the first 6, "****", the last 4; otherwise
@@ -18,7 +20,7 @@ std::string mask_key(std::string_view key);
 std::string redact_key(std::string text, std::string_view key);
 
 // Whether the key holds a control character (CR, LF, other C0, DEL), which no HTTP header may carry.
-bool has_control_chars(std::string_view key);
+using core::has_control_chars;
 
 // The refusal of such a key (the key itself is never quoted).
 inline constexpr const char* kKeyControlChars = "API Key 含有不允许的控制字符";

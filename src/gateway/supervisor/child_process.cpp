@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "core/glib_handles.h"
 
@@ -87,16 +88,18 @@ void feed_stdin(StdinFeed& feed) {
   }
 }
 
-// Feeds standard input and reads both pipes until they close or the deadline passes. Answers
-// false on time-out. Descriptors are closed (and set to -1) as they reach their end.
+// Feeds standard input and reads both pipes until they close or the deadline passes (without
+// pipes to read, until the feed is done). Answers false on time-out. Descriptors are closed (and
+// set to -1) as they reach their end.
 bool drain(StdinFeed& feed, int& out_fd, int& err_fd, std::string& out, std::string& err, Clock::time_point deadline) {
   int* fd_refs[2] = {&out_fd, &err_fd};
   std::string* sinks[2] = {&out, &err};
+  const bool reading = out_fd >= 0 || err_fd >= 0;
   char buf[8192];
   for (;;) {
     // poll skips negative fds
     pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {feed.fd, POLLOUT, 0}};
-    if (out_fd < 0 && err_fd < 0) {
+    if (reading ? (out_fd < 0 && err_fd < 0) : feed.fd < 0) {
       if (feed.fd >= 0) close(feed.fd);
       feed.fd = -1;
       return true;
@@ -158,7 +161,7 @@ std::string RunResult::status_text() const {
   return "unknown status";
 }
 
-core::Result<RunResult> run_command(const std::vector<std::string>& argv, const RunOptions& options) {
+core::Result<StartedCommand> start_command(const std::vector<std::string>& argv, const RunOptions& options) {
   if (argv.empty()) return core::fail("empty command line");
   CStrings args(argv);
   std::unique_ptr<CStrings> envp;
@@ -166,12 +169,15 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
 
   // posix_spawn rather than fork: the child is started without copying this (large) process's
   // page tables, which matters on the start-up path. It leads its own process group.
-  int out_pipe[2], err_pipe[2], in_pipe[2] = {-1, -1};
-  if (pipe2(out_pipe, O_CLOEXEC) != 0) return core::fail(std::string("pipe: ") + std::strerror(errno), errno);
-  if (pipe2(err_pipe, O_CLOEXEC) != 0 || (options.stdin_data && pipe2(in_pipe, O_CLOEXEC) != 0)) {
-    const int err = errno;
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+  int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1}, in_pipe[2] = {-1, -1};
+  const auto close_all = [&] {
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]})
       if (fd >= 0) close(fd);
+  };
+  if ((!options.discard_output && (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)) ||
+      (options.stdin_data && pipe2(in_pipe, O_CLOEXEC) != 0)) {
+    const int err = errno;
+    close_all();
     return core::fail(std::string("pipe: ") + std::strerror(err), err);
   }
   posix_spawn_file_actions_t actions;
@@ -180,8 +186,13 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
     posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   else
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  if (options.discard_output) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  }
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   const std::string cwd = options.cwd ? options.cwd->string() : std::string();
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
@@ -199,30 +210,42 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
   const int rc = posix_spawnp(&pid, args.get()[0], &actions, &attr, args.get(), envp ? envp->get() : environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (in_pipe[0] >= 0) close(in_pipe[0]);
-  int out_fd = out_pipe[0], err_fd = err_pipe[0];
-  StdinFeed feed;
-  if (options.stdin_data) {
-    feed.fd = in_pipe[1];
-    feed.rest = *options.stdin_data;
-    fcntl(feed.fd, F_SETFL, fcntl(feed.fd, F_GETFL) | O_NONBLOCK);
-    if (feed.rest.empty()) {
-      close(feed.fd);
-      feed.fd = -1;
-    }
+  for (int* end : {&out_pipe[1], &err_pipe[1], &in_pipe[0]}) {
+    if (*end >= 0) close(*end);
+    *end = -1;
   }
   if (rc != 0) {
-    close(out_fd);
-    close(err_fd);
-    if (feed.fd >= 0) close(feed.fd);
+    close_all();
     return core::fail("failed to execute " + argv[0] + ": " + std::strerror(rc), rc);
   }
+  if (in_pipe[1] >= 0) fcntl(in_pipe[1], F_SETFL, fcntl(in_pipe[1], F_GETFL) | O_NONBLOCK);
+  return StartedCommand(pid, out_pipe[0], err_pipe[0], in_pipe[1], options.stdin_data.value_or(std::string()),
+                        options.timeout);
+}
 
+StartedCommand::StartedCommand(StartedCommand&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      out_fd_(std::exchange(other.out_fd_, -1)),
+      err_fd_(std::exchange(other.err_fd_, -1)),
+      in_fd_(std::exchange(other.in_fd_, -1)),
+      stdin_data_(std::move(other.stdin_data_)),
+      timeout_(other.timeout_) {}
+
+StartedCommand::~StartedCommand() {
+  for (int fd : {out_fd_, err_fd_, in_fd_})
+    if (fd >= 0) close(fd);
+}
+
+RunResult finish_command(StartedCommand started) {
   RunResult result;
-  const auto deadline = Clock::now() + options.timeout;
-  const bool drained = drain(feed, out_fd, err_fd, result.out, result.err, deadline);
+  const pid_t pid = started.pid_;
+  const auto deadline = Clock::now() + started.timeout_;
+  StdinFeed feed{std::exchange(started.in_fd_, -1), started.stdin_data_};
+  if (feed.fd >= 0 && feed.rest.empty()) {
+    close(feed.fd);
+    feed.fd = -1;
+  }
+  const bool drained = drain(feed, started.out_fd_, started.err_fd_, result.out, result.err, deadline);
   if (feed.fd >= 0) close(feed.fd);
   if (!drained || !wait_child(pid, result.wait_status, deadline)) {
     result.timed_out = true;
@@ -230,9 +253,13 @@ core::Result<RunResult> run_command(const std::vector<std::string>& argv, const 
     while (waitpid(pid, &result.wait_status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (out_fd >= 0) close(out_fd);
-  if (err_fd >= 0) close(err_fd);
   return result;
+}
+
+core::Result<RunResult> run_command(const std::vector<std::string>& argv, const RunOptions& options) {
+  auto started = start_command(argv, options);
+  if (!started) return std::unexpected(started.error());
+  return finish_command(std::move(*started));
 }
 
 core::Result<void> spawn_detached(const std::vector<std::string>& argv, const DetachedOptions& options) {

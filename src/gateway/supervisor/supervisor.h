@@ -11,6 +11,7 @@
 #include "gateway/supervisor/kv_store.h"
 #include "gateway/supervisor/legacy_cleanup.h"
 #include "gateway/supervisor/migration.h"
+#include "gateway/supervisor/openclaw_cli.h"
 #include "gateway/supervisor/openclaw_json.h"
 #include "gateway/supervisor/openclaw_json_fixups.h"
 #include "gateway/supervisor/paths.h"

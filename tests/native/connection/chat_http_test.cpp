@@ -5,6 +5,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -123,6 +124,18 @@ TEST(ChatWithAgent, UnreachableGatewayAndUnsafeTokensFailToConnect) {
   OneShotHttp server(200, "{}");
   EXPECT_EQ(chat(server.base_url(), "main", "tok\r\nX-Evil: 1"),
             "无法连接 Gateway: gateway token contains control characters");
+}
+
+// The gateway is local: a proxy named in the environment is never asked to reach it.
+TEST(ChatWithAgent, GoesStraightToTheGatewayWhateverTheProxySettings) {
+  const char* names[] = {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"};
+  for (const char* name : names) setenv(name, "http://127.0.0.1:1", 1);
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+  OneShotHttp server(200, R"({"choices":[{"message":{"content":"ok"}}]})");
+  const std::string got = chat(server.base_url(), "main");
+  for (const char* name : names) unsetenv(name);
+  EXPECT_EQ(got, "reply: ok");
 }
 
 TEST(LocalChannels, AnswerNotConnectedWithoutACommandChannel) {

@@ -42,6 +42,11 @@ TEST(CommandTable, HoldsExactlyThePinnedCommands) {
       "test_video_model",
       // WeCom accounts
       "get_wecom_accounts", "save_wecom_accounts", "get_wecom_status",
+      // local agents
+      "list_agents", "register_openclaw_agent", "delete_openclaw_agent", "read_openclaw_agent_file",
+      "write_openclaw_agent_file", "write_openclaw_agent_skill", "get_agent_model", "set_agent_model",
+      // the browser-control package
+      "install_tidaro_chrome", "register_tidaro_chrome_mcp", "ensure_tidaro_chrome_bridge",
   };
   std::sort(pinned.begin(), pinned.end());
   EXPECT_EQ(shell::build_command_table({}).names(), pinned);

@@ -85,3 +85,54 @@ TEST_F(ChildProcessTest, DetachedChildGetsItsOwnSessionAndIsNotOurs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChildProcessTest, StartedThenFinishedWithOutputDiscarded) {
+  auto started =
+      gateway::start_command({"/bin/sh", "-c", "echo out; echo err >&2; exit 4"}, {.discard_output = true});
+  ASSERT_TRUE(started) << started.error().text;
+  const pid_t pid = started->pid();
+  EXPECT_GT(pid, 0);
+  const auto r = gateway::finish_command(std::move(*started));
+  EXPECT_EQ(r.exit_code(), 4);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(gateway::process_is_alive(static_cast<unsigned>(pid))) << "reaped, no zombie left";
+}
+
+TEST_F(ChildProcessTest, AStartedChildPastItsTimeOutLosesItsGroup) {
+  auto started = gateway::start_command(
+      {"/bin/sh", "-c", "/bin/sleep 1000 & echo $! > " + (root / "pid").string() + "; wait"},
+      {.timeout = std::chrono::milliseconds(300), .discard_output = true});
+  ASSERT_TRUE(started);
+  const auto r = gateway::finish_command(std::move(*started));
+  EXPECT_TRUE(r.timed_out);
+  const auto grandchild = gateway::parse_pid(read(root / "pid").substr(0, read(root / "pid").find('\n')));
+  ASSERT_TRUE(grandchild);
+  EXPECT_TRUE(testenv::eventually([&] { return !gateway::process_is_alive(*grandchild); }));
+}
+
+// Standard input is fed whether the output is captured or discarded, also past a pipe's buffer,
+// from a run whose options are gone by the time it is finished.
+TEST_F(ChildProcessTest, StandardInputIsFedWithOutputCapturedOrDiscarded) {
+  const std::string big(300 * 1024, 'x');
+  for (const bool discard : {false, true}) {
+    for (const std::string& input : {std::string("secret\n"), big}) {
+      const fs::path copy = root / "copy";
+      fs::remove(copy);
+      auto started = [&] {
+        gateway::RunOptions options{.discard_output = discard, .stdin_data = input};
+        return gateway::start_command({"/bin/sh", "-c", "/usr/bin/tee " + copy.string() + " | /usr/bin/wc -c"},
+                                      options);
+      }();
+      ASSERT_TRUE(started) << started.error().text;
+      const auto r = gateway::finish_command(std::move(*started));
+      EXPECT_TRUE(r.success()) << r.status_text();
+      EXPECT_EQ(read(copy), input) << "discard=" << discard;
+      EXPECT_EQ(r.out, discard ? "" : std::to_string(input.size()) + "\n");
+    }
+  }
+}
+
+}  // namespace

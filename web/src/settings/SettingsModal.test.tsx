@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import { useEffect } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useEscapeLayer } from '../frame';
 import { resetAppStore, useAppStore, type Community, type ConversationEntry } from '../store';
@@ -9,6 +9,9 @@ import { SETTINGS_SECTIONS } from './sections';
 const life = vi.hoisted(() => ({ events: [] as string[] }));
 
 vi.mock('../cloud', async (importOriginal) => (await import('../account/testing')).withTestCloud(importOriginal));
+vi.mock('../browser', () => ({
+  BrowserConnectionSection: () => <div data-testid="page-browser" />,
+}));
 vi.mock('../community', () => ({
   FriendsPage: ({ userId }: { userId: string }) => <div data-testid="page-friends" data-user={userId} />,
   ServiceTeamPage: () => <div data-testid="page-support" />,
@@ -38,7 +41,11 @@ vi.mock('../account', () => {
 vi.mock('../models', () => ({ ModelConfigPage: () => <div data-testid="page-modelconfig" /> }));
 vi.mock('../bots', () => ({
   MyBotsPage: ({ userId }: { userId: string }) => <div data-testid="page-bots" data-user={userId} />,
-  RovarazUru: ({ userId }: { userId: string }) => <div data-testid="page-rovarazuru" data-user={userId} />,
+  RovarazUru: ({ userId, footer }: { userId: string; footer?: ReactNode }) => (
+    <div data-testid="page-rovarazuru" data-user={userId}>
+      {footer}
+    </div>
+  ),
 }));
 
 const USER = { id: 'A00001', username: 'alice', avatar: '/avatars/a.png' };
@@ -108,6 +115,13 @@ describe('SettingsModal', () => {
     useAppStore.setState({ serverUser: USER });
     setup({ defaultSection: key });
     expect(screen.getByTestId(`page-${key}`).dataset.user).toBe(USER.id);
+    expect(placeholderShown()).toBe(false);
+  });
+
+  it('closes the 智连中枢 page with the browser connection', () => {
+    setup({ defaultSection: 'rovarazuru' });
+    expect(current()).toBe('智连中枢');
+    expect(within(screen.getByTestId('page-rovarazuru')).getByTestId('page-browser')).toBeTruthy();
     expect(placeholderShown()).toBe(false);
   });
 

@@ -27,6 +27,7 @@ import { VersionPage } from './version/VersionPage';
 import { ModelConfigPage } from '../models';
 import { FriendsPage, ServiceTeamPage } from '../community';
 import { MyBotsPage, RovarazUru } from '../bots';
+import { BrowserConnectionSection } from '../browser';
 
 /** What a page may be given. */
 export interface SectionContext {
@@ -53,7 +54,12 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
   { key: 'bots', label: '我的机器人', icon: Bot, render: ({ userId }) => <MyBotsPage userId={userId} /> },
   { key: 'friends', label: '我的好友', icon: Users, render: ({ userId }) => <FriendsPage userId={userId} /> },
   { key: 'support', label: '客服团队', icon: Headphones, render: () => <ServiceTeamPage /> },
-  { key: 'rovarazuru', label: '智连中枢', icon: Link2, render: ({ userId }) => <RovarazUru userId={userId} /> },
+  {
+    key: 'rovarazuru',
+    label: '智连中枢',
+    icon: Link2,
+    render: ({ userId }) => <RovarazUru userId={userId} footer={<BrowserConnectionSection />} />,
+  },
   { key: 'version', label: '版本升级', icon: RefreshCw, render: () => <VersionPage /> },
   { key: 'modelconfig', label: '模型配置', icon: Cpu, render: () => <ModelConfigPage /> },
   { key: 'troubleshoot', label: '异常处理', icon: Wrench, render: () => <TroubleshootPage /> },

@@ -4,3 +4,4 @@ export { randomBase36 } from './random';
 export { textOf } from './textOf';
 export { onRightClick } from './onRightClick';
 export { localDateTime } from './localDateTime';
+export { useRowWindow, type RowWindow } from './useRowWindow';

@@ -9,16 +9,9 @@ import type { ExportTarget, PendingConfirm } from '../sidebarTypes';
 import { copyText } from '../useSidebarActions';
 import { ExportChatDialog } from '../export/ExportChatDialog';
 import { ConversationMenu, type ConversationMenuState } from './ConversationMenu';
-import { ConversationRow } from './ConversationRow';
+import { ConversationRows } from './ConversationRows';
 import { openConversation, renameGroup, resetStuckConversation } from './conversationActions';
-import {
-  conversationMenuPoint,
-  isBotConversation,
-  isGroupOwner,
-  mergeConversations,
-  ownedBySomeoneElse,
-  type ConversationKind,
-} from './conversationOrder';
+import { conversationMenuPoint, isGroupOwner, mergeConversations, ownedBySomeoneElse, type ConversationKind } from './conversationOrder';
 import { CreateGroupDialog } from './CreateGroupDialog';
 import { useCreateGroup } from './useCreateGroup';
 import { useGroupAvatars } from './useGroupAvatars';
@@ -68,21 +61,15 @@ export function DMChannelList({ onOpenAddFriend, onOpenBotManager, onOpenCustome
       {items.length === 0 ? (
         <div className="sidebar-empty">暂无消息</div>
       ) : (
-        <div className="conversation-rows" data-count={items.length}>
-          {items.map(({ entry, kind }) => (
-            <ConversationRow
-              key={entry.id}
-              entry={entry}
-              kind={kind}
-              active={entry.id === current}
-              crown={kind === 'dm' && ownedBySomeoneElse(entry, userId)}
-              botOnline={kind === 'dm' && isBotConversation(entry) ? botStatuses[entry.friendId] === 'online' : undefined}
-              memberAvatars={kind === 'group' ? groupAvatars[entry.id] : undefined}
-              onOpen={onOpen}
-              onMenu={onMenu}
-            />
-          ))}
-        </div>
+        <ConversationRows
+          items={items}
+          currentId={current}
+          userId={userId}
+          botStatuses={botStatuses}
+          groupAvatars={groupAvatars}
+          onOpen={onOpen}
+          onMenu={onMenu}
+        />
       )}
 
       {menu ? (

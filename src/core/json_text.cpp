@@ -32,9 +32,13 @@ class NotingBuilder {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = e.what();
+    return false;
+  }
 
   JsonText take() { return {std::move(root_), std::move(repeated_)}; }
+  const std::string& error() const { return error_; }
 
  private:
   // Places a value where the parser is and answers where it went.
@@ -73,13 +77,16 @@ class NotingBuilder {
   std::vector<std::string> keys_;  // per open container: the key (or position) being filled
   Json* slot_ = nullptr;
   std::optional<RepeatedKey> repeated_;
+  std::string error_;
 };
 
 }  // namespace
 
-std::optional<JsonText> parse_noting_repeats(std::string_view text) {
+Result<JsonText> parse_noting_repeats(std::string_view text) {
+  if (auto depth = check_json_depth(text); !depth) return std::unexpected(depth.error());
   NotingBuilder builder;
-  if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false)) return std::nullopt;
+  if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false))
+    return fail(parse_error_text(builder.error()));
   return builder.take();
 }
 

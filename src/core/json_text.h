@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/result.h"
 
 namespace core {
 
@@ -24,7 +25,8 @@ struct JsonText {
   std::optional<RepeatedKey> repeated;  // the first repeat, in text order
 };
 
-// The tree of `text`, or nothing when the text is not one JSON value.
-std::optional<JsonText> parse_noting_repeats(std::string_view text);
+// The tree of `text`; fails as parse_json does (nested deeper than kMaxJsonDepth, checked before
+// anything is built, or the parser's own description of what is wrong).
+Result<JsonText> parse_noting_repeats(std::string_view text);
 
 }  // namespace core

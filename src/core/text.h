@@ -17,6 +17,10 @@ bool is_valid_utf8(std::string_view bytes);
 // Whether the text holds a control character (CR, LF, other C0, DEL), which no HTTP header may carry.
 bool has_control_chars(std::string_view text);
 
+// Text for one log line: control characters written as \n, \r, \t or \xHH, so that text from
+// elsewhere (another program's command line, say) cannot break or forge a line.
+std::string one_line(std::string_view text);
+
 // An OS error in its ordinary textual form: "Permission denied (os error 13)".
 std::string os_error_text(int errnum);
 

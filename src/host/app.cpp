@@ -192,7 +192,7 @@ void AppImpl::create_web_context() {
   const core::GRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
   web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
-  register_app_scheme(web_context_.get(), context_);
+  register_app_scheme(web_context_.get(), *this);
   connect_downloads(web_context_.get());
   if (parts_.options.automation) enable_automation(web_context_.get(), *this);
 }

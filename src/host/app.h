@@ -70,6 +70,8 @@ using SetupHook = std::function<void(AppHandle&)>;  // throws to stop start-up
 
 struct RunOptions {
   bool automation = false;  // allow WebDriver control of the web view
+  // Written into every HTML document the app scheme serves (document_policy.h); empty: none.
+  std::string content_security_policy;
 };
 
 class Builder {

@@ -90,7 +90,7 @@ class AppImpl final : public AppHandle {
 };
 
 // Serves "<scheme>://localhost/..." from the embedded files.
-void register_app_scheme(WebKitWebContext* web_context, const AppContext& context);
+void register_app_scheme(WebKitWebContext* web_context, const AppImpl& app);
 // Answers WebDriver sessions with the first window of `app`.
 void enable_automation(WebKitWebContext* web_context, AppImpl& app);
 // The framework's own operations: window, events, application information.

@@ -45,7 +45,7 @@ std::optional<BridgeCall> read_page_library_text(std::string_view text) {
   const std::string_view args = text.substr(at, text.size() - 1 - at);
   if (args != "{}") {
     auto read = core::parse_noting_repeats(args);
-    if (!read) return std::nullopt;
+    if (!read) return std::nullopt;  // the general reader says what is wrong
     call.args = read->value.is_null() ? core::Json::object() : std::move(read->value);
     call.repeated = std::move(read->repeated);
   }
@@ -83,7 +83,7 @@ core::Result<BridgeCall> parse_bridge_message(core::Json message) {
 core::Result<BridgeCall> read_bridge_text(std::string_view text) {
   if (auto call = read_page_library_text(text)) return std::move(*call);
   auto read = core::parse_noting_repeats(text);
-  if (!read) return parse_bridge_message(core::Json(core::Json::value_t::discarded));
+  if (!read) return core::fail("malformed call: " + read.error().text);
   auto repeated = std::move(read->repeated);
   auto call = parse_bridge_message(std::move(read->value));
   // Only a repeat inside the arguments concerns the command table.

@@ -24,8 +24,8 @@ struct BridgeCall {
 // arguments are moved out of `message`, not copied: they can be a whole file's content.
 core::Result<BridgeCall> parse_bridge_message(core::Json message);
 
-// The same from the text the page posts (a JSON text of that object); text that is no JSON is
-// malformed like any other non-object.
+// The same from the text the page posts (a JSON text of that object); a text that is no JSON, or
+// nests deeper than core::kMaxJsonDepth, is malformed: "malformed call: " and what is wrong.
 core::Result<BridgeCall> read_bridge_text(std::string_view text);
 
 }  // namespace host

@@ -17,6 +17,7 @@
 #include "shell/log_format.h"
 #include "shell/log_paths.h"
 #include "shell/logging.h"
+#include "shell/page_policy.h"
 #include "shell/panic.h"
 #include "shell/single_instance.h"
 #include "shell/startup_context.h"
@@ -72,21 +73,25 @@ int run(int argc, char** argv, Wiring wiring) {
   ensure_single_instance(wiring.kill_legacy_gateway_processes);
 
   // 7. Assembly.
+  // The cloud URL of this run: the HTTP plug-in and its grants are limited to its origin.
   const std::string cloud = cloud_base_url(std::getenv("TIDARO_API"));
+  const std::string cloud_origin = url_origin(cloud).value_or(cloud);
   host::Builder builder;
   if (wiring.register_module) wiring.register_module(builder);
   if (wiring.plugins)
-    for (auto& plugin : wiring.plugins(url_origin(cloud).value_or(cloud))) builder.plugin(std::move(plugin));
+    for (auto& plugin : wiring.plugins(cloud_origin)) builder.plugin(std::move(plugin));
   // Closing hides to the tray only while a tray is shown; otherwise it minimises.
   auto tray = std::make_shared<TrayPresence>();
   builder.commands(build_command_table(wiring))
       .on_window_event(make_close_handler([tray] { return tray->shown(); }))
       .setup(make_setup_hook(host::build_tray, wiring.startup_browser_check, tray))
-      .options(options)
       .page_values(core::Json{{"cloudBaseUrl", cloud}});
 
   // 8. The application context, on a start-up thread with a large stack.
-  auto context = build_context_or_exit(wiring.generate_context);
+  auto context = build_context_or_exit([&] { return wiring.generate_context(cloud_origin); });
+  host::RunOptions run_options = options;
+  run_options.content_security_policy = page_policy(context.page.scheme, cloud_origin);
+  builder.options(std::move(run_options));
 
   // 9. The event loop; a failure to build or run the application is a panic.
   try {

@@ -11,7 +11,7 @@ namespace shell {
 
 Wiring default_wiring() {
   Wiring w;
-  w.generate_context = [] { return appconfig::generate_context(); };
+  w.generate_context = [](const std::string& cloud_origin) { return appconfig::generate_context(cloud_origin); };
   w.plugins = [](const std::string& cloud_origin) {
     std::vector<std::unique_ptr<host::Plugin>> plugins;
     plugins.push_back(host::opener_plugin());

@@ -14,8 +14,9 @@
 namespace shell {
 
 struct Wiring {
-  // Builds the application context (runs on the start-up thread with the large stack).
-  std::function<host::AppContext()> generate_context;
+  // Builds the application context, the HTTP plug-in's grants limited to the given cloud origin
+  // (runs on the start-up thread with the large stack).
+  std::function<host::AppContext(const std::string& cloud_origin)> generate_context;
   // Registers the one shared gateway client as managed state.
   std::function<void(host::Builder&)> register_module;
   // The opener plug-in, then the HTTP plug-in limited to the given cloud origin.

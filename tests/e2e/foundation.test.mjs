@@ -77,6 +77,29 @@ describe('a running app', () => {
     assert.equal(await app.driver.executeScript('return window.isSecureContext'), true);
   });
 
+  test('the page runs no injected inline script and no eval', T, async () => {
+    const outcome = await app.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+      window.__injectedRan = false;
+      const s = document.createElement('script');
+      s.textContent = 'window.__injectedRan = true;';
+      document.body.appendChild(s);
+      const div = document.createElement('div');
+      div.innerHTML = '<img src="x:" onerror="window.__injectedRan = true">';
+      document.body.appendChild(div);
+      let evalRan = false;
+      try { evalRan = window.eval('1 + 1') === 2; } catch { evalRan = false; }
+      setTimeout(() => done({ injected: window.__injectedRan, evalRan, violations }), 300);
+    `);
+    assert.equal(outcome.injected, false, 'an inline script ran');
+    assert.equal(outcome.evalRan, false, 'eval ran');
+    assert.ok(outcome.violations.some((d) => d.startsWith('script-src')), JSON.stringify(outcome.violations));
+    // The app itself runs under the policy: its page rendered.
+    assert.equal(await app.driver.executeScript('return document.getElementById("root").childElementCount > 0'), true);
+  });
+
   test('get_app_version answers the release version', T, async () => {
     assert.deepEqual(await invoke(app.driver, 'get_app_version'), { ok: true, value: '1.4.2' });
   });

@@ -139,23 +139,34 @@ test('quit_app stops the gateway and ends the app with status 0', T, async () =>
   await app.stop();
 });
 
-test('a foreign program on 18789 is replaced by the stand-in gateway', T, async () => {
+test('a program on 18789 that is no gateway is left running; once it is gone the stand-in starts', T, async () => {
   await stopGateways();
   const other = await startForeignListener();
   foreign.push(other);
   assert.equal(findGateway(), null, 'the port is held by something that is not the gateway');
 
   const app = await startApp();
-  const end = await other.exited;
-  assert.equal(end.signal, 'SIGTERM', `the foreign listener was ended by TERM (got ${JSON.stringify(end)})`);
-  await waitForConnectionState(app, 'Authenticated');
-  const gw = await waitForGateway();
-  assertStandinCommand(gw.pid);
-  assert.ok(!listenersOf().includes(other.pid));
-  const log = stripAnsi(readLog(app.home));
-  assert.match(log, /ensure_gateway_running: 18789 occupied by non-bundled gateway, replacing with bundled/);
-  assert.match(log, new RegExp(`stop_gateway_process: kill ${other.pid}\\b`));
-  await app.stop();
+  try {
+    // The program is named on one line: its command line (node -e with a script of several lines)
+    // has its line breaks escaped.
+    const held = new RegExp(
+      `ensure_gateway_running: 18789 is held by pid ${other.pid} \\(.*-e .*\\\\n.*\\), which is not a gateway; the gateway was not started`,
+    );
+    await waitFor(() => held.test(stripAnsi(readLog(app.home))), { timeout: 60000, message: 'the start given up, naming the program' });
+    const log = stripAnsi(readLog(app.home));
+    assert.match(log, new RegExp(`stop_gateway_process: 18789 is held by pid ${other.pid} \\(.*\\), which is not a gateway; left running`));
+    assert.doesNotMatch(log, new RegExp(`stop_gateway_process: kill ${other.pid}\\b`));
+    assert.ok(other.running(), 'the program was not ended');
+
+    await other.stop();
+    await waitForConnectionState(app, 'Authenticated');
+    const gw = await waitForGateway();
+    assertStandinCommand(gw.pid);
+  } finally {
+    // A failure above must not leave the port held for the tests after this one.
+    await other.stop();
+    await app.stop();
+  }
 });
 
 test('the status indicator shows the gateway as connected', T, async () => {

@@ -184,6 +184,11 @@ describe('the system settings pages', () => {
     await (await findShown(driver, 'version-main')).click();
     await waitFor(async () => (await testIdText(driver, 'version-badge')) === '✅ 已是最新', { message: 'latest' });
     console.log(`screenshot: ${await screenshot(driver, 'settings-version.png')}`);
+    // The frame's own check, a few seconds after it shows, has asked too: else it could find the
+    // newer release below and open its dialog over the page.
+    await waitFor(async () => (await cloud.log({ path: '/api/tidaro/version' })).length >= 2, {
+      message: 'the automatic check and the asked one',
+    });
     // A newer release appears: the page offers it and opens the update dialog.
     await cloud.control('POST', 'version', {
       manifest: { version: '9.9.9', changelog: ['新版本说明'], deb_url: '/releases/x.deb', rpm_url: '/releases/x.rpm', appimage_url: '/releases/x.AppImage' },

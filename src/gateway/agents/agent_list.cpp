@@ -27,9 +27,9 @@ std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
 }
 
 std::optional<core::Json> parse_json(std::string_view text) {
-  auto value = core::Json::parse(text, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+  auto value = core::parse_json(text);  // refuses a text nested too deeply, too
+  if (!value) return std::nullopt;
+  return std::move(*value);
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {

@@ -29,8 +29,7 @@ bool non_empty_text(const core::Json& v) { return v.is_string() && !v.get_ref<co
 core::Json get_agent_model(const std::string& agent_id) {
   core::Json config = core::Json::object();
   if (auto text = read_file_text(openclaw_json_path())) {
-    config = core::Json::parse(*text, nullptr, false);
-    if (config.is_discarded()) config = core::Json::object();
+    if (auto parsed = core::parse_json(*text)) config = std::move(*parsed);
   }
   const core::Json* entry = find_path(config, {"agents", "entries", nfc_fold_key(agent_id)});
   const core::Json* model = entry ? find_path(*entry, {"model"}) : nullptr;

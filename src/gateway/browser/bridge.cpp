@@ -72,8 +72,9 @@ fs::path bridge_file() { return tidaro_data_dir() / "chrome-bridge" / "bridge.js
 std::optional<BridgeInfo> read_bridge_info(const fs::path& path) {
   const auto text = read_file_text(path);
   if (!text) return std::nullopt;
-  const auto doc = core::Json::parse(*text, nullptr, false);
-  if (!doc.is_object()) return std::nullopt;
+  const auto parsed = core::parse_json(*text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const core::Json& doc = *parsed;
   const auto pid = doc.find("pid");
   if (pid == doc.end() || !pid->is_number_unsigned()) return std::nullopt;
   BridgeInfo info;

@@ -38,8 +38,9 @@ std::optional<fs::path> shipped_chrome_dir() {
 std::optional<std::string> tidaro_chrome_version(const fs::path& package_dir) {
   const auto text = read_file_text(package_dir / "extension" / "manifest.json");
   if (!text) return std::nullopt;
-  const auto manifest = core::Json::parse(*text, nullptr, false);
-  if (!manifest.is_object()) return std::nullopt;
+  const auto parsed = core::parse_json(*text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const core::Json& manifest = *parsed;
   const auto version = manifest.find("version");
   if (version == manifest.end() || !version->is_string()) return std::nullopt;
   return version->get<std::string>();

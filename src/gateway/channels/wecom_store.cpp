@@ -12,8 +12,9 @@ std::filesystem::path wecom_accounts_path() { return tidaro_data_dir() / "wecom_
 std::vector<WecomAccount> read_wecom_accounts_file() {
   const auto file = read_file_text(wecom_accounts_path());
   if (!file) return {};
-  const auto doc = core::Json::parse(*file, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return {};
+  const auto parsed = core::parse_json(*file);
+  if (!parsed || !parsed->is_object()) return {};
+  const core::Json& doc = *parsed;
   auto list = doc.find("accounts");
   if (list == doc.end()) return {};
   auto accounts = read_wecom_accounts(*list);

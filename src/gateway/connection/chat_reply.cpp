@@ -55,6 +55,7 @@ core::Result<const Json*> field(const Json& obj, const char* name, const char* e
 }  // namespace
 
 core::Result<std::vector<std::string>> parse_chat_reply(std::string_view body) {
+  if (auto depth = core::check_json_depth(body); !depth) return std::unexpected(depth.error());
   std::vector<Frame> stack;
   std::string duplicate;
   auto track = [&](int, Json::parse_event_t event, Json& parsed) -> bool {

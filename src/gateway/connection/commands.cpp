@@ -37,7 +37,9 @@ core::Task<core::Json> cmd_connect_gateway(core::Invocation inv) {
   args.token = inv.args.opt_str("token");
   args.startup_wait_secs = inv.args.opt_u64("startup_wait_secs");
   ConnectHooks hooks;
-  hooks.ensure_gateway_running = [] { gateway::ensure_gateway_running(); };
+  hooks.ensure_gateway_running = [] {
+    if (auto started = gateway::ensure_gateway_running(); !started) throw core::CommandError(started.error().text);
+  };
   auto client = client_of(inv);
   auto emit = emitter_of(inv);
   co_return co_await connect_gateway(std::move(client), std::move(args), std::move(emit), std::move(hooks));

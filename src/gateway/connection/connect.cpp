@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "gateway/connection/connection_task.h"
 #include "gateway/connection/frames.h"
+#include "gateway/connection/hello.h"
 #include "gateway/log.h"
 
 namespace gateway::connection {
@@ -57,40 +58,6 @@ asio::awaitable<void> wait_for_port(unsigned short port, std::uint64_t limit,
   }
 }
 
-// The retry delay a not-ok hello asks for: a non-negative integer retryAfterMs, else 500 ms.
-std::uint64_t retry_delay_ms(const core::Json& error) {
-  if (!error.is_object()) return kDefaultRetryDelayMs;
-  auto it = error.find("retryAfterMs");
-  if (it == error.end()) return kDefaultRetryDelayMs;
-  if (it->is_number_unsigned()) return it->get<std::uint64_t>();
-  if (it->is_number_integer() && it->get<std::int64_t>() >= 0) return it->get<std::uint64_t>();
-  return kDefaultRetryDelayMs;
-}
-
-bool hello_ok(const core::Json& hello) {
-  if (!hello.is_object()) return false;
-  auto it = hello.find("ok");
-  return it != hello.end() && it->is_boolean() && it->get<bool>();
-}
-
-struct HelloError {
-  std::string message = "unknown";
-  bool retryable = false;
-  std::uint64_t delay_ms = kDefaultRetryDelayMs;
-};
-
-HelloError read_hello_error(const core::Json& hello) {
-  HelloError out;
-  if (!hello.is_object()) return out;
-  auto it = hello.find("error");
-  if (it == hello.end() || !it->is_object()) return out;
-  const auto& err = *it;
-  if (auto m = err.find("message"); m != err.end() && m->is_string()) out.message = m->get<std::string>();
-  if (auto r = err.find("retryable"); r != err.end() && r->is_boolean()) out.retryable = r->get<bool>();
-  out.delay_ms = retry_delay_ms(err);
-  return out;
-}
-
 }  // namespace
 
 core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, ConnectArgs args, Emitter emit,
@@ -112,25 +79,28 @@ core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
 
   // 3. Snapshot.
   const ConnectionParams snapshot = client->params();
-  const HandshakeSettings settings{snapshot.url, snapshot.token, snapshot.locale};
+  const HandshakeSettings settings{snapshot.url, snapshot.token, snapshot.locale, hooks.socket_tables};
 
-  // 4-6. Gateway process and port.
-  client->set_state(ConnectionState::Connecting);
+  // 4-6. Gateway process and port. From here on an earlier connection's task ends quietly.
+  client->begin_connection(ConnectionState::Connecting);
+  std::string failure;
   if (hooks.ensure_gateway_running) {
     try {
       co_await core::blocking(hooks.ensure_gateway_running);
+    } catch (const core::CommandError& e) {
+      failure = e.what();  // the port is not the gateway's: nothing is sent to it
     } catch (const std::exception& e) {
       log()->warn("connect_gateway: ensure_gateway_running failed: {}", e.what());
     }
   }
-  co_await wait_for_port(hooks.probe_port, args.startup_wait_secs.value_or(kDefaultStartupWaitSecs),
-                         hooks.probe_interval);
+  if (failure.empty())
+    co_await wait_for_port(hooks.probe_port, args.startup_wait_secs.value_or(kDefaultStartupWaitSecs),
+                           hooks.probe_interval);
 
   // 7. Handshake attempts, each on a strand of its own that the connection then keeps.
   const auto ex = co_await asio::this_coro::executor;
-  std::string failure;
   Attempt attempt;
-  for (std::uint32_t n = 1;; ++n) {
+  for (std::uint32_t n = 1; failure.empty(); ++n) {
     // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries twice.
     auto run_attempt = [settings, n, client, timeouts = hooks.timeouts]() {
       return handshake_attempt(settings, n, *client, timeouts);
@@ -166,11 +136,12 @@ core::Task<std::string> connect_gateway(std::shared_ptr<GatewayClient> client, C
   }
 
   // 8. Success: sender first, then the event, then the task.
-  client->set_state(ConnectionState::Authenticated);
+  const std::uint64_t connection = client->begin_connection(ConnectionState::Authenticated);
   auto [sender, receiver] = make_outgoing_channel(kOutgoingCapacity);
   client->set_outgoing_sender(std::move(sender));
   emit_quietly(emit, kEventConnected, core::Json{{"scopes", requested_scopes()}});
-  start_connection_task(std::move(attempt.ws), std::move(receiver), client, std::move(emit), hooks.idle_timeout);
+  start_connection_task(std::move(attempt.ws), std::move(receiver), client, std::move(emit), connection,
+                        hooks.idle_timeout);
   co_return "connected";
 }
 

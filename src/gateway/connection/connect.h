@@ -4,6 +4,7 @@
 // channel and start the connection task. Calls are serialised: a second waits for the first.
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,17 +28,20 @@ struct ConnectArgs {
 // What connect_gateway needs from outside; the defaults are the real ones except
 // ensure_gateway_running, which the command wiring fills.
 struct ConnectHooks {
-  std::function<void()> ensure_gateway_running;  // blocking; runs on the blocking pool
+  // Blocking; runs on the blocking pool. A core::CommandError it throws ends the connect with its
+  // text before anything is sent; anything else it throws is only logged.
+  std::function<void()> ensure_gateway_running;
   unsigned short probe_port = kGatewayPort;      // probed on 127.0.0.1 whatever the URL says
   std::chrono::steady_clock::duration probe_interval = std::chrono::seconds(1);
   HandshakeTimeouts timeouts;
   // Silence after which the connection counts as lost (see connection_task.h).
   std::chrono::steady_clock::duration idle_timeout = kIdleTimeout;
+  // The kernel's socket tables, which name the owner of the gateway port's listener.
+  std::filesystem::path socket_tables = "/proc/net";
 };
 
 inline constexpr std::uint64_t kDefaultStartupWaitSecs = 120;
 inline constexpr std::uint32_t kMaxHandshakeAttempts = 30;
-inline constexpr std::uint64_t kDefaultRetryDelayMs = 500;
 
 // Answers "connected" or "already connected"; fails with core::CommandError carrying the text
 // that was also emitted as "gateway:error".

@@ -2,6 +2,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/error.hpp>
@@ -29,26 +30,57 @@ constexpr std::array<std::string_view, 5> kKnownEvents = {"chat", "health", "pre
                                                           "session.message"};
 
 // Shared by the read loop and the write loop, both on the stream's strand; whichever ends the
-// connection first decides how it ended.
+// connection first decides how it ended. It tells the client and the page only while it is still
+// the client's current connection.
 struct Session {
-  Session(WsStreamPtr w, OutgoingReceiver rx, std::shared_ptr<GatewayClient> c, Emitter e)
-      : ws(std::move(w)), outgoing(std::move(rx)), client(std::move(c)), emit(std::move(e)) {}
+  Session(WsStreamPtr w, OutgoingReceiver rx, std::shared_ptr<GatewayClient> c, Emitter e, std::uint64_t number,
+          std::chrono::steady_clock::duration write_limit)
+      : alive(c->task_token()),
+        ws(std::move(w)),
+        outgoing(std::move(rx)),
+        client(std::move(c)),
+        emit(std::move(e)),
+        connection(number),
+        write_limit(write_limit),
+        write_timer(ws->get_executor()) {}
 
   // True for the first caller only.
   bool finish() { return !std::exchange(ended, true); }
 
-  void fail(const std::string& text) {
-    client->set_state(ConnectionState::Error);
-    emit_quietly(emit, kEventError, text);
+  void end(ConnectionState state, const char* event, const core::Json& payload) {
+    if (client->set_state_if_current(connection, state))
+      emit_quietly(emit, event, payload);
+    else
+      log()->debug("An earlier gateway connection ended ({})", event);
     outgoing.close();
   }
 
+  void fail(const std::string& text) { end(ConnectionState::Error, kEventError, text); }
+
+  // Released last, once everything that could emit is gone.
+  std::shared_ptr<void> alive;
   WsStreamPtr ws;
   OutgoingReceiver outgoing;
   std::shared_ptr<GatewayClient> client;
   Emitter emit;
+  std::uint64_t connection;
+  std::chrono::steady_clock::duration write_limit;
+  asio::steady_timer write_timer;
+  bool write_timed_out = false;
   bool ended = false;
 };
+
+// A write the gateway does not take within the limit ends the connection: the socket is closed,
+// which fails the write and the pending read.
+void arm_write_timer(const std::shared_ptr<Session>& s) {
+  s->write_timer.expires_after(s->write_limit);
+  s->write_timer.async_wait([weak = std::weak_ptr<Session>(s)](error_code ec) {
+    auto s = weak.lock();
+    if (ec || !s) return;
+    s->write_timed_out = true;
+    beast::get_lowest_layer(*s->ws).close();
+  });
+}
 
 asio::awaitable<void> read_loop(std::shared_ptr<Session> s) {
   beast::flat_buffer buffer;
@@ -59,9 +91,7 @@ asio::awaitable<void> read_loop(std::shared_ptr<Session> s) {
     if (ec == websocket::error::closed) {
       s->finish();
       log()->info("Gateway closed connection");
-      s->client->set_state(ConnectionState::Disconnected);
-      emit_quietly(s->emit, kEventDisconnected, nullptr);
-      s->outgoing.close();
+      s->end(ConnectionState::Disconnected, kEventDisconnected, nullptr);
       co_return;
     }
     if (ec) {
@@ -72,8 +102,11 @@ asio::awaitable<void> read_loop(std::shared_ptr<Session> s) {
     }
     if (s->ws->got_text()) {
       const auto* text = static_cast<const char*>(buffer.data().data());  // a flat buffer is contiguous
-      auto frame = core::Json::parse(text, text + buffer.size(), nullptr, false);
-      if (!frame.is_discarded()) handle_gateway_event(std::move(frame), s->emit, *s->client);
+      auto frame = core::parse_json(std::string_view(text, buffer.size()));
+      if (frame)
+        handle_gateway_event(std::move(*frame), s->emit, *s->client);
+      else
+        log()->debug("Bad gateway frame dropped: {}", frame.error().text);
     }
     buffer.consume(buffer.size());
   }
@@ -87,12 +120,15 @@ asio::awaitable<void> write_loop(std::shared_ptr<Session> s) {
     if (s->ended) co_return;
     error_code ec;
     s->ws->text(true);
+    arm_write_timer(s);
     co_await s->ws->async_write(asio::buffer(*text), asio::redirect_error(asio::use_awaitable, ec));
+    s->write_timer.cancel();
     if (s->ended) co_return;
     if (ec) {
       s->finish();
-      log()->error("Write error: {}", ec.message());
-      s->fail(ec.message());
+      const std::string why = s->write_timed_out ? std::string("write timeout") : ec.message();
+      log()->error("Write error: {}", why);
+      s->fail(why);
       beast::get_lowest_layer(*s->ws).close();  // ends the pending read
       co_return;
     }
@@ -112,7 +148,7 @@ void report(std::exception_ptr e) {
 }  // namespace
 
 void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing, std::shared_ptr<GatewayClient> client,
-                           Emitter emit, std::chrono::steady_clock::duration idle_timeout) {
+                           Emitter emit, std::uint64_t connection, std::chrono::steady_clock::duration idle_timeout) {
   // The stream's own time-outs from here on (the TCP layer's are off since the handshake): the
   // library's client settings, with an idle time-out and keep-alive pings, and the closing
   // handshake bounded.
@@ -123,7 +159,8 @@ void start_connection_task(WsStreamPtr ws, OutgoingReceiver outgoing, std::share
   ws->set_option(timeouts);
 
   auto ex = ws->get_executor();
-  auto s = std::make_shared<Session>(std::move(ws), std::move(outgoing), std::move(client), std::move(emit));
+  auto s = std::make_shared<Session>(std::move(ws), std::move(outgoing), std::move(client), std::move(emit),
+                                     connection, idle_timeout);
   asio::co_spawn(ex, read_loop(s), report);
   asio::co_spawn(ex, write_loop(s), report);
 }
@@ -157,7 +194,7 @@ void handle_gateway_event(core::Json frame, const Emitter& emit, GatewayClient& 
   if (logger->should_log(spdlog::level::debug))
     logger->debug("RPC response (unmatched): {}", payload_it == frame.end()
                                                       ? std::string("(no payload)")
-                                                      : "payload " + frame_text(redact(*payload_it)));
+                                                      : "payload " + clipped_for_log(frame_text(redact(*payload_it))));
 }
 
 }  // namespace gateway::connection

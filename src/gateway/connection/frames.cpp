@@ -7,6 +7,8 @@
 #include <array>
 #include <cctype>
 
+#include "core/text.h"
+
 namespace gateway::connection {
 
 core::Json requested_scopes() {
@@ -104,12 +106,27 @@ core::Json redact(core::Json value) {
   return value;
 }
 
+std::string clipped_for_log(std::string text) {
+  if (text.size() <= kMaxLoggedBytes) return text;
+  std::size_t cut = kMaxLoggedBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  text.resize(cut);
+  return core::utf8_lossy(text) + "…";
+}
+
 std::string loggable(std::string_view text) {
-  auto parsed = core::Json::parse(text, nullptr, false);
-  if (!parsed.is_discarded()) return frame_text(redact(std::move(parsed)));
-  constexpr std::size_t kMax = 200;
-  if (text.size() <= kMax) return std::string(text);
-  return std::string(text.substr(0, kMax)) + "…";
+  if (auto parsed = core::parse_json(text)) return clipped_for_log(frame_text(redact(std::move(*parsed))));
+  return clipped_for_log(core::utf8_lossy(text.substr(0, kMaxLoggedBytes + 4)));
+}
+
+std::string loggable_url(std::string_view url) {
+  const auto scheme_end = url.find("://");
+  if (scheme_end == url.npos) return std::string(url);
+  const auto start = scheme_end + 3;
+  const auto authority_end = std::min(url.find_first_of("/?#", start), url.size());
+  const auto at = url.substr(0, authority_end).rfind('@');
+  if (at == url.npos || at < start) return std::string(url);
+  return std::string(url.substr(0, start)) + "***" + std::string(url.substr(at));
 }
 
 }  // namespace gateway::connection

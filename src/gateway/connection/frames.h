@@ -1,5 +1,6 @@
 #pragma once
 // Gateway WebSocket frames: one JSON object per text message, written compactly.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,14 @@ std::string frame_text(const core::Json& frame);
 
 // A copy with every secret-looking member (tokens, passwords, keys, secrets) masked, for logs.
 core::Json redact(core::Json value);
-// A received text as it may appear in a log: redacted JSON, or a bounded excerpt otherwise.
+// The most of one frame a log line carries.
+inline constexpr std::size_t kMaxLoggedBytes = 4096;
+// A received text as it may appear in a log: redacted JSON, or the text itself, either cut to
+// kMaxLoggedBytes on a character boundary ("…" marks the cut).
 std::string loggable(std::string_view text);
+// Text cut to kMaxLoggedBytes the same way.
+std::string clipped_for_log(std::string text);
+// A URL as it may appear in a log: a user name or password in it is replaced by "***".
+std::string loggable_url(std::string_view url);
 
 }  // namespace gateway::connection

@@ -78,7 +78,38 @@ void GatewayClient::disconnect() {
     old_command.swap(command_sender_);
     old_outgoing.swap(outgoing_sender_);
     state_ = ConnectionState::Disconnected;
+    ++connection_;
   }  // released in reverse order
+}
+
+std::uint64_t GatewayClient::begin_connection(ConnectionState s) {
+  std::unique_lock lock(state_lock_);
+  state_ = s;
+  return ++connection_;
+}
+
+bool GatewayClient::set_state_if_current(std::uint64_t connection, ConnectionState s) {
+  std::unique_lock lock(state_lock_);
+  if (connection != connection_) return false;
+  state_ = s;
+  return true;
+}
+
+std::shared_ptr<void> GatewayClient::task_token() {
+  auto tasks = tasks_;
+  {
+    std::lock_guard lock(tasks->m);
+    ++tasks->running;
+  }
+  return std::shared_ptr<void>(nullptr, [tasks](void*) {
+    std::lock_guard lock(tasks->m);
+    if (--tasks->running == 0) tasks->ended.notify_all();
+  });
+}
+
+bool GatewayClient::wait_tasks_ended(std::chrono::steady_clock::duration limit) const {
+  std::unique_lock lock(tasks_->m);
+  return tasks_->ended.wait_for(lock, limit, [&] { return tasks_->running == 0; });
 }
 
 std::shared_ptr<GatewayClient> make_gateway_client(const std::function<std::string()>& read_token) {

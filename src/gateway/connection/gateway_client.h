@@ -3,8 +3,17 @@
 // the connection task does, and the client reaches it only through the outgoing sender. Each
 // field sits behind its own reader/writer lock, held for one read, swap, insertion or removal,
 // never across a wait; only disconnect() holds several (command slot, outgoing slot, state).
+//
+// Every connection made and every disconnect take the next connection number; a connection's
+// task may change the state and emit only while its number is still the current one, so an old
+// connection that ends late never touches a newer one. Each running task holds a task token;
+// wait_tasks_ended() lets whoever owns the client wait until no task is left to emit anything.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -54,8 +63,19 @@ class GatewayClient {
   // Removes the entry of `id` and hands it over; nothing when nobody waits for that id.
   std::optional<ReplySender> take_pending(const std::string& id);
 
-  // Empties both sender slots and sets Disconnected, holding the three locks together.
+  // Empties both sender slots, sets Disconnected and takes a new connection number, holding the
+  // three locks together.
   void disconnect();
+
+  // Takes the next connection number and sets `s` together; answers the number.
+  std::uint64_t begin_connection(ConnectionState s);
+  // Sets `s` only while `connection` is the current number; answers whether it did.
+  bool set_state_if_current(std::uint64_t connection, ConnectionState s);
+
+  // A token a connection task holds for as long as it runs.
+  std::shared_ptr<void> task_token();
+  // Waits until no task token is held; false when `limit` passed first.
+  bool wait_tasks_ended(std::chrono::steady_clock::duration limit) const;
 
   // Serialises connect calls: a second waits for the first.
   AsyncGate& connect_gate() { return connect_gate_; }
@@ -63,6 +83,7 @@ class GatewayClient {
  private:
   mutable std::shared_mutex state_lock_;
   ConnectionState state_ = ConnectionState::Disconnected;
+  std::uint64_t connection_ = 0;  // behind state_lock_
 
   mutable std::shared_mutex params_lock_;
   ConnectionParams params_;
@@ -77,6 +98,13 @@ class GatewayClient {
   std::unordered_map<std::string, ReplySender> pending_;
 
   AsyncGate connect_gate_;
+
+  struct Tasks {
+    std::mutex m;
+    std::condition_variable ended;
+    unsigned running = 0;
+  };
+  std::shared_ptr<Tasks> tasks_ = std::make_shared<Tasks>();
 };
 
 // The client as the shell creates it: default connection parameters whose token is read_token()'s

@@ -2,6 +2,7 @@
 // One handshake attempt: open the WebSocket, take the challenge, send the connect request, read
 // the hello. Every failure is an AttemptError whose text is the command's error text.
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -20,12 +21,18 @@ struct HandshakeTimeouts {
   std::chrono::steady_clock::duration open = std::chrono::seconds(10);  // TCP connect + upgrade, and the connect request's write
   std::chrono::steady_clock::duration challenge = std::chrono::seconds(10);
   std::chrono::steady_clock::duration hello = std::chrono::seconds(10);
+  // Past a step's limit, the time a failing stream gets to close before its socket is cut.
+  std::chrono::steady_clock::duration close = std::chrono::seconds(3);
 };
 
 struct HandshakeSettings {
   std::string url;
   std::string token;
   std::string locale;
+  // Where the socket tables are read that tell who listens on the URL's port: a listener of
+  // another user gets no connection (so never the token), only "WS connect: port … is held by
+  // another user's program".
+  std::filesystem::path socket_tables = "/proc/net";
 };
 
 struct Attempt {
@@ -34,7 +41,8 @@ struct Attempt {
 };
 
 // Runs attempt number `n`; must be started on a strand, which the stream then keeps as its
-// executor. Sets the client's state to Connected once the WebSocket is open.
+// executor. Sets the client's state to Connected once the WebSocket is open. No step outlasts
+// its limit plus the closing grace, whatever the peer does (also when it ignores a close).
 core::Task<Attempt> handshake_attempt(HandshakeSettings settings, unsigned n, GatewayClient& client,
                                       HandshakeTimeouts timeouts);
 

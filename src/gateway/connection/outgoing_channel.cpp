@@ -70,6 +70,11 @@ class ChannelState {
     receiver.complete(std::nullopt);
   }
 
+  bool receiver_closed() const {
+    std::lock_guard lock(m_);
+    return receiver_closed_;
+  }
+
   std::size_t room() const {
     std::lock_guard lock(m_);
     return queue_.size() >= capacity_ ? 0 : capacity_ - queue_.size();
@@ -142,6 +147,8 @@ void OutgoingSender::start_send(detail::SenderRef& ref, std::string text,
 std::optional<bool> OutgoingSender::try_send(std::string& text) const { return ref_->state->try_send(text); }
 
 std::size_t OutgoingSender::room() const { return ref_->state->room(); }
+
+bool OutgoingSender::closed() const { return ref_->state->receiver_closed(); }
 
 OutgoingReceiver& OutgoingReceiver::operator=(OutgoingReceiver&& other) noexcept {
   if (this != &other) {

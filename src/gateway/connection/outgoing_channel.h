@@ -52,6 +52,9 @@ class OutgoingSender {
   // Free places left in the channel right now (0 while senders wait for room).
   std::size_t room() const;
 
+  // True once the receiver closed the channel (later sends fail).
+  bool closed() const;
+
  private:
   friend std::pair<OutgoingSender, class OutgoingReceiver> make_outgoing_channel(std::size_t);
   explicit OutgoingSender(std::shared_ptr<detail::SenderRef> ref) : ref_(std::move(ref)) {}

@@ -70,9 +70,9 @@ core::Result<core::Json> video_document(const core::Json& given, const std::opti
 std::optional<core::Json> read_video_json() {
   const auto file = read_file_text(video_config_path());
   if (!file) return std::nullopt;
-  auto doc = core::Json::parse(*file, nullptr, false);
-  if (doc.is_discarded()) return std::nullopt;
-  return doc;
+  auto doc = core::parse_json(*file);
+  if (!doc) return std::nullopt;
+  return std::move(*doc);
 }
 
 core::Json get_video_config() { return video_config_view(read_video_json()); }

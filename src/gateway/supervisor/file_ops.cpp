@@ -1,7 +1,6 @@
 #include "gateway/supervisor/file_ops.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -10,16 +9,34 @@
 
 namespace gateway {
 
+namespace {
+
+// Creates each missing folder of `dir` with mode 0700 (existing ones are left as they are).
+core::Result<void> create_private_dirs(const fs::path& dir) {
+  fs::path at;
+  for (const auto& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    const int err = errno;
+    return core::fail(core::os_error_text(err), err);
+  }
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return core::fail(core::os_error_text(ENOTDIR), ENOTDIR);
+  return {};
+}
+
+}  // namespace
+
 core::Result<std::string> write_file(const std::string& path, const std::string& content) {
+  if (path.find('\0') != std::string::npos) return core::fail("写入失败: 路径中含有空字符", EINVAL);
   std::string written = path;
   if (path.size() >= 2 && path.compare(0, 2, "~/") == 0) {
     if (auto home = core::env_text("HOME")) written = *home + path.substr(1);
   }
   const fs::path target(written);
   if (target.has_parent_path()) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return core::fail("创建目录失败: " + core::os_error_text(ec.value()), ec.value());
+    if (auto made = create_private_dirs(target.parent_path()); !made)
+      return core::fail("创建目录失败: " + made.error().text, made.error().os_code);
   }
   // Through a temporary sibling and a rename: a failed write never leaves a half-written file.
   if (auto replaced = replace_file(target, content); !replaced) {

@@ -70,7 +70,7 @@ bool gateway_port_open() {
   return open;
 }
 
-void ensure_gateway_running() {
+core::Result<void> ensure_gateway_running() {
   static std::mutex serial;
   std::lock_guard lock(serial);
 
@@ -78,26 +78,34 @@ void ensure_gateway_running() {
   cleanup_legacy_gateway_linux();
 
   if (gateway_port_open()) {
-    if (runtime_gateway_serving()) return;
+    if (runtime_gateway_serving()) return {};
     replace_foreign_listener();
+    // Only gateways are ended: a program of another kind still holding the port keeps it.
+    if (const auto held = foreign_listeners(); !held.empty() && gateway_port_open()) {
+      std::string holders;
+      for (const auto& h : held) holders += (holders.empty() ? "" : ", ") + h;
+      log()->error("ensure_gateway_running: {} is held by {}, which is not a gateway; the gateway was not started",
+                   kGatewayPort, holders);
+      return core::fail("网关端口 " + std::to_string(kGatewayPort) + " 被其他程序占用（" + holders + "），网关未启动");
+    }
   }
   kill_legacy_gateway_processes();
 
   const auto node = bundled_node_binary();
   if (!node) {
     log()->warn("ensure_gateway_running: bundled node not found");
-    return;
+    return {};
   }
   const auto rt = bundled_runtime_dir();
   if (!rt) {
     log()->warn("ensure_gateway_running: bundled runtime not found");
-    return;
+    return {};
   }
   const fs::path script = *rt / "openclaw" / "openclaw.mjs";
   std::error_code ec;
   if (!fs::exists(script, ec)) {
     log()->warn("ensure_gateway_running: openclaw.mjs not found: {}", script.string());
-    return;
+    return {};
   }
   log()->info("ensure_gateway_running: spawning bundled gateway ({} {})", node->string(), script.string());
 
@@ -111,6 +119,7 @@ void ensure_gateway_running() {
                      {.stdout_fd = log_fd, .stderr_fd = log_fd});
   if (!spawned) log()->warn("ensure_gateway_running: gateway spawn failed: {}", spawned.error().text);
   if (log_fd >= 0) ::close(log_fd);
+  return {};
 }
 
 }  // namespace gateway

@@ -41,10 +41,38 @@ std::string quoted(const std::string& s) {
   return out + "\"";
 }
 
+// The serializer's output into a string that stops growing at a cap.
+class CappedOutput : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  struct Full {};
+  CappedOutput(std::string& out, std::size_t cap) : out_(out), cap_(cap) {}
+  void write_character(char c) override { write_characters(&c, 1); }
+  void write_characters(const char* s, std::size_t n) override {
+    if (n > cap_ - out_.size()) throw Full{};
+    out_.append(s, n);
+  }
+
+ private:
+  std::string& out_;
+  std::size_t cap_;
+};
+
 }  // namespace
 
 std::string pretty_json(const core::Json& value) {
   return value.dump(2, ' ', false, core::Json::error_handler_t::replace);
+}
+
+std::optional<std::string> pretty_json_capped(const core::Json& value, std::size_t cap) {
+  std::string out;
+  try {
+    nlohmann::detail::serializer<core::Json> serializer(std::make_shared<CappedOutput>(out, cap), ' ',
+                                                        core::Json::error_handler_t::replace);
+    serializer.dump(value, true, false, 2);
+  } catch (const CappedOutput::Full&) {
+    return std::nullopt;
+  }
+  return out;
 }
 
 fs::path temp_sibling(const fs::path& target) {

@@ -2,6 +2,7 @@
 // JSON files as we write them: keys in byte order, two-space indentation, UTF-8 as is, no final
 // line break; always replaced through a hidden temporary sibling and a rename.
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,11 @@ namespace fs = std::filesystem;
 
 // The on-disk form of a document (invalid UTF-8 inside strings becomes U+FFFD).
 std::string pretty_json(const core::Json& value);
+
+// The largest file one write from the page may produce.
+inline constexpr std::size_t kMaxWrittenBytes = 64u << 20;
+// pretty_json, given up as soon as the text would grow beyond `cap` bytes (then nothing).
+std::optional<std::string> pretty_json_capped(const core::Json& value, std::size_t cap = kMaxWrittenBytes);
 
 // `<dir>/.<name>.tmp` for `<dir>/<name>`.
 fs::path temp_sibling(const fs::path& target);

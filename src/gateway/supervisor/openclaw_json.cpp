@@ -26,6 +26,8 @@ EditResult edit_openclaw_json(const std::function<bool(core::Json&)>& edit, IfMi
   } else if (!file) {
     return std::unexpected(EditError{Kind::Damaged, file.error().text});
   } else {
+    if (auto depth = core::check_json_depth(*file); !depth)
+      return std::unexpected(EditError{Kind::Damaged, depth.error().text});
     try {
       doc = core::Json::parse(*file);
     } catch (const core::Json::parse_error& e) {
@@ -51,9 +53,9 @@ std::string edit_error_text(const EditError& error) {
 std::optional<core::Json> read_openclaw_json() {
   const auto file = read_file_text(openclaw_json_path());
   if (!file) return std::nullopt;
-  auto doc = core::Json::parse(*file, nullptr, false);
-  if (doc.is_discarded()) return std::nullopt;
-  return doc;
+  auto doc = core::parse_json(*file);
+  if (!doc) return std::nullopt;
+  return std::move(*doc);
 }
 
 std::string read_openclaw_token() {

@@ -1,5 +1,7 @@
 #include "gateway/supervisor/process_control.h"
 
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,15 +51,47 @@ std::vector<pid_t> confirmed_gateways(const char* pattern) {
   return pids;
 }
 
-// The listeners a port tool printed, as far as we may signal them.
+// A command line as a log shows it: its arguments joined by spaces, on one line, at most 200 bytes.
+std::string shown_cmdline(const std::vector<std::string>& args) {
+  std::string text;
+  for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
+  text = core::one_line(text);
+  if (text.size() > 200) text = text.substr(0, 200) + "…";
+  return core::utf8_lossy(text);
+}
+
+// The listeners a port tool printed that we may signal and that are gateways by their command
+// line; any other program holding the port is named in the log and left running.
 std::vector<pid_t> signalable(const std::string& output) {
   std::vector<pid_t> pids;
-  for (const auto& w : words(output))
-    if (auto pid = parse_pid(w); pid && may_signal(*pid)) pids.push_back(*pid);
+  for (const auto& w : words(output)) {
+    auto pid = parse_pid(w);
+    if (!pid || !may_signal(*pid)) continue;
+    const auto cmdline = process_cmdline(*pid);
+    if (cmdline_is_gateway(cmdline)) {
+      pids.push_back(*pid);
+      continue;
+    }
+    log()->warn("stop_gateway_process: {} is held by pid {} ({}), which is not a gateway; left running", kGatewayPort,
+                *pid, shown_cmdline(cmdline));
+  }
   return pids;
 }
 
 }  // namespace
+
+std::vector<std::string> foreign_listeners() {
+  std::vector<std::string> held;
+  const auto lsof = run_command({"lsof", "-ti:" + std::to_string(kGatewayPort), "-sTCP:LISTEN"});
+  if (!succeeded(lsof)) return held;
+  for (const auto& w : words(lsof->out)) {
+    auto pid = parse_pid(w);
+    if (!pid || *pid == ::getpid()) continue;
+    const auto cmdline = process_cmdline(*pid);
+    if (!cmdline_is_gateway(cmdline)) held.push_back("pid " + std::to_string(*pid) + " (" + shown_cmdline(cmdline) + ")");
+  }
+  return held;
+}
 
 void stop_gateway_process() {
   // 1. lsof: the listeners of the port.

@@ -44,8 +44,9 @@ bool is_placeholder_uuid(std::string_view uuid) {
 std::optional<std::string> stored_device_id(const fs::path& file) {
   const auto text = read_text(file);
   if (!text) return std::nullopt;
-  const core::Json doc = core::Json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  const auto parsed = core::parse_json(*text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const core::Json& doc = *parsed;
   const auto it = doc.find("device_id");
   if (it == doc.end() || !it->is_string()) return std::nullopt;
   std::string id = it->get<std::string>();
@@ -106,8 +107,7 @@ void persist_device_id(const std::string& id) {
 
   core::Json doc = core::Json::object();
   if (const auto text = read_text(file)) {
-    core::Json parsed = core::Json::parse(*text, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) doc = std::move(parsed);
+    if (auto parsed = core::parse_json(*text); parsed && parsed->is_object()) doc = std::move(*parsed);
   }
   doc["device_id"] = id;
   atomic_write_json(file, doc);

@@ -46,6 +46,7 @@ core::Result<ReleaseManifest> parse_release_manifest(std::string_view body) {
     }
     return true;
   };
+  if (auto depth = core::check_json_depth(body); !depth) return std::unexpected(depth.error());
   core::Json doc;
   try {
     doc = core::Json::parse(body.begin(), body.end(), watch);

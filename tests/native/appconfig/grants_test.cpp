@@ -91,6 +91,16 @@ TEST(Grants, OperationsOutsideTheSetsAreNotGranted) {
   }
 }
 
+// The context of a run whose cloud URL names another origin (TIDARO_API) grants that origin.
+TEST(Grants, HttpScopesFollowTheCloudOriginOfTheRun) {
+  const host::Grants g = appconfig::generate_context("http://other.example:9000").grants;
+  ASSERT_EQ(g.scopes.size(), ops::kHttpSet.size());
+  for (const auto& [id, scope] : g.scopes) {
+    ASSERT_EQ(scope.allow.size(), 1u) << id;
+    EXPECT_EQ(scope.allow.front().url, "http://other.example:9000/**") << id;
+  }
+}
+
 TEST(Grants, ScopeFollowsTheConfiguredOrigin) {
   const host::Grants g = appconfig::build_grants("https://cloud.example.com:8443");
   ASSERT_EQ(g.scopes.at(3).allow.size(), 1u);

@@ -40,6 +40,7 @@ struct Connected {
     auto r = connect(client, gw.url(), events, gw.port());
     EXPECT_EQ(error_of(r), "<no error>");
   }
+  ~Connected() { end_connection(*client); }
 };
 
 }  // namespace
@@ -66,7 +67,6 @@ TEST(Connection, ConcurrentCallsAnsweredOutOfOrderReachTheirOwnCallers) {
     for (auto& e : ev) responses += e.name == "gateway:event" && e.payload.value("type", "") == "res";
     return responses == 2;
   }));
-  gc::disconnect_gateway(*c.client);
 }
 
 TEST(Connection, ResponseWithoutPayloadWakesItsCallerWithNull) {
@@ -79,7 +79,6 @@ TEST(Connection, ResponseWithoutPayloadWakesItsCallerWithNull) {
   auto r = run<core::Json>([client = c.client] { return rpc_wait(client, "x", 30); });
   ASSERT_EQ(error_of(r), "<no error>");
   EXPECT_TRUE(r.value->is_null());
-  gc::disconnect_gateway(*c.client);
 }
 
 TEST(Connection, TimeOutRemovesThePendingEntryAndTheLateAnswerIsOnlyForwarded) {
@@ -106,7 +105,6 @@ TEST(Connection, TimeOutRemovesThePendingEntryAndTheLateAnswerIsOnlyForwarded) {
       if (e.name == "gateway:event" && e.payload.value("id", "") == id) return true;
     return false;
   }));
-  gc::disconnect_gateway(*c.client);
 }
 
 TEST(Connection, GatewayRpcQueuesTheFrameWithoutWaiting) {
@@ -122,7 +120,6 @@ TEST(Connection, GatewayRpcQueuesTheFrameWithoutWaiting) {
   EXPECT_EQ((*r.value)["sent"], true);
   const auto frame = received.get_future().get();
   EXPECT_EQ(frame, (core::Json{{"type", "req"}, {"id", (*r.value)["id"]}, {"method", "chat.send"}, {"params", nullptr}}));
-  gc::disconnect_gateway(*c.client);
 }
 
 TEST(Connection, ConnectedComesBeforeEventsAndNonJsonTextIsDropped) {
@@ -141,7 +138,26 @@ TEST(Connection, ConnectedComesBeforeEventsAndNonJsonTextIsDropped) {
   EXPECT_EQ(all[1].name, "gateway:event");
   EXPECT_EQ(all[1].payload["event"], "session.message");
   EXPECT_EQ(all[2].payload, (core::Json{{"type", "event"}, {"event", "foo"}}));
-  gc::disconnect_gateway(*c.client);
+}
+
+// A frame nested beyond the limit is a bad frame: dropped like text that is no JSON, and the
+// connection goes on.
+TEST(Connection, DeeplyNestedFramesAreDropped) {
+  TestGateway gw([](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    std::string deep = R"({"type":"event","event":"x","payload":)";
+    for (int i = 0; i < 100'000; ++i) deep += R"({"a":)";
+    deep += "1" + std::string(100'000, '}') + "}";
+    peer.send_text(deep);
+    peer.send_json({{"type", "event"}, {"event", "after"}});
+    read_until_closed(peer);
+  });
+  Connected c(gw);
+  ASSERT_TRUE(c.events.wait_until([](const std::vector<Event>& ev) { return ev.size() >= 2; }));
+  const auto frames = c.events.named("gateway:event");
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].payload["event"], "after");
+  EXPECT_EQ(gc::get_connection_state(*c.client), "Authenticated");
 }
 
 TEST(Connection, EndingsTable) {
@@ -233,7 +249,6 @@ TEST(Connection, StalledGatewayMakesSendersWaitAndLosesNothing) {
   EXPECT_EQ(all_sent.get(), "ok");
   EXPECT_EQ(verdict.get_future().get(), "ok");
   sender.reset();
-  gc::disconnect_gateway(*c.client);
 }
 
 // A gateway that stops answering without closing is noticed with no call waiting (keep-alive
@@ -251,10 +266,8 @@ TEST(Connection, SilentGatewayIsNoticedWithoutACallAndTheNextConnectSucceeds) {
     read_until_closed(peer);
   });
   auto client = new_client();
-  auto events = std::make_shared<EventLog>();  // kept by the emitter: the task may outlive the test
-  const gc::Emitter emit = [events, log = events->emitter()](const std::string& name, const core::Json& payload) {
-    log(name, payload);
-  };
+  EventLog events;
+  const gc::Emitter emit = events.emitter();
   gc::ConnectArgs args;
   args.url = gw.url();
   args.startup_wait_secs = 0;
@@ -263,14 +276,47 @@ TEST(Connection, SilentGatewayIsNoticedWithoutACallAndTheNextConnectSucceeds) {
   auto connect_once = [&] { return run<std::string>([=] { return gc::connect_gateway(client, args, emit, hooks); }); };
 
   ASSERT_EQ(error_of(connect_once()), "<no error>");
-  ASSERT_TRUE(events->wait_for_event("gateway:error")) << "the silent gateway was never noticed";
+  ASSERT_TRUE(events.wait_for_event("gateway:error")) << "the silent gateway was never noticed";
   EXPECT_EQ(gc::get_connection_state(*client), "Error");
-  const auto errors = events->named("gateway:error");
+  const auto errors = events.named("gateway:error");
   EXPECT_NE(errors.front().payload.get<std::string>().find("timeout"), std::string::npos) << errors.front().payload;
 
   const auto again = connect_once();
   ASSERT_EQ(error_of(again), "<no error>");
   EXPECT_EQ(*again.value, "connected");
   EXPECT_EQ(gc::get_connection_state(*client), "Authenticated");
+  end_connection(*client);
+}
+
+// A connection that ends after a newer one is up (here: a call still holds the old channel, so
+// its task outlives the disconnect, and then its gateway drops it) neither changes the new
+// connection's state nor tells the page about an error.
+TEST(Connection, AnOldConnectionEndingLateLeavesTheNewOneUntouched) {
+  std::promise<void> drop_first;
+  std::shared_future<void> drop = drop_first.get_future().share();
+  TestGateway gw([&](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    if (peer.number == 1) {
+      drop.wait();
+      peer.drop();
+      return;
+    }
+    read_until_closed(peer);
+  });
+  auto client = new_client();
+  EventLog events;
+  ASSERT_EQ(error_of(connect(client, gw.url(), events, gw.port())), "<no error>");
+  auto in_flight = client->outgoing_sender();
+  ASSERT_TRUE(in_flight.has_value());
   gc::disconnect_gateway(*client);
+  ASSERT_EQ(error_of(connect(client, gw.url(), events, gw.port())), "<no error>");
+  ASSERT_EQ(gc::get_connection_state(*client), "Authenticated");
+
+  drop_first.set_value();
+  ASSERT_TRUE(eventually([&] { return in_flight->closed(); })) << "the old connection never ended";
+  EXPECT_EQ(gc::get_connection_state(*client), "Authenticated");
+  EXPECT_EQ(events.named("gateway:error").size(), 0u);
+  EXPECT_EQ(events.named("gateway:disconnected").size(), 0u);
+  in_flight.reset();
+  end_connection(*client);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/text.h"
+
 #include <regex>
 
 #include "gateway/connection/connection_state.h"
@@ -71,6 +73,30 @@ TEST(Frames, LoggedFramesHideSecrets) {
   const std::string logged = gc::loggable(text);
   for (const char* secret : {"t0ps3cret", "sk-123", "\"pw\""}) EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
   EXPECT_NE(logged.find("\"name\":\"ok\""), std::string::npos);
+}
+
+// Whatever a gateway sends, what reaches the log is a few kilobytes at most, cut on a character
+// boundary; a URL's user name and password never reach it.
+TEST(Frames, LoggedTextsAreBoundedAndUrlsMasked) {
+  const std::string big_json = R"({"type":"res","ok":true,"payload":{"text":")" + std::string(15'000'000, 'x') + "\"}}";
+  const std::string big_text = "汐" + std::string(15'000'000, 'y');
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  for (const std::string* text : {&big_json, &big_text, &deep}) {
+    const std::string logged = gc::loggable(*text);
+    EXPECT_LE(logged.size(), gc::kMaxLoggedBytes + 16);
+    EXPECT_TRUE(core::is_valid_utf8(logged));
+  }
+  EXPECT_EQ(gc::loggable(big_json).rfind(R"({"ok":true,"payload":{"text":"xxx)", 0), 0u);
+
+  const std::pair<std::string, std::string> urls[] = {
+      {"ws://user:pa55@127.0.0.1:18789/x", "ws://***@127.0.0.1:18789/x"},
+      {"ws://tok@localhost", "ws://***@localhost"},
+      {"ws://a@b@127.0.0.1:1?q=1", "ws://***@127.0.0.1:1?q=1"},
+      {"ws://127.0.0.1:18789/a@b", "ws://127.0.0.1:18789/a@b"},
+      {"ws://127.0.0.1:18789", "ws://127.0.0.1:18789"},
+      {"not a url @ all", "not a url @ all"},
+  };
+  for (const auto& [url, logged] : urls) EXPECT_EQ(gc::loggable_url(url), logged);
 }
 
 TEST(GatewayUrl, OnlyPlainWebSocketToLoopbackIsAccepted) {

@@ -2,10 +2,12 @@
 // Running tasks on the shared runtime from a test, and recording the events the page would get.
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "core/json.h"
 #include "core/runtime.h"
 #include "gateway/connection/emitter.h"
+#include "gateway/connection/gateway_client.h"
 
 namespace connection_test {
 
@@ -47,19 +50,20 @@ struct Event {
   core::Json payload;
 };
 
-// Thread-safe record of emitted events.
+// Thread-safe record of emitted events. Its emitters share the record, so one that a connection
+// task still holds stays valid after the log is gone.
 class EventLog {
  public:
   gateway::connection::Emitter emitter() {
-    return [this](const std::string& name, const core::Json& payload) {
-      std::lock_guard lock(m_);
-      events_.push_back({name, payload});
-      cv_.notify_all();
+    return [r = r_](const std::string& name, const core::Json& payload) {
+      std::lock_guard lock(r->m);
+      r->events.push_back({name, payload});
+      r->cv.notify_all();
     };
   }
   std::vector<Event> all() const {
-    std::lock_guard lock(m_);
-    return events_;
+    std::lock_guard lock(r_->m);
+    return r_->events;
   }
   std::vector<Event> named(const std::string& name) const {
     std::vector<Event> out;
@@ -70,8 +74,8 @@ class EventLog {
   // Waits until `pred` holds for the events so far (a safety limit, not a measurement).
   bool wait_until(const std::function<bool(const std::vector<Event>&)>& pred,
                   std::chrono::seconds limit = std::chrono::seconds(30)) {
-    std::unique_lock lock(m_);
-    return cv_.wait_for(lock, limit, [&] { return pred(events_); });
+    std::unique_lock lock(r_->m);
+    return r_->cv.wait_for(lock, limit, [&] { return pred(r_->events); });
   }
   bool wait_for_event(const std::string& name) {
     return wait_until([&](const std::vector<Event>& ev) {
@@ -82,9 +86,12 @@ class EventLog {
   }
 
  private:
-  mutable std::mutex m_;
-  std::condition_variable cv_;
-  std::vector<Event> events_;
+  struct Record {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<Event> events;
+  };
+  std::shared_ptr<Record> r_ = std::make_shared<Record>();
 };
 
 // Polls `cond` until it holds (a safety limit, not a measurement).
@@ -95,6 +102,12 @@ inline bool eventually(const std::function<bool()>& cond, std::chrono::seconds l
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+// Disconnects and waits until the client's connection tasks have ended (and emit nothing more).
+inline void end_connection(gateway::connection::GatewayClient& client) {
+  client.disconnect();
+  EXPECT_TRUE(client.wait_tasks_ended(std::chrono::seconds(30))) << "a connection task never ended";
 }
 
 }  // namespace connection_test

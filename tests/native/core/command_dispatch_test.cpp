@@ -154,7 +154,15 @@ TEST(JsonText, NotesTheFirstRepeatedKey) {
       EXPECT_EQ(read->repeated->key, c.key);
     }
   }
-  for (const char* bad : {"", "{", "{} x", "[1,]", "\"\xff\""}) EXPECT_FALSE(parse_noting_repeats(bad)) << bad;
+  for (const char* bad : {"", "{", "{} x", "[1,]", "\"\xff\""}) {
+    const auto read = parse_noting_repeats(bad);
+    ASSERT_FALSE(read) << bad;
+    EXPECT_FALSE(read.error().text.empty()) << bad;  // what is wrong, for the caller to pass on
+  }
+  const std::string deep = std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
+  const auto read = parse_noting_repeats(deep);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().text, "JSON nested deeper than 256 levels");
 }
 
 }  // namespace

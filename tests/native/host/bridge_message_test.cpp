@@ -55,7 +55,9 @@ TEST(BridgeMessage, TextReadsAsItsJsonDocument) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     const auto fast = read_bridge_text(text);
-    const auto general = parse_bridge_message(core::Json::parse(text, nullptr, false));
+    const auto doc = core::parse_json(text);
+    const auto general =
+        doc ? parse_bridge_message(*doc) : core::Result<BridgeCall>(core::fail("malformed call: " + doc.error().text));
     ASSERT_EQ(fast.has_value(), general.has_value());
     if (!general) {
       EXPECT_EQ(fast.error().text, general.error().text);
@@ -67,6 +69,31 @@ TEST(BridgeMessage, TextReadsAsItsJsonDocument) {
     EXPECT_EQ(a.name, b.name);
     EXPECT_EQ(a.key, b.key);
     EXPECT_EQ(a.args, b.args);
+  }
+}
+
+// A text that cannot be read says why; one nested too deeply is refused before a value is built
+// (whatever the page sends, in the envelope or inside the arguments).
+TEST(BridgeMessage, UnreadableTextsSayWhatIsWrong) {
+  const std::string deep_args = R"({"kind":"invoke","cmd":"x","key":"k","args":{"v":)" + std::string(100'000, '[') +
+                                std::string(100'000, ']') + "}}";
+  const std::string deep_envelope = std::string(60'000, '[') + std::string(60'000, ']');
+  const struct {
+    std::string text;
+    std::string error_part;
+  } cases[] = {
+      {R"({"kind":"invoke","cmd":"x","key":"k","args":{"s":"\ud800"}})", "surrogate"},
+      {R"({"kind":"invoke","cmd":"x","key":"k","args":{"s":"\ud800"}, "extra":1})", "surrogate"},
+      {"not json", "syntax error"},
+      {deep_args, "JSON nested deeper than 256 levels"},
+      {deep_envelope, "JSON nested deeper than 256 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    const auto r = read_bridge_text(c.text);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().text.rfind("malformed call: ", 0), 0u) << r.error().text;
+    EXPECT_NE(r.error().text.find(c.error_part), std::string::npos) << r.error().text;
   }
 }
 

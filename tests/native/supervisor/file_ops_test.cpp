@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "core/command.h"
 #include "gateway/supervisor/commands.h"
 #include "gateway/supervisor/file_ops.h"
@@ -57,6 +59,38 @@ TEST_F(FileOpsTest, FailuresCarryTheirPrefixes) {
       EXPECT_NE(std::string(e.what()).find("(os error "), std::string::npos) << e.what();
     }
   }
+}
+
+// A file is replaced through a temporary file and a rename: a symbolic link at the path is
+// replaced, not followed; new folders are 0700, new files 0600, a replaced file keeps its mode; a
+// NUL in the path is refused instead of cutting the path short.
+TEST_F(FileOpsTest, WritesReplaceTheFileWithPrivateModesAndNeverFollowLinks) {
+  auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()) & 0777u; };
+  ::umask(022);
+  EXPECT_EQ(gateway::cmd_write_file("~/new/sub/a.txt", "hello"), Json((home / "new/sub/a.txt").string()));
+  EXPECT_EQ(mode(home / "new"), 0700u);
+  EXPECT_EQ(mode(home / "new/sub"), 0700u);
+  EXPECT_EQ(mode(home / "new/sub/a.txt"), 0600u);
+
+  write(home / "shared.txt", "old");
+  fs::permissions(home / "shared.txt", fs::perms(0644));
+  gateway::cmd_write_file("~/shared.txt", "new");
+  EXPECT_EQ(read(home / "shared.txt"), "new");
+  EXPECT_EQ(mode(home / "shared.txt"), 0644u);
+
+  write(root / "outside.txt", "keep");
+  fs::create_symlink(root / "outside.txt", home / "link.txt");
+  gateway::cmd_write_file("~/link.txt", "written");
+  EXPECT_EQ(read(root / "outside.txt"), "keep");
+  EXPECT_FALSE(fs::is_symlink(home / "link.txt"));
+  EXPECT_EQ(read(home / "link.txt"), "written");
+
+  const std::string with_nul("~/cut.txt\0.sh", 13);
+  EXPECT_THROW(gateway::cmd_write_file(with_nul, "x"), core::CommandError);
+  EXPECT_FALSE(fs::exists(home / "cut.txt"));
+
+  for (const auto& entry : fs::recursive_directory_iterator(home))
+    EXPECT_NE(entry.path().extension(), ".tmp") << "temporary file left: " << entry.path();
 }
 
 TEST_F(FileOpsTest, CopyDirRecursiveSkipsLinks) {

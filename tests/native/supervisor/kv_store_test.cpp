@@ -83,9 +83,28 @@ TEST_F(KvStoreTest, ReadAnswersEmptyObjectOnEveryFailure) {
                 "read_tidaro_config: failed to parse " + (data_dir / "broken.json").string() + ": ", 0),
             0u);
 
+  write(data_dir / "deep.json", std::string(100'000, '[') + std::string(100'000, ']'));
+  EXPECT_EQ(gateway::cmd_read_tidaro_config("deep"), Json::object());
+  EXPECT_NE(logs().back().text.find("JSON nested deeper than"), std::string::npos) << logs().back().text;
+
   fs::create_directories(data_dir / "dir.json");
   EXPECT_EQ(gateway::cmd_read_tidaro_config("dir"), Json::object());
   EXPECT_EQ(logs().back().level, spdlog::level::err);
+}
+
+// One write is capped: a value whose file would be larger (here a wide array deep inside, which
+// the indentation multiplies) is refused with a clear error and nothing is written.
+TEST_F(KvStoreTest, AWriteLargerThanTheCapIsRefused) {
+  Json value = Json::array();
+  value.get_ref<Json::array_t&>().assign(200'000, Json(1));
+  for (int i = 0; i < 250; ++i) value = Json::array({std::move(value)});
+  try {
+    gateway::cmd_write_tidaro_config("wide", value);
+    ADD_FAILURE() << "write succeeded";
+  } catch (const core::CommandError& e) {
+    EXPECT_EQ(std::string(e.what()), "写入配置失败: 内容超过 64 MB 上限");
+  }
+  EXPECT_FALSE(fs::exists(data_dir / "wide.json"));
 }
 
 TEST_F(KvStoreTest, WriteFailuresAreReportedWithTheirTexts) {

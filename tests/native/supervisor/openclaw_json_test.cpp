@@ -12,10 +12,16 @@ using gateway::IfMissing;
 using core::Json;
 using OpenclawJsonTest = testenv::SupervisorTest;
 
+std::string deep_object(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "{\"a\":";
+  return text + "1" + std::string(depth, '}');
+}
+
 TEST_F(OpenclawJsonTest, DamagedFileIsNeverOverwritten) {
   const fs::path cfg = oc_home / "openclaw.json";
   for (const std::string& damaged :
-       {std::string("{\"a\": 1,"), std::string("not json"), std::string("\xff\xfe")}) {
+       {std::string("{\"a\": 1,"), std::string("not json"), std::string("\xff\xfe"), deep_object(100'000)}) {
     write(cfg, damaged);
     bool edited = false;
     const auto outcome = gateway::edit_openclaw_json([&](Json& doc) {

@@ -44,14 +44,31 @@ class ProcessControlTest : public testenv::SupervisorTest {
   std::unique_ptr<Child> gateway_child, legacy_child, other_child;
 };
 
-TEST_F(ProcessControlTest, LsofListenersAreKilledInOrder) {
+// A listener is ended only when its command line confirms a gateway; anything else holding the
+// port is named in the log and left running.
+TEST_F(ProcessControlTest, LsofListenersAreKilledOnlyWhenConfirmedAsGateways) {
   use_stubs({"lsof", "fuser", "pgrep", "kill"});
-  set_env("STUB_LSOF_OUT", gw() + "\n" + other() + "\n");
+  set_env("STUB_LSOF_OUT", gw() + "\n" + other() + "\n" + legacy() + "\n");
   gateway::stop_gateway_process();
-  EXPECT_EQ(stub_calls(),
-            (std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "kill " + gw(), "kill " + other()}));
+  EXPECT_EQ(stub_calls(), (std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "kill " + gw(), "kill " + legacy()}));
   EXPECT_TRUE(logged(spdlog::level::info, "stop_gateway_process: kill " + gw()));
-  EXPECT_TRUE(logged(spdlog::level::info, "stop_gateway_process: kill " + other()));
+  EXPECT_TRUE(logged(spdlog::level::info, "stop_gateway_process: kill " + legacy()));
+  EXPECT_TRUE(logged(spdlog::level::warn, "stop_gateway_process: 18789 is held by pid " + other() +
+                                              " (/bin/sleep 1000), which is not a gateway; left running"));
+}
+
+// A command line with line breaks and other control characters is named on one line.
+TEST_F(ProcessControlTest, AListenersCommandLineIsLoggedOnOneLine) {
+  Child multiline({"/bin/sh", "-c", "/bin/sleep 1000; :", "x\nforged line\t\x01"});
+  const std::string pid = std::to_string(multiline.pid());
+  ASSERT_TRUE(testenv::eventually([&] { return real_cmdline(pid).find("forged") != std::string::npos; }));
+  use_stubs({"lsof", "fuser", "pgrep", "kill"});
+  set_env("STUB_LSOF_OUT", pid + "\n");
+  gateway::stop_gateway_process();
+  EXPECT_EQ(stub_calls(), (std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN"}));
+  EXPECT_TRUE(logged(spdlog::level::warn, "stop_gateway_process: 18789 is held by pid " + pid +
+                                              " (/bin/sh -c /bin/sleep 1000; : x\\nforged line\\t\\x01), "
+                                              "which is not a gateway; left running"));
 }
 
 TEST_F(ProcessControlTest, LsofNeverSignalsUsOrAnUnknownPid) {
@@ -72,23 +89,23 @@ TEST_F(ProcessControlTest, FallsBackFromLsofToFuserToPgrep) {
   const Case cases[] = {
       {"lsof prints only white space",
        {"lsof", "fuser", "pgrep", "kill"},
-       {{"STUB_LSOF_OUT", "  \n"}, {"STUB_FUSER_OUT", " " + other() + " " + self()}},
+       {{"STUB_LSOF_OUT", "  \n"}, {"STUB_FUSER_OUT", " " + other() + " " + gw() + " " + self()}},
        [&] {
-         return std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "fuser 18789/tcp", "kill " + other()};
+         return std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "fuser 18789/tcp", "kill " + gw()};
        },
        "stop_gateway_process: fuser -k 18789/tcp"},
       {"lsof fails",
        {"lsof", "fuser", "pgrep", "kill"},
-       {{"STUB_LSOF_OUT", other()}, {"STUB_LSOF_RC", "1"}, {"STUB_FUSER_OUT", other()}},
+       {{"STUB_LSOF_OUT", gw()}, {"STUB_LSOF_RC", "1"}, {"STUB_FUSER_OUT", gw()}},
        [&] {
-         return std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "fuser 18789/tcp", "kill " + other()};
+         return std::vector<std::string>{"lsof -ti:18789 -sTCP:LISTEN", "fuser 18789/tcp", "kill " + gw()};
        },
        "stop_gateway_process: fuser -k 18789/tcp"},
       {"lsof missing",
        {"fuser", "pgrep", "kill"},
-       {{"STUB_FUSER_OUT", other()}},
+       {{"STUB_FUSER_OUT", legacy()}},
        [&] {
-         return std::vector<std::string>{"fuser 18789/tcp", "kill " + other()};
+         return std::vector<std::string>{"fuser 18789/tcp", "kill " + legacy()};
        },
        "stop_gateway_process: fuser -k 18789/tcp"},
       {"lsof and fuser missing: pgrep, confirmed gateways only",

@@ -1,6 +1,8 @@
 // Version comparison and the reading of the release manifest.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gateway/system/release_manifest.h"
 #include "gateway/system/version_compare.h"
 
@@ -71,6 +73,11 @@ TEST(ReleaseManifest, RefusesBrokenRules) {
       "",
   };
   for (const char* body : broken) EXPECT_FALSE(gateway::parse_release_manifest(body)) << body;
+  // Nested beyond the limit, even below a key nobody reads.
+  const std::string deep = R"({"version":"1","x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  const auto refused = gateway::parse_release_manifest(deep);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().text.find("nested deeper"), std::string::npos) << refused.error().text;
   // Unknown keys may repeat; only the known ones are watched.
   EXPECT_TRUE(gateway::parse_release_manifest(R"({"version":"1","x":1,"x":2,"nested":{"version":3}})"));
 }

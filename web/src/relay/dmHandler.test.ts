@@ -73,6 +73,31 @@ async function relayed(content = 'hello', channel = DM, sender = PERSON) {
   await handler.handleDMMessage(channel, content, BOT, sender);
 }
 
+describe('while the gateway is away', () => {
+  it('a message is held and relayed once the gateway is back', async () => {
+    bridge.ready = false;
+    await relayed('during the gap');
+    expect(bridge.chat).not.toHaveBeenCalled();
+    expect(useAppStore.getState().botThinkingChannels[DM]).toBeUndefined();
+    bridge.ready = true;
+    bridge.setState('authenticated');
+    await flush(30);
+    expect(chats().map((c) => c.message)).toEqual(['during the gap']);
+  });
+
+  it('a run lost with the gateway leaves the conversation idle', async () => {
+    await relayed('hello');
+    expect(useAppStore.getState().botThinkingChannels[DM]).toBe(true);
+    bridge.ready = false;
+    bridge.setState('error');
+    expect(useAppStore.getState().botThinkingChannels[DM]).toBeUndefined();
+    expect(console.warn).toHaveBeenCalledWith(
+      '[DMHandler] Run lost with the gateway, working state cleared:',
+      expect.objectContaining({ channelId: DM, botId: BOT }),
+    );
+  });
+});
+
 describe('text steps', () => {
   it.each([
     ['only an image', '[文件: a.PNG](/uploads/files/a.png)', `用户发了一张图片\n\n📎 图片链接：\n  1. ${BASE}/uploads/files/a.png`],

@@ -30,11 +30,13 @@ import {
   type QuestionRecord,
   type SessionMessagePayload,
 } from './gatewayBridge';
+import { HeldMessages } from './heldMessages';
 import type { OutgoingMessage } from './wireMessages';
 import { dmConversation } from './sessionKey';
 import { TimedKeys } from './timedKeys';
 
 export interface DMBridge {
+  isReady(): boolean;
   subscribeToChannel(channelId: string, handler: (payload: SessionMessagePayload) => void): () => void;
   chat(request: ChatRequest): Promise<ChatResult>;
   resolveQuestion(id: string, answers: Record<string, string[]>, resolvedBy?: string, allowedHosts?: string[]): Promise<unknown>;
@@ -92,18 +94,18 @@ export class DMHandler {
   readonly lastReplies: LastReplies = new Map();
   readonly logisticsRequests = new Map<string, LogisticsRequest>();
   readonly recentDMs: TimedKeys;
+  readonly held: HeldMessages;
   private readonly removers: (() => void)[] = [];
 
   constructor(private readonly deps: DMHandlerDeps) {
     this.sentIds = new TimedKeys(SENT_ID_WINDOW_MS, 200, deps.now);
     this.recentDMs = new TimedKeys(RECENT_DM_WINDOW_MS, 100, deps.now);
+    this.held = new HeldMessages('DMHandler', deps.now);
     this.removers.push(
       deps.bridge.onQuestionRequested((record) => {
         this.handleQuestionRequested(record).catch((e) => console.error('[DMHandler] question.requested failed:', e));
       }),
-      deps.bridge.onStateChange((state) => {
-        if (state === 'authenticated') this.restoreSubscriptions();
-      }),
+      this.held.followGateway(deps.bridge, () => this.clearLostRuns(), () => this.restoreSubscriptions()),
     );
   }
 
@@ -166,6 +168,16 @@ export class DMHandler {
     );
   }
 
+  /** The runs in flight ended with the gateway: their conversations stop showing as working. */
+  private clearLostRuns(): void {
+    for (const [sessionKey, { channelId, botId }] of this.sessionMeta) {
+      if (!this.state.botThinkingChannels[channelId]) continue;
+      console.warn('[DMHandler] Run lost with the gateway, working state cleared:', { channelId, botId, sessionKey });
+      this.clearWorking(channelId);
+      this.clearThinkingTimer(channelId);
+    }
+  }
+
   private subscribeDMChannel(channelId: string, botId: string): void {
     this.rememberedDMs.set(channelId, botId);
     if (this.subscriptions.has(channelId)) return;
@@ -210,6 +222,10 @@ export class DMHandler {
   }
 
   async handleDMMessage(channelId: string, content: string, suggestedBotId: string, senderId: string): Promise<void> {
+    if (!this.deps.bridge.isReady()) {
+      this.held.hold(channelId, () => this.handleDMMessage(channelId, content, suggestedBotId, senderId));
+      return;
+    }
     try {
       if (this.isDuplicateDM(channelId, content)) {
         console.log('[DMHandler] Skipping deduped DM message:', channelId);

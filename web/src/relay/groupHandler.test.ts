@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AgentBinding } from '../cloud';
 import { resetAppStore, useAppStore } from '../store';
 import { GroupHandler, metadataBlock } from './groupHandler';
+import { HeldMessages } from './heldMessages';
 import { fakeRelayBridge, flush, quietConsole } from './testing';
 
 const HASH = 'machine-A';
@@ -130,10 +131,41 @@ describe('mentions', () => {
     expect(bridge.chat).toHaveBeenCalledTimes(calls);
   });
 
-  it('does nothing while the gateway is not ready', async () => {
+  it('holds a mention while the gateway is away and relays it once the gateway is back', async () => {
     bridge.ready = false;
     await handler.handleGroupMention('m1', CH, 'x', [BOT], 'u00002');
-    expect(bridge.subscribeToChannel).not.toHaveBeenCalled();
+    await handler.handleGroupMention('m2', CH, 'not for us', ['100000009'], 'u00002');
+    expect(bridge.chat).not.toHaveBeenCalled();
+    expect(handler.held.size).toBe(1);
+    bridge.ready = true;
+    bridge.setState('authenticated');
+    await flush(20);
+    expect(chats().map((c) => c.agentId)).toEqual(['openclaw/scout']);
+    expect(handler.held.size).toBe(0);
+  });
+
+  it('holds a bounded number of mentions for a bounded time', async () => {
+    bridge.ready = false;
+    for (let i = 0; i < HeldMessages.LIMIT + 5; i++) await handler.handleGroupMention(`m${i}`, CH, `x${i}`, [BOT], 'u00002');
+    expect(handler.held.size).toBe(HeldMessages.LIMIT);
+    vi.advanceTimersByTime(HeldMessages.MAX_AGE_MS + 1);
+    bridge.ready = true;
+    bridge.setState('authenticated');
+    await flush(20);
+    expect(bridge.chat).not.toHaveBeenCalled();
+    expect(handler.held.size).toBe(0);
+  });
+
+  it('a run lost with the gateway leaves no bot working', async () => {
+    await handler.handleGroupMention('m1', CH, 'hi', [BOT, BOT2], 'u00002');
+    expect(useAppStore.getState().botThinkingBots[CH]).toEqual([BOT, BOT2]);
+    bridge.ready = false;
+    bridge.setState('error');
+    expect(useAppStore.getState().botThinkingBots[CH] ?? []).toEqual([]);
+    expect(console.warn).toHaveBeenCalledWith(
+      '[GroupHandler] Run lost with the gateway, working state cleared:',
+      expect.objectContaining({ channelId: CH, botId: BOT }),
+    );
   });
 });
 

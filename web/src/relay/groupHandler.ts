@@ -6,13 +6,21 @@ import { batchUpdates, type AppStore, type MentionSpan } from '../store';
 import { checkBinding } from './binding';
 import { isRepeatedFinalReply, type LastReplies } from './finalReplies';
 import { parseContinueTrailer } from './continueTrailer';
-import { GatewayBridge, type ChatRequest, type ChatResult, type SessionMessagePayload } from './gatewayBridge';
+import {
+  GatewayBridge,
+  type ChatRequest,
+  type ChatResult,
+  type GatewayState,
+  type SessionMessagePayload,
+} from './gatewayBridge';
+import { HeldMessages } from './heldMessages';
 import { TimedKeys } from './timedKeys';
 import { memberIdsOf, type OutgoingMessage } from './wireMessages';
 import { groupConversation } from './sessionKey';
 
 export interface RelayBridge {
   isReady(): boolean;
+  onStateChange(listener: (state: GatewayState) => void): () => void;
   subscribeToChannel(channelId: string, handler: (payload: SessionMessagePayload) => void): () => void;
   chat(request: ChatRequest): Promise<ChatResult>;
 }
@@ -61,10 +69,30 @@ export class GroupHandler {
   readonly channelSubscriptions = new Map<string, () => void>();
   readonly sessionMeta = new Map<string, SessionMeta>();
   readonly lastReplies: LastReplies = new Map();
+  readonly held: HeldMessages;
+  private readonly removers: (() => void)[] = [];
 
   constructor(private readonly deps: GroupHandlerDeps) {
     this.botCalls = new TimedKeys(BOT_CALL_WINDOW_MS, 100, deps.now);
     this.channelContents = new TimedKeys(CHANNEL_CONTENT_WINDOW_MS, 50, deps.now);
+    this.held = new HeldMessages('GroupHandler', deps.now);
+    this.removers.push(this.held.followGateway(deps.bridge, () => this.clearLostRuns()));
+  }
+
+  /** Removes the state listener (tests). */
+  dispose(): void {
+    for (const r of this.removers.splice(0)) r();
+  }
+
+  /** The runs in flight ended with the gateway: their bots stop showing as working. */
+  private clearLostRuns(): void {
+    for (const [sessionKey, { channelId, botId }] of this.sessionMeta) {
+      if (!(this.state.botThinkingBots[channelId] ?? []).includes(botId)) continue;
+      console.warn('[GroupHandler] Run lost with the gateway, working state cleared:', { channelId, botId, sessionKey });
+      this.state.removeBotThinking(channelId, botId);
+      this.state.removeBotSessions([botId]);
+      if ((this.state.botThinkingBots[channelId]?.length ?? 0) === 0) this.state.clearChannelEventFeedback(channelId);
+    }
   }
 
   private get state(): AppStore {
@@ -89,7 +117,10 @@ export class GroupHandler {
     memberIds?: string[],
   ): Promise<void> {
     if (!this.deps.bridge.isReady()) {
-      console.log('[GroupHandler] Gateway not connected, skipping mention handling');
+      if (!mentionedBotIds.some((id) => this.deps.localBots.has(id))) return;
+      this.held.hold(messageId, () =>
+        this.handleGroupMention(messageId, channelId, content, mentionedBotIds, senderId, mentionedIds, memberIds),
+      );
       return;
     }
     if (this.inProgress.has(messageId)) {

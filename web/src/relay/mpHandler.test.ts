@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AgentBinding } from '../cloud';
+import { HeldMessages } from './heldMessages';
 import { MP_REPLY_TIMEOUT_MS, MpHandler } from './mpHandler';
 import type { MpMessageRecord } from './wireMessages';
 import { fakeRelayBridge, flush, quietConsole } from './testing';
@@ -125,10 +126,61 @@ describe('official-account messages', () => {
   ])('a bot %s gets no answer from this machine', async (_n, b) => {
     binding = b as AgentBinding | Error;
     hosted = [];
+    bridge.ready = false; // nor is it held for the gateway
+    await handler.handleMpMessage(record({ mp_msg_id: 'mp-0' }));
+    expect(handler.held.size).toBe(0);
+    bridge.ready = true;
     await handler.handleMpMessage(record());
     await flush();
     vi.advanceTimersByTime(MP_REPLY_TIMEOUT_MS);
     expect(bridge.chat).not.toHaveBeenCalled();
     expect(sent).toEqual([]);
+  });
+});
+
+describe('while the gateway is away', () => {
+  it('a message is held and relayed once the gateway is back, then answered', async () => {
+    bridge.ready = false;
+    await handler.handleMpMessage(record());
+    expect(bridge.chat).not.toHaveBeenCalled();
+    expect(handler.held.size).toBe(1);
+    bridge.ready = true;
+    bridge.setState('authenticated');
+    await flush(20);
+    expect(bridge.chat).toHaveBeenCalledTimes(1);
+    expect(bridge.chat).toHaveBeenCalledWith(expect.objectContaining({ agentId: 'openclaw/helper', message: '你好' }));
+    bridge.deliver(KEY, answer('晚了一点'));
+    expect(sent).toEqual([{ type: 'mp_reply', mp_msg_id: 'mp-1', content: '晚了一点' }]);
+  });
+
+  it('a message held past the reply window is answered "timeout" and not relayed', async () => {
+    bridge.ready = false;
+    await handler.handleMpMessage(record());
+    vi.advanceTimersByTime(MP_REPLY_TIMEOUT_MS + 1);
+    bridge.ready = true;
+    bridge.setState('authenticated');
+    await flush(20);
+    expect(bridge.chat).not.toHaveBeenCalled();
+    expect(sent).toEqual([{ type: 'mp_reply', mp_msg_id: 'mp-1', content: '', error: 'timeout' }]);
+  });
+
+  it('beyond the limit the oldest held message is answered "timeout" at once', async () => {
+    bridge.ready = false;
+    for (let i = 0; i <= HeldMessages.LIMIT; i++) await handler.handleMpMessage(record({ mp_msg_id: `mp-${i}` }));
+    expect(handler.held.size).toBe(HeldMessages.LIMIT);
+    expect(sent).toEqual([{ type: 'mp_reply', mp_msg_id: 'mp-0', content: '', error: 'timeout' }]);
+  });
+
+  it('a run lost with the gateway is answered "agent error" at once, and no time-out follows', async () => {
+    await handler.handleMpMessage(record());
+    bridge.ready = false;
+    bridge.setState('error');
+    expect(sent).toEqual([{ type: 'mp_reply', mp_msg_id: 'mp-1', content: '', error: 'agent error' }]);
+    expect(console.warn).toHaveBeenCalledWith(
+      '[MpHandler] Run lost with the gateway, answered with an error:',
+      expect.objectContaining({ mpMsgId: 'mp-1', channelKey: KEY }),
+    );
+    vi.advanceTimersByTime(MP_REPLY_TIMEOUT_MS);
+    expect(sent).toHaveLength(1);
   });
 });

@@ -1,16 +1,20 @@
 // Answers messages that followers send to a WeChat official account bound to one of the user's
 // bots: the cloud pushes them as "mp_message", the bot's local agent answers, and the answer goes
-// back as "mp_reply" within 120 s.
+// back as "mp_reply" within 120 s. A message that arrives while the gateway is away is held for
+// at most that long and relayed once it is back; one that waited longer, or a run the gateway took
+// with it, is answered with an error so that the follower is not left waiting.
 import type { AgentBinding } from '../cloud';
 import { checkBinding } from './binding';
 import { NO_REPLY } from './dmText';
 import { isRepeatedFinalReply, type LastReplies } from './finalReplies';
 import { GatewayBridge, type ChatRequest, type ChatResult, type SessionMessagePayload } from './gatewayBridge';
+import { HeldMessages, type GatewayStates } from './heldMessages';
 import type { MpMessageRecord, OutgoingMessage } from './wireMessages';
 import { mpConversation } from './sessionKey';
 
 export interface MpHandlerDeps {
-  bridge: {
+  bridge: GatewayStates & {
+    isReady(): boolean;
     subscribeToChannel(channelId: string, handler: (payload: SessionMessagePayload) => void): () => void;
     chat(request: ChatRequest): Promise<ChatResult>;
   };
@@ -28,9 +32,23 @@ export class MpHandler {
   readonly subscribed = new Set<string>();
   readonly lastReplies: LastReplies = new Map();
   readonly timers = new Map<string, ReturnType<typeof setTimeout>>();
+  readonly held: HeldMessages;
   private readonly removers: (() => void)[] = [];
 
-  constructor(private readonly deps: MpHandlerDeps) {}
+  constructor(private readonly deps: MpHandlerDeps) {
+    this.held = new HeldMessages('MpHandler', deps.now, MP_REPLY_TIMEOUT_MS);
+    this.removers.push(this.held.followGateway(deps.bridge, () => this.answerLostRuns()));
+  }
+
+  /** The runs in flight ended with the gateway: their followers get an error now, not a time-out later. */
+  private answerLostRuns(): void {
+    for (const [channelKey, mpMsgId] of this.pending) {
+      console.warn('[MpHandler] Run lost with the gateway, answered with an error:', { mpMsgId, channelKey });
+      this.clearTimer(channelKey);
+      this.pending.delete(channelKey);
+      this.sendMpReply(mpMsgId, '', 'agent error');
+    }
+  }
 
   dispose(): void {
     for (const r of this.removers.splice(0)) r();
@@ -73,6 +91,18 @@ export class MpHandler {
       return;
     }
 
+    if (!this.deps.bridge.isReady()) {
+      this.held.hold(
+        record.mp_msg_id,
+        () => this.relay(record, agentId),
+        () => this.sendMpReply(record.mp_msg_id, '', 'timeout'),
+      );
+      return;
+    }
+    await this.relay(record, agentId);
+  }
+
+  private async relay(record: MpMessageRecord, agentId: string): Promise<void> {
     const channelKey = record.channel_key;
     try {
       if (!this.subscribed.has(channelKey)) {

@@ -91,6 +91,7 @@ TEST(Standin, ConnectCallChatAndDisconnect) {
   EXPECT_FALSE(gc::chat_with_agent("main", "hello", endpoint).empty());
 
   EXPECT_EQ(gc::disconnect_gateway(*client), "disconnected");
+  EXPECT_TRUE(client->wait_tasks_ended(std::chrono::seconds(30)));
   std::filesystem::remove_all(home);
 }
 
@@ -104,10 +105,8 @@ TEST(Standin, SilentGatewayIsDetectedAndTheConnectionReestablished) {
   StandinGateway standin(home);
 
   auto client = new_client();
-  auto events = std::make_shared<EventLog>();  // kept by the emitter: the task may outlive the test
-  const gc::Emitter emit = [events, log = events->emitter()](const std::string& name, const core::Json& payload) {
-    log(name, payload);
-  };
+  EventLog events;
+  const gc::Emitter emit = events.emitter();
   gc::ConnectArgs args;
   args.startup_wait_secs = 30;
   gc::ConnectHooks hooks;
@@ -117,7 +116,7 @@ TEST(Standin, SilentGatewayIsDetectedAndTheConnectionReestablished) {
 
   ASSERT_EQ(error_of(connect_once()), "<no error>");
   ASSERT_TRUE(control("POST", R"({"silent":true})"));
-  ASSERT_TRUE(events->wait_for_event("gateway:error")) << "the silent gateway was never noticed";
+  ASSERT_TRUE(events.wait_for_event("gateway:error")) << "the silent gateway was never noticed";
   EXPECT_EQ(gc::get_connection_state(*client), "Error");
 
   ASSERT_TRUE(control("DELETE", ""));
@@ -129,5 +128,6 @@ TEST(Standin, SilentGatewayIsDetectedAndTheConnectionReestablished) {
   EXPECT_TRUE(listed.value->contains("agents"));
 
   EXPECT_EQ(gc::disconnect_gateway(*client), "disconnected");
+  EXPECT_TRUE(client->wait_tasks_ended(std::chrono::seconds(30)));
   std::filesystem::remove_all(home);
 }

@@ -85,7 +85,7 @@ class GatewayStartIT : public testenv::SupervisorTest {
 };
 
 TEST_F(GatewayStartIT, StartsTheRuntimeGatewayDetachedWithItsLog) {
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   ASSERT_TRUE(eventually([&] { return runtime_gateway_listening(); }));
   const pid_t pid = *listener();
   EXPECT_EQ(getsid(pid), pid);
@@ -103,26 +103,45 @@ TEST_F(GatewayStartIT, StartsTheRuntimeGatewayDetachedWithItsLog) {
 }
 
 TEST_F(GatewayStartIT, RunningRuntimeGatewayIsLeftAlone) {
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   ASSERT_TRUE(eventually([&] { return runtime_gateway_listening(); }));
   const pid_t pid = *listener();
   const auto records = logs().size();
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   EXPECT_EQ(*listener(), pid);
   for (size_t i = records; i < logs().size(); ++i)
     EXPECT_EQ(logs()[i].text.find("ensure_gateway_running"), std::string::npos) << logs()[i].text;
 }
 
-TEST_F(GatewayStartIT, ForeignListenerIsReplaced) {
-  Child foreign(
-      {system_node.string(), "-e", "require('net').createServer(s => s.end()).listen(18789, '127.0.0.1')"});
+// A gateway installed elsewhere is replaced.
+TEST_F(GatewayStartIT, ForeignGatewayIsReplaced) {
+  const fs::path elsewhere = root / "elsewhere" / "openclaw.mjs";
+  write(elsewhere, "import net from 'node:net';\nnet.createServer(s => s.end()).listen(18789, '127.0.0.1');\n");
+  Child foreign({system_node.string(), elsewhere.string(), "gateway"});
   ASSERT_TRUE(eventually([] { return gateway::gateway_port_open(); }));
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   EXPECT_TRUE(logged(spdlog::level::info,
                      "ensure_gateway_running: 18789 occupied by non-bundled gateway, replacing "
                      "with bundled"));
   EXPECT_TRUE(eventually([&] { return !gateway::process_is_alive(foreign.pid()); }));
   EXPECT_TRUE(eventually([&] { return runtime_gateway_listening(); }));
+}
+
+// A program that is no gateway keeps the port: it is named in the log and no gateway is started.
+TEST_F(GatewayStartIT, ProgramThatIsNoGatewayIsLeftRunning) {
+  Child other({system_node.string(), "-e", "require('net').createServer(s => s.end()).listen(18789, '127.0.0.1')"});
+  ASSERT_TRUE(eventually([] { return gateway::gateway_port_open(); }));
+  const auto started = gateway::ensure_gateway_running();
+  const std::string held = "pid " + std::to_string(other.pid()) + " (" + system_node.string() + " -e require";
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().text.rfind("网关端口 18789 被其他程序占用（" + held, 0), 0u) << started.error().text;
+  bool named = false;
+  for (const auto& r : logs())
+    named |= r.level == spdlog::level::err && r.text.find("ensure_gateway_running: 18789 is held by " + held) == 0 &&
+             r.text.find("which is not a gateway; the gateway was not started") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(gateway::process_is_alive(other.pid()));
+  EXPECT_FALSE(runtime_gateway_listening());
 }
 
 TEST_F(GatewayStartIT, OverlappingCallsEndWithOneServingGateway) {
@@ -134,7 +153,7 @@ TEST_F(GatewayStartIT, OverlappingCallsEndWithOneServingGateway) {
 
 TEST_F(GatewayStartIT, MissingRuntimeStartsNothing) {
   fs::remove(runtime / "openclaw/openclaw.mjs");
-  gateway::ensure_gateway_running();
+  EXPECT_TRUE(gateway::ensure_gateway_running());
   EXPECT_TRUE(logged(spdlog::level::warn, "ensure_gateway_running: openclaw.mjs not found: " +
                                               (runtime / "openclaw/openclaw.mjs").string()));
   EXPECT_FALSE(gateway::gateway_port_open());

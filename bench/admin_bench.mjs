@@ -25,7 +25,7 @@ import { parseArgs } from 'node:util';
 
 import { memoryOf, treePids } from './lib/memory.mjs';
 import { median, settledReadings, sleep } from './lib/stats.mjs';
-import { AFTER_PAINT, plainRowsOver, typingSetup } from './lib/paint_timing.mjs';
+import { AFTER_PAINT, plainRowsOver, typeInterleaved, typingSetup } from './lib/paint_timing.mjs';
 
 const { values: opt } = parseArgs({
   options: {
@@ -129,22 +129,7 @@ async function oneRun() {
     // Typing into the member search with the list shown.
     await driver.executeScript(TYPING_SETUP);
     const search = await find('community-member-search');
-    const bare = await driver.findElement({ id: '__bench_field' });
-    const keys = '0123456789';
-    for (let round = 0; round < KEYS / keys.length; round++) {
-      for (const field of round % 2 === 0 ? [search, bare] : [bare, search]) {
-        await field.click();
-        await field.clear();
-        for (const k of keys) {
-          await field.sendKeys(k);
-          await sleep(40);
-        }
-      }
-    }
-    await sleep(300);
-    const typed = await driver.executeScript('return window.__benchKeys');
-    await search.clear();
-    await driver.executeScript(`document.getElementById('__bench_field')?.remove();`);
+    const typed = await typeInterleaved(driver, search, 'search', KEYS, { keys: '0123456789', clearEachRound: true });
     await closeDialog();
 
     // The channel settings' member tab.
@@ -182,9 +167,9 @@ async function oneRun() {
       community: { ours: median(community.ours), plain: median(community.plain), all: community },
       channel: { ours: median(channel.ours), plain: median(channel.plain), all: channel },
       typing: {
-        search: median(typed.filter((k) => k.target === 'search').map((k) => k.ms)),
-        bare: median(typed.filter((k) => k.target === 'bare').map((k) => k.ms)),
-        n: typed.filter((k) => k.target === 'search').length,
+        search: median(typed.search),
+        bare: median(typed.bare),
+        n: typed.search.length,
       },
       memory: { early: { after: EARLY, rssKb: early }, late: { after: TOTAL, rssKb: late } },
     };

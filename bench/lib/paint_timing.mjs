@@ -9,7 +9,13 @@
 //   typingSetup(...)    a script recording keydown → next paint per target, and adding the bare field
 //   plainRowsOver(...)  a script painting rows of texts as <div>s in a box laid over an element
 //   typeInterleaved(...) types the same keys into our field and the bare one, in alternating rounds
+import { Key } from 'selenium-webdriver';
+
 import { sleep } from './stats.mjs';
+
+// Select all and delete, as a person does: WebDriver's clear() sends no input event, so a controlled
+// field of the page would keep its old text.
+const clearField = (el) => el.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
 
 export const AFTER_PAINT = `
   const afterPaint = (fn) => requestAnimationFrame(() => {
@@ -80,16 +86,17 @@ export const typingSetup = (ours, tag, style) => `${AFTER_PAINT}
   }`;
 
 /**
- * Types `total` keys into each of `field` and the bare field, ten at a time and one every 40 ms,
- * alternating which goes first; then removes the bare field and answers the recorded times:
+ * Types `total` keys into each of `field` and the bare field, `keys` at a time and one every 40 ms,
+ * alternating which goes first (with `clearEachRound`, each field is emptied before its round and
+ * ours at the end); then removes the bare field and answers the recorded times:
  * {[ours]: [ms], bare: [ms]}.
  */
-export async function typeInterleaved(driver, field, ours, total) {
+export async function typeInterleaved(driver, field, ours, total, { keys = 'abcdefghij', clearEachRound = false } = {}) {
   const bare = await driver.findElement({ id: '__bench_field' });
-  const keys = 'abcdefghij';
   for (let round = 0; round < total / keys.length; round++) {
     for (const f of round % 2 === 0 ? [field, bare] : [bare, field]) {
       await f.click();
+      if (clearEachRound) await clearField(f);
       for (const k of keys) {
         await f.sendKeys(k);
         await sleep(40);
@@ -98,6 +105,7 @@ export async function typeInterleaved(driver, field, ours, total) {
   }
   await sleep(300);
   const typed = await driver.executeScript('return window.__benchKeys');
+  if (clearEachRound) await clearField(field);
   await driver.executeScript(`document.getElementById('__bench_field')?.remove();`);
   const times = (target) => typed.filter((k) => k.target === target).map((k) => k.ms);
   return { [ours]: times(ours), bare: times('bare') };

@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 
-import { screenshot, startApp, startCloud, stopAll, stopClouds, waitFor } from './harness/index.mjs';
+import { retype, screenshot, startApp, startCloud, stopAll, stopClouds, waitFor } from './harness/index.mjs';
 
 after(stopAll);
 after(stopClouds);
@@ -53,11 +53,6 @@ const onTop = (driver, id) =>
      return !!el && !!el.closest('[data-testid="${id}"]');`,
   );
 
-// Replaces the text of a controlled input the way a person does: select all, then type.
-async function retype(el, text) {
-  await el.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
-  if (text) await el.sendKeys(text);
-}
 
 async function typeCode(driver, code) {
   for (const [i, digit] of [...code].entries()) await (await find(driver, `code-box-${i}`)).sendKeys(digit);

@@ -14,6 +14,7 @@ import {
   findShown,
   gatewayControl,
   login,
+  retype,
   screenshot,
   shown,
   startApp,
@@ -124,8 +125,7 @@ describe('community administration as the owner', () => {
     await name.sendKeys('未分组');
     await click(driver, 'group-dialog-submit');
     assert.equal(await testIdText(driver, 'group-dialog-error'), '该名称为默认身份组，不可使用');
-    await name.clear();
-    await name.sendKeys('元老');
+    await retype(name, '元老');
     await (await driver.findElement(By.css('[role="radio"][aria-label="绿色"]'))).click();
     console.log(`screenshot: ${await screenshot(driver, 'admin-group-dialog.png')}`);
     await click(driver, 'group-dialog-submit');

@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 
 import {
   byTestId,
@@ -14,6 +14,7 @@ import {
   findShown,
   gatewayControl,
   login,
+  retype,
   screenshot,
   shown,
   startApp,
@@ -41,10 +42,6 @@ const TAVILY_KEY = 'tvly-e2e-0123456789';
 
 const configOf = (openclawHome) => JSON.parse(readFileSync(path.join(openclawHome, '.openclaw', 'openclaw.json'), 'utf8'));
 
-async function retype(el, text) {
-  await el.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
-  if (text) await el.sendKeys(text);
-}
 
 // Opens a drop-down and picks the entry whose label is `label`.
 async function pick(driver, selectTestId, label) {

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, describe, test } from 'node:test';
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 
 import {
   buildDir,
@@ -17,6 +17,7 @@ import {
   pidsOfExe,
   processAlive,
   readLog,
+  retype,
   screenshot,
   shown,
   startApp,
@@ -121,8 +122,7 @@ describe('the update path', () => {
       // The field is drawn anew once the installation ended; the typed password stayed in it.
       const again = await findShown(driver, 'update-password');
       assert.equal(await again.getAttribute('value'), 'wrong-password');
-      await again.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
-      await again.sendKeys(PASSWORD);
+      await retype(again, PASSWORD);
       await waitFor(async () => (await again.getAttribute('value')) === PASSWORD, { message: 'the password typed anew' });
     }
 

@@ -35,4 +35,4 @@ export {
   stopGateways,
   startForeignListener,
 } from './gateway.mjs';
-export { login, DEMO_USER, byTestId, shown, findShown, testIdText } from './login.mjs';
+export { login, DEMO_USER, byTestId, shown, findShown, testIdText, retype } from './login.mjs';

@@ -24,6 +24,15 @@ export async function shown(driver, id) {
 export const findShown = (driver, id, { timeout } = {}) =>
   waitFor(() => shown(driver, id), { timeout, message: `[data-testid=${id}] shown` });
 
+/**
+ * Replaces the text of a controlled input the way a person does: select all, delete, then type.
+ * (WebDriver's clear() sets the value without an input event, so the page's state keeps the old text.)
+ */
+export async function retype(el, text = '') {
+  await el.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
+  if (text) await el.sendKeys(text);
+}
+
 /** innerText of the first element with that data-testid, or null. */
 export const testIdText = (driver, id) =>
   driver.executeScript(`return document.querySelector('[data-testid="${id}"]')?.innerText ?? null`);
@@ -57,8 +66,7 @@ export async function login(app, cloud, { username = DEMO_USER.username, passwor
       ]) {
         const el = await findShown(driver, id);
         if ((await el.getAttribute('value')) === text) continue;
-        await el.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
-        await el.sendKeys(text);
+        await retype(el, text);
       }
       for (const [id, text] of [
         ['login-account', username],

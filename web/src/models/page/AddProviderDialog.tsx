@@ -1,7 +1,7 @@
 // "增加模型": another provider and key for the gateway, from the cloud's provider list.
-import { CheckCircle2, Loader2, XCircle } from 'lucide-react';
 import { ModalShell } from '../../frame';
 import type { ProviderPreset } from '../catalog';
+import { KeyTestButton, KeyTestNotes } from '../form/KeyTest';
 import { ProviderFields } from '../form/ProviderFields';
 import { useAddProvider } from './useAddProvider';
 
@@ -14,7 +14,6 @@ export interface AddProviderDialogProps {
 export function AddProviderDialog({ providers, onClose, onSaved }: AddProviderDialogProps) {
   const a = useAddProvider(providers, onSaved);
   const { form } = a;
-  const testing = form.test.status === 'testing';
   return (
     <ModalShell
       onClose={onClose}
@@ -22,16 +21,7 @@ export function AddProviderDialog({ providers, onClose, onSaved }: AddProviderDi
       size="sm"
       footer={
         <>
-          <button
-            type="button"
-            className="tdr-btn tdr-btn--secondary"
-            data-testid="add-provider-test"
-            disabled={!form.key || testing}
-            onClick={() => void form.runTest()}
-          >
-            {testing ? <Loader2 size={15} className="mc-spin" /> : null}
-            {testing ? '测试中...' : '测试连接'}
-          </button>
+          <KeyTestButton test={form.test} disabled={!form.key} onTest={() => void form.runTest()} testId="add-provider-test" />
           <button
             type="button"
             className="tdr-btn tdr-btn--primary"
@@ -46,21 +36,7 @@ export function AddProviderDialog({ providers, onClose, onSaved }: AddProviderDi
     >
       <div className="mc-dialog">
         <ProviderFields form={form} providers={providers} />
-        {form.test.status === 'success' ? (
-          <p className="mc-note mc-note--success">
-            <CheckCircle2 size={15} /> 连接测试通过
-          </p>
-        ) : null}
-        {form.test.status === 'failed' ? (
-          <p className="mc-note mc-note--error">
-            <XCircle size={15} /> {form.test.message}
-          </p>
-        ) : null}
-        {a.saveMessage ? (
-          <p className="mc-note mc-note--error">
-            <XCircle size={15} /> {a.saveMessage}
-          </p>
-        ) : null}
+        <KeyTestNotes test={form.test} passedText="连接测试通过" saveMessage={a.saveMessage} />
       </div>
     </ModalShell>
   );

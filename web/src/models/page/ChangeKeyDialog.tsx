@@ -1,8 +1,8 @@
 // "修改 API Key": a new key for the default model's provider, testable before it is saved.
-import { CheckCircle2, Loader2, XCircle } from 'lucide-react';
 import { ModalShell } from '../../frame';
 import type { ProviderPreset } from '../catalog';
 import { KeyInput } from '../form/KeyInput';
+import { KeyTestButton, KeyTestNotes } from '../form/KeyTest';
 import type { ModelRow } from '../nativeCommands';
 import { useChangeKey } from './useChangeKey';
 
@@ -16,7 +16,6 @@ export interface ChangeKeyDialogProps {
 
 export function ChangeKeyDialog({ row, providers, providerName, onClose, onSaved }: ChangeKeyDialogProps) {
   const c = useChangeKey(row.provider, providers.find((p) => p.id === row.provider), onSaved);
-  const testing = c.test.status === 'testing';
   return (
     <ModalShell
       onClose={onClose}
@@ -24,10 +23,7 @@ export function ChangeKeyDialog({ row, providers, providerName, onClose, onSaved
       size="sm"
       footer={
         <>
-          <button type="button" className="tdr-btn tdr-btn--secondary" disabled={!c.key || testing} onClick={() => void c.runTest()}>
-            {testing ? <Loader2 size={15} className="mc-spin" /> : null}
-            {testing ? '测试中...' : '测试连接'}
-          </button>
+          <KeyTestButton test={c.test} disabled={!c.key} onTest={() => void c.runTest()} />
           <button
             type="button"
             className="tdr-btn tdr-btn--primary"
@@ -52,21 +48,7 @@ export function ChangeKeyDialog({ row, providers, providerName, onClose, onSaved
           onToggleShown={() => c.setShowKey(!c.showKey)}
           placeholder="输入新的 API Key"
         />
-        {c.test.status === 'success' ? (
-          <p className="mc-note mc-note--success">
-            <CheckCircle2 size={15} /> {c.test.message}
-          </p>
-        ) : null}
-        {c.test.status === 'failed' ? (
-          <p className="mc-note mc-note--error">
-            <XCircle size={15} /> {c.test.message}
-          </p>
-        ) : null}
-        {c.saveMessage ? (
-          <p className="mc-note mc-note--error">
-            <XCircle size={15} /> {c.saveMessage}
-          </p>
-        ) : null}
+        <KeyTestNotes test={c.test} saveMessage={c.saveMessage} />
       </div>
     </ModalShell>
   );

@@ -1,8 +1,9 @@
 // The full-window AI configuration wizard: a detection screen, then (without a configured
 // provider) the form that tests a key before saving it to the local gateway.
 import { useEffect, useRef } from 'react';
-import { CheckCircle2, Loader2, XCircle } from 'lucide-react';
+import { Loader2 } from 'lucide-react';
 import { WindowStrip } from '../../frame';
+import { KeyTestButton, KeyTestNotes } from '../form/KeyTest';
 import { ProviderFields } from '../form/ProviderFields';
 import { FOCUS_DELAY_MS, useAiWizard } from './useAiWizard';
 import '../models.css';
@@ -39,7 +40,6 @@ export function AiConfigWizard({ onComplete }: AiConfigWizardProps) {
   }
 
   const testing = form.test.status === 'testing';
-  const passed = form.test.status === 'success';
   return (
     <div className="wizard-screen" role="main" aria-label="AI 配置向导" data-testid="wizard-config">
       <WindowStrip />
@@ -58,33 +58,15 @@ export function AiConfigWizard({ onComplete }: AiConfigWizardProps) {
             }}
           />
 
-          {passed ? (
-            <p className="mc-note mc-note--success" data-testid="wizard-test-passed">
-              <CheckCircle2 size={15} /> 连接测试通过！API Key 有效。
-            </p>
-          ) : null}
-          {form.test.status === 'failed' && form.test.message ? (
-            <p className="mc-note mc-note--error" data-testid="wizard-test-message">
-              <XCircle size={15} /> {form.test.message}
-            </p>
-          ) : null}
-          {w.saveMessage ? (
-            <p className="mc-note mc-note--error" data-testid="wizard-save-message">
-              <XCircle size={15} /> {w.saveMessage}
-            </p>
-          ) : null}
+          <KeyTestNotes
+            test={form.test}
+            passedText="连接测试通过！API Key 有效。"
+            saveMessage={w.saveMessage}
+            testIds={{ passed: 'wizard-test-passed', failed: 'wizard-test-message', save: 'wizard-save-message' }}
+          />
 
           <div className="wizard-actions">
-            <button
-              type="button"
-              className={`tdr-btn ${passed ? 'tdr-btn--success-soft' : 'tdr-btn--secondary'}`}
-              data-testid="wizard-test"
-              disabled={!form.key || testing}
-              onClick={() => void form.runTest()}
-            >
-              {testing ? <Loader2 size={15} className="mc-spin" /> : passed ? <CheckCircle2 size={15} /> : null}
-              {testing ? '测试中...' : passed ? '测试通过' : '测试连接'}
-            </button>
+            <KeyTestButton test={form.test} disabled={!form.key} onTest={() => void form.runTest()} markPassed testId="wizard-test" />
             <button
               type="button"
               className="tdr-btn tdr-btn--primary"

@@ -159,9 +159,14 @@ describe('mentions', () => {
   it('a run lost with the gateway leaves no bot working', async () => {
     await handler.handleGroupMention('m1', CH, 'hi', [BOT, BOT2], 'u00002');
     expect(useAppStore.getState().botThinkingBots[CH]).toEqual([BOT, BOT2]);
+    const updates = vi.fn();
+    const unsubscribe = useAppStore.subscribe(updates);
     bridge.ready = false;
     bridge.setState('error');
+    unsubscribe();
     expect(useAppStore.getState().botThinkingBots[CH] ?? []).toEqual([]);
+    // Both bots' runs cleared in one update of the store.
+    expect(updates).toHaveBeenCalledTimes(1);
     expect(console.warn).toHaveBeenCalledWith(
       '[GroupHandler] Run lost with the gateway, working state cleared:',
       expect.objectContaining({ channelId: CH, botId: BOT }),

@@ -86,13 +86,15 @@ export class GroupHandler {
 
   /** The runs in flight ended with the gateway: their bots stop showing as working. */
   private clearLostRuns(): void {
-    for (const [sessionKey, { channelId, botId }] of this.sessionMeta) {
-      if (!(this.state.botThinkingBots[channelId] ?? []).includes(botId)) continue;
-      console.warn('[GroupHandler] Run lost with the gateway, working state cleared:', { channelId, botId, sessionKey });
-      this.state.removeBotThinking(channelId, botId);
-      this.state.removeBotSessions([botId]);
-      if ((this.state.botThinkingBots[channelId]?.length ?? 0) === 0) this.state.clearChannelEventFeedback(channelId);
-    }
+    batchUpdates(() => {
+      for (const [sessionKey, { channelId, botId }] of this.sessionMeta) {
+        if (!(this.state.botThinkingBots[channelId] ?? []).includes(botId)) continue;
+        console.warn('[GroupHandler] Run lost with the gateway, working state cleared:', { channelId, botId, sessionKey });
+        this.state.removeBotThinking(channelId, botId);
+        this.state.removeBotSessions([botId]);
+        if ((this.state.botThinkingBots[channelId]?.length ?? 0) === 0) this.state.clearChannelEventFeedback(channelId);
+      }
+    });
   }
 
   private get state(): AppStore {

@@ -17,37 +17,25 @@
 //   memory    RSS summed over the app and its descendants after `--memory-early` round trips
 //             (个人资料 → 我的机器人 with all cards shown) and again after `--memory-total`; each
 //             sample the median of 5 readings after 3 s of quiet.
-import { writeFileSync } from 'node:fs';
-import path from 'node:path';
-import { parseArgs } from 'node:util';
 
-import { memoryOf, treePids } from './lib/memory.mjs';
+import { memoryOverRepeats } from './lib/memory.mjs';
 import { AFTER_PAINT } from './lib/paint_timing.mjs';
-import { median, settledReadings, sleep } from './lib/stats.mjs';
+import { runAll } from './lib/runs.mjs';
+import { screenArgs } from './lib/screen_args.mjs';
+import { median, sleep } from './lib/stats.mjs';
 
-const { values: opt } = parseArgs({
-  options: {
-    build: { type: 'string' },
-    runs: { type: 'string', default: '3' },
-    opens: { type: 'string', default: '20' },
-    bots: { type: 'string', default: '120' },
-    'memory-early': { type: 'string', default: '10' },
-    'memory-total': { type: 'string', default: '100' },
-    out: { type: 'string' },
-  },
+const {
+  opt,
+  runs: RUNS,
+  early: EARLY,
+  total: TOTAL,
+  harness: { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId },
+} = await screenArgs({
+  opens: { type: 'string', default: '20' },
+  bots: { type: 'string', default: '120' },
 });
-if (!opt.build) throw new Error('--build BUILD is required');
-const RUNS = Number(opt.runs);
 const OPENS = Number(opt.opens);
 const BOTS = Number(opt.bots);
-const EARLY = Number(opt['memory-early']);
-const TOTAL = Number(opt['memory-total']);
-
-process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
-const { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId } = await import(
-  '../tests/e2e/harness/index.mjs'
-);
-
 
 // Clicks a navigation button; answers when `count` bot cards are in the page and painted.
 const OPEN_SCRIPT = `
@@ -112,10 +100,6 @@ async function seedBots(cloud, hash) {
   }
 }
 
-function appRss(appPid) {
-  return { rssKb: memoryOf(treePids(appPid)).rssKb };
-}
-
 async function oneRun() {
   const cloud = await startCloud();
   let app;
@@ -144,21 +128,14 @@ async function oneRun() {
 
     const appPid = app.pidOfApp();
     await driver.executeScript(`document.getElementById('__bench_plain')?.remove();`);
-    let rounds = 0;
-    const roundTrips = async (n) => {
-      for (; rounds < n; rounds++) {
-        await driver.executeAsyncScript(OPEN_SCRIPT, '个人资料', 0);
-        await driver.executeAsyncScript(OPEN_SCRIPT, '我的机器人', total);
-      }
-    };
-    await roundTrips(EARLY);
-    const early = median((await settledReadings(() => appRss(appPid))).map((s) => s.rssKb));
-    await roundTrips(TOTAL);
-    const late = median((await settledReadings(() => appRss(appPid))).map((s) => s.rssKb));
+    const memory = await memoryOverRepeats(appPid, EARLY, TOTAL, async () => {
+      await driver.executeAsyncScript(OPEN_SCRIPT, '个人资料', 0);
+      await driver.executeAsyncScript(OPEN_SCRIPT, '我的机器人', total);
+    });
     return {
       bots: total,
       open: { ours: median(open), plain: median(plain), oursAll: open, plainAll: plain },
-      memory: { early: { after: EARLY, rssKb: early }, late: { after: TOTAL, rssKb: late } },
+      memory,
     };
   } finally {
     await app?.stop();
@@ -167,20 +144,13 @@ async function oneRun() {
   }
 }
 
-const results = { runs: RUNS, bots: BOTS, opens: OPENS, memoryEarly: EARLY, memoryTotal: TOTAL, results: [] };
-try {
-  for (let r = 1; r <= RUNS; r++) {
-    const res = await oneRun();
-    results.results.push(res);
-    process.stderr.write(
-      `  run ${r}/${RUNS}: open ${res.open.ours.toFixed(1)} ms (plain ${res.open.plain.toFixed(1)} ms, ${res.bots} bots), ` +
-        `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} opens -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL}\n`,
-    );
-  }
-} finally {
-  await stopAll();
-  await stopClouds();
-}
-const json = JSON.stringify(results, null, 2);
-if (opt.out) writeFileSync(opt.out, json);
-else process.stdout.write(json + '\n');
+await runAll({
+  results: { runs: RUNS, bots: BOTS, opens: OPENS, memoryEarly: EARLY, memoryTotal: TOTAL },
+  runs: RUNS,
+  oneRun,
+  describe: (res) =>
+    `open ${res.open.ours.toFixed(1)} ms (plain ${res.open.plain.toFixed(1)} ms, ${res.bots} bots), ` +
+    `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} opens -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL}`,
+  out: opt.out,
+  stop: [stopAll, stopClouds],
+});

@@ -19,34 +19,24 @@
 //   memory    RSS summed over the app and its descendants after `--memory-early` visits (each one
 //             waits for the preparation to settle: install, registration, bridge check) and after
 //             `--memory-total`; each sample the median of 5 readings after 3 s of quiet.
-import { writeFileSync } from 'node:fs';
-import path from 'node:path';
-import { parseArgs } from 'node:util';
 
-import { memoryOf, treePids } from './lib/memory.mjs';
+import { memoryOverRepeats } from './lib/memory.mjs';
 import { AFTER_PAINT as PAINT, FILL_PLAIN_BOX } from './lib/paint_timing.mjs';
-import { median, settledReadings } from './lib/stats.mjs';
+import { runAll } from './lib/runs.mjs';
+import { screenArgs } from './lib/screen_args.mjs';
+import { median } from './lib/stats.mjs';
 
-const { values: opt } = parseArgs({
-  options: {
-    build: { type: 'string' },
-    runs: { type: 'string', default: '3' },
-    switches: { type: 'string', default: '20' },
-    'memory-early': { type: 'string', default: '5' },
-    'memory-total': { type: 'string', default: '50' },
-    out: { type: 'string' },
-  },
-});
-if (!opt.build) throw new Error('--build BUILD is required');
-const RUNS = Number(opt.runs);
+const {
+  opt,
+  runs: RUNS,
+  early: EARLY,
+  total: TOTAL,
+  harness: { findShown, login, startApp, startCloud, stopAll, stopClouds, waitFor },
+} = await screenArgs({
+  switches: { type: 'string', default: '20' },
+}, { memoryEarly: '5', memoryTotal: '50' });
 const SWITCHES = Number(opt.switches);
-const EARLY = Number(opt['memory-early']);
-const TOTAL = Number(opt['memory-total']);
 
-process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
-const { findShown, login, startApp, startCloud, stopAll, stopClouds, waitFor } = await import(
-  '../tests/e2e/harness/index.mjs'
-);
 
 
 // ---- page scripts --------------------------------------------------------------------------
@@ -92,15 +82,6 @@ const SETTLED = `
   return /运行中|已启动|启动失败|无法启动/.test(t) && !/正在/.test(t);`;
 
 // ---- one run -------------------------------------------------------------------------------
-function appMemory(appPid) {
-  return memoryOf(treePids(appPid));
-}
-
-async function settledMemory(appPid) {
-  const samples = await settledReadings(() => appMemory(appPid));
-  return { rssKb: median(samples.map((s) => s.rssKb)), pssKb: median(samples.map((s) => s.pssKb)) };
-}
-
 async function oneRun(run) {
   const cloud = await startCloud();
   let app;
@@ -131,25 +112,18 @@ async function oneRun(run) {
     await driver.executeAsyncScript(LEAVE_SCRIPT);
 
     const appPid = app.pidOfApp();
-    let early = null;
-    for (let i = 1; i <= TOTAL; i++) {
+    const memory = await memoryOverRepeats(appPid, EARLY, TOTAL, async () => {
       await visit();
       await driver.executeAsyncScript(LEAVE_SCRIPT);
-      if (i === EARLY) early = await settledMemory(appPid);
-    }
-    const late = await settledMemory(appPid);
+    });
     const result = {
       run,
       // open: the browser connection shown; ready: its ready layout painted (kept, not judged).
       open: { ours: median(open.map((o) => o.section)), plain: median(plain) },
       ready: { ours: median(open.map((o) => o.ready)), plain: median(plain) },
-      memory: { early, late },
+      memory,
       lines: lines.length,
     };
-    process.stderr.write(
-      `  run ${run}/${RUNS}: open -> section ${result.open.ours.toFixed(1)} ms, -> ready ${result.ready.ours.toFixed(1)} ms, ` +
-        `plain ${result.open.plain.toFixed(1)} ms; RSS ${(early.rssKb / 1024).toFixed(1)} -> ${(late.rssKb / 1024).toFixed(1)} MiB\n`,
-    );
     return result;
   } finally {
     await stopAll();
@@ -157,8 +131,13 @@ async function oneRun(run) {
   }
 }
 
-const results = [];
-for (let r = 1; r <= RUNS; r++) results.push(await oneRun(r));
-const out = { switches: SWITCHES, memoryEarly: EARLY, memoryTotal: TOTAL, results };
-if (opt.out) writeFileSync(opt.out, JSON.stringify(out, null, 2));
-else console.log(JSON.stringify(out, null, 2));
+await runAll({
+  results: { switches: SWITCHES, memoryEarly: EARLY, memoryTotal: TOTAL },
+  runs: RUNS,
+  oneRun,
+  describe: (res) =>
+    `open -> section ${res.open.ours.toFixed(1)} ms, -> ready ${res.ready.ours.toFixed(1)} ms, ` +
+    `plain ${res.open.plain.toFixed(1)} ms; RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB`,
+  out: opt.out,
+  stop: [stopAll, stopClouds],
+});

@@ -22,37 +22,27 @@
 //   memory    RSS summed over the app and its descendants (WebKit processes) after `--memory-early`
 //             switches between the two channels and again after `--memory-total`; each sample is the
 //             median of 5 readings after 3 s of quiet.
-import path from 'node:path';
-import { parseArgs } from 'node:util';
 
-import { settledTreeRss } from './lib/memory.mjs';
+import { memoryOverRepeats } from './lib/memory.mjs';
 import { AFTER_PAINT, FILL_PLAIN_BOX, typeInterleaved, typingSetup } from './lib/paint_timing.mjs';
 import { runAll } from './lib/runs.mjs';
+import { screenArgs } from './lib/screen_args.mjs';
 import { median, sleep } from './lib/stats.mjs';
 
-const { values: opt } = parseArgs({
-  options: {
-    build: { type: 'string' },
-    runs: { type: 'string', default: '3' },
-    switches: { type: 'string', default: '20' },
-    keys: { type: 'string', default: '100' },
-    'memory-early': { type: 'string', default: '10' },
-    'memory-total': { type: 'string', default: '200' },
-    out: { type: 'string' },
-  },
-});
-if (!opt.build) throw new Error('--build BUILD is required');
-const RUNS = Number(opt.runs);
+const {
+  opt,
+  runs: RUNS,
+  early: EARLY,
+  total: TOTAL,
+  harness: { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId },
+} = await screenArgs({
+  switches: { type: 'string', default: '20' },
+  keys: { type: 'string', default: '100' },
+}, { memoryEarly: '10', memoryTotal: '200' });
 const SWITCHES = Number(opt.switches);
 const KEYS = Number(opt.keys);
-const EARLY = Number(opt['memory-early']);
-const TOTAL = Number(opt['memory-total']);
 const PER_CHANNEL = 500;
 
-process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
-const { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId } = await import(
-  '../tests/e2e/harness/index.mjs'
-);
 
 const LIN = '100002';
 const JIE = '100003';
@@ -173,23 +163,15 @@ async function oneRun(run) {
 
     // Memory over many switches.
     const appPid = app.pidOfApp();
-    let switched = 0;
-    const switchTo = async (n) => {
-      for (; switched < n; switched++) {
-        const target = switched % 2 === 0 ? a : b;
-        await driver.executeAsyncScript(OPEN_SCRIPT, target);
-        await sleep(30);
-      }
-    };
-    await switchTo(EARLY);
-    const early = await settledTreeRss(appPid);
-    await switchTo(TOTAL);
-    const late = await settledTreeRss(appPid);
+    const memory = await memoryOverRepeats(appPid, EARLY, TOTAL, async (i) => {
+      await driver.executeAsyncScript(OPEN_SCRIPT, i % 2 === 0 ? a : b);
+      await sleep(30);
+    });
 
     return {
       open: { ours: median(open), plain: median(plain), oursAll: open, plainAll: plain },
       typing: { composer: median(typing.composer), bare: median(typing.bare), n: typing.composer.length, all: typing },
-      memory: { early: { after: EARLY, ...early }, late: { after: TOTAL, ...late } },
+      memory,
     };
   } finally {
     await app?.stop();

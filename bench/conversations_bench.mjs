@@ -17,31 +17,25 @@
 // `--split` also answers, per run, where the open's time goes (medians): click → the first DOM change
 // of the sidebar seen by a MutationObserver (the page's own script: the list's render and commit),
 // → the next animation frame's callback, → after the paint (style, layout and paint of that frame).
-import { writeFileSync } from 'node:fs';
-import path from 'node:path';
-import { parseArgs } from 'node:util';
 
 import { AFTER_PAINT, plainRowsOver } from './lib/paint_timing.mjs';
+import { runAll } from './lib/runs.mjs';
+import { screenArgs } from './lib/screen_args.mjs';
 import { median, sleep } from './lib/stats.mjs';
 
-const { values: opt } = parseArgs({
-  options: {
-    build: { type: 'string' },
-    runs: { type: 'string', default: '3' },
-    switches: { type: 'string', default: '20' },
-    out: { type: 'string' },
-    split: { type: 'boolean', default: false },
-  },
+const {
+  opt,
+  runs: RUNS,
+  early: EARLY,
+  total: TOTAL,
+  harness: { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId },
+} = await screenArgs({
+  switches: { type: 'string', default: '20' },
+  split: { type: 'boolean', default: false },
 });
-if (!opt.build) throw new Error('--build BUILD is required');
-const RUNS = Number(opt.runs);
 const SWITCHES = Number(opt.switches);
 const CONVERSATIONS = 1000;
 
-process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
-const { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId } = await import(
-  '../tests/e2e/harness/index.mjs'
-);
 
 const LIN = '100002';
 
@@ -131,18 +125,13 @@ async function oneRun() {
   }
 }
 
-const results = { runs: RUNS, conversations: CONVERSATIONS, switches: SWITCHES, results: [] };
-try {
-  for (let r = 1; r <= RUNS; r++) {
-    const res = await oneRun();
-    results.results.push(res);
-    process.stderr.write(`  run ${r}/${RUNS}: ${res.open.rows} conversations ${res.open.ours.toFixed(1)} ms (plain rows ${res.open.plain.toFixed(1)} ms)\n`);
-    if (res.split) process.stderr.write(`    split (ms): ${JSON.stringify(res.split)}\n`);
-  }
-} finally {
-  await stopAll();
-  await stopClouds();
-}
-const json = JSON.stringify(results, null, 2);
-if (opt.out) writeFileSync(opt.out, json);
-else process.stdout.write(json + '\n');
+await runAll({
+  results: { runs: RUNS, conversations: CONVERSATIONS, switches: SWITCHES },
+  runs: RUNS,
+  oneRun,
+  describe: (res) =>
+    `${res.open.rows} conversations ${res.open.ours.toFixed(1)} ms (plain rows ${res.open.plain.toFixed(1)} ms)` +
+    (res.split ? `\n    split (ms): ${JSON.stringify(res.split)}` : ''),
+  out: opt.out,
+  stop: [stopAll, stopClouds],
+});

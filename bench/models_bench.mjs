@@ -29,36 +29,28 @@
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { parseArgs } from 'node:util';
 
-import { settledTreeRss } from './lib/memory.mjs';
+import { memoryOverRepeats } from './lib/memory.mjs';
 import { AFTER_PAINT as AFTER_PAINT_PRELUDE, typeInterleaved } from './lib/paint_timing.mjs';
+import { runAll } from './lib/runs.mjs';
+import { screenArgs } from './lib/screen_args.mjs';
 import { median, sleep } from './lib/stats.mjs';
 
-const { values: opt } = parseArgs({
-  options: {
-    build: { type: 'string' },
-    runs: { type: 'string', default: '3' },
-    opens: { type: 'string', default: '20' },
-    keys: { type: 'string', default: '60' },
-    'memory-early': { type: 'string', default: '10' },
-    'memory-total': { type: 'string', default: '200' },
-    out: { type: 'string' },
-  },
-});
-if (!opt.build) throw new Error('--build BUILD is required');
-const RUNS = Number(opt.runs);
+const {
+  opt,
+  runs: RUNS,
+  early: EARLY,
+  total: TOTAL,
+  harness: { login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId },
+} = await screenArgs({
+  opens: { type: 'string', default: '20' },
+  keys: { type: 'string', default: '60' },
+}, { memoryEarly: '10', memoryTotal: '200' });
 const OPENS = Number(opt.opens);
 const KEYS = Number(opt.keys);
-const EARLY = Number(opt['memory-early']);
-const TOTAL = Number(opt['memory-total']);
 const MODEL_ROWS = 5;
 const VIDEO_ROWS = 10;
 
-process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
-const { login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId } = await import(
-  '../tests/e2e/harness/index.mjs'
-);
 
 // ---- the configuration -----------------------------------------------------------------------
 function seedHome(root) {
@@ -214,22 +206,15 @@ async function oneRun() {
 
     // Memory over many openings of the page.
     const appPid = app.pidOfApp();
-    let opened = 0;
-    const openTimes = async (n) => {
-      for (; opened < n; opened++) {
-        await driver.executeAsyncScript(CLOSE_SCRIPT);
-        await driver.executeAsyncScript(OPEN_SCRIPT, MODEL_ROWS, VIDEO_ROWS);
-      }
-    };
-    await openTimes(EARLY);
-    const early = await settledTreeRss(appPid);
-    await openTimes(TOTAL);
-    const late = await settledTreeRss(appPid);
+    const memory = await memoryOverRepeats(appPid, EARLY, TOTAL, async () => {
+      await driver.executeAsyncScript(CLOSE_SCRIPT);
+      await driver.executeAsyncScript(OPEN_SCRIPT, MODEL_ROWS, VIDEO_ROWS);
+    });
 
     return {
       open: { ours: median(open), plain: median(plain), oursAll: open, plainAll: plain },
       typing: { page: median(typing.page), bare: median(typing.bare), n: typing.page.length, all: typing },
-      memory: { early: { after: EARLY, ...early }, late: { after: TOTAL, ...late } },
+      memory,
     };
   } finally {
     await app?.stop();
@@ -239,21 +224,14 @@ async function oneRun() {
   }
 }
 
-const results = { runs: RUNS, opens: OPENS, memoryEarly: EARLY, memoryTotal: TOTAL, results: [] };
-try {
-  for (let r = 1; r <= RUNS; r++) {
-    const res = await oneRun();
-    results.results.push(res);
-    process.stderr.write(
-      `  run ${r}/${RUNS}: open ${res.open.ours.toFixed(1)} ms (plain ${res.open.plain.toFixed(1)} ms), ` +
-        `keypress ${res.typing.page.toFixed(1)} ms (bare ${res.typing.bare.toFixed(1)} ms, ${res.typing.n} keys), ` +
-        `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} openings -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL}\n`,
-    );
-  }
-} finally {
-  await stopAll();
-  await stopClouds();
-}
-const json = JSON.stringify(results, null, 2);
-if (opt.out) writeFileSync(opt.out, json);
-else process.stdout.write(json + '\n');
+await runAll({
+  results: { runs: RUNS, opens: OPENS, memoryEarly: EARLY, memoryTotal: TOTAL },
+  runs: RUNS,
+  oneRun,
+  describe: (res) =>
+    `open ${res.open.ours.toFixed(1)} ms (plain ${res.open.plain.toFixed(1)} ms), ` +
+    `keypress ${res.typing.page.toFixed(1)} ms (bare ${res.typing.bare.toFixed(1)} ms, ${res.typing.n} keys), ` +
+    `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} MiB after ${EARLY} openings -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB after ${TOTAL}`,
+  out: opt.out,
+  stop: [stopAll, stopClouds],
+});

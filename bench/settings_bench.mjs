@@ -20,36 +20,26 @@
 //   memory    RSS summed over the app and its descendants (WebKit processes) after `--memory-early`
 //             passes over the six sections and again after `--memory-total`; each sample is the
 //             median of 5 readings 200 ms apart after 3 s of quiet.
-import path from 'node:path';
-import { parseArgs } from 'node:util';
 
-import { settledTreeRss } from './lib/memory.mjs';
+import { memoryOverRepeats } from './lib/memory.mjs';
 import { AFTER_PAINT, FILL_PLAIN_BOX, typeInterleaved, typingSetup } from './lib/paint_timing.mjs';
 import { runAll } from './lib/runs.mjs';
+import { screenArgs } from './lib/screen_args.mjs';
 import { median, sleep } from './lib/stats.mjs';
 
-const { values: opt } = parseArgs({
-  options: {
-    build: { type: 'string' },
-    runs: { type: 'string', default: '3' },
-    rounds: { type: 'string', default: '10' },
-    keys: { type: 'string', default: '60' },
-    'memory-early': { type: 'string', default: '10' },
-    'memory-total': { type: 'string', default: '100' },
-    out: { type: 'string' },
-  },
+const {
+  opt,
+  runs: RUNS,
+  early: EARLY,
+  total: TOTAL,
+  harness: { byTestId, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor },
+} = await screenArgs({
+  rounds: { type: 'string', default: '10' },
+  keys: { type: 'string', default: '60' },
 });
-if (!opt.build) throw new Error('--build BUILD is required');
-const RUNS = Number(opt.runs);
 const ROUNDS = Number(opt.rounds);
 const KEYS = Number(opt.keys);
-const EARLY = Number(opt['memory-early']);
-const TOTAL = Number(opt['memory-total']);
 
-process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
-const { byTestId, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor } = await import(
-  '../tests/e2e/harness/index.mjs'
-);
 
 const SECTIONS = ['版本升级', '异常处理', '外观', '通知', '隐私与安全', '高级'];
 
@@ -124,19 +114,12 @@ async function oneRun() {
 
     // Memory over many passes.
     const appPid = app.pidOfApp();
-    let passes = 0;
-    const passTo = async (n) => {
-      for (; passes < n; passes++) {
-        for (const label of SECTIONS) {
-          await driver.executeAsyncScript(OPEN_SCRIPT, label);
-          await sleep(20);
-        }
+    const memory = await memoryOverRepeats(appPid, EARLY, TOTAL, async () => {
+      for (const label of SECTIONS) {
+        await driver.executeAsyncScript(OPEN_SCRIPT, label);
+        await sleep(20);
       }
-    };
-    await passTo(EARLY);
-    const early = await settledTreeRss(appPid);
-    await passTo(TOTAL);
-    const late = await settledTreeRss(appPid);
+    });
 
     const sections = Object.fromEntries(
       Object.entries(perSection).map(([label, v]) => [label, { ours: median(v.ours), plain: median(v.plain) }]),
@@ -144,7 +127,7 @@ async function oneRun() {
     return {
       open: { ours: median(open), plain: median(plain), sections },
       typing: { page: median(typing.page), bare: median(typing.bare), n: typing.page.length },
-      memory: { early: { after: EARLY, ...early }, late: { after: TOTAL, ...late } },
+      memory,
     };
   } finally {
     await app?.stop();

@@ -62,14 +62,33 @@ export function memoryOf(pids) {
 export const treeMemory = (root, options) => memoryOf(treePids(root, options));
 
 /**
- * RSS of the process tree of `pid` once quiet (lib/stats.mjs settledReadings: the median of the
- * readings), all of it and the WebKit web processes' share: {rssKb, webRssKb}.
+ * Memory of the process tree of `pid` once quiet (lib/stats.mjs settledReadings: the median of the
+ * readings): its RSS and PSS, and the WebKit web processes' share of the RSS: {rssKb, pssKb, webRssKb}.
  */
 export async function settledTreeRss(pid) {
   const read = () => {
     const m = memoryOf(treePids(pid));
-    return { rssKb: m.rssKb, webRssKb: m.processes.filter((p) => p.comm.startsWith('WebKitWebProces')).reduce((a, p) => a + p.rssKb, 0) };
+    const webRssKb = m.processes.filter((p) => p.comm.startsWith('WebKitWebProces')).reduce((a, p) => a + p.rssKb, 0);
+    return { rssKb: m.rssKb, pssKb: m.pssKb, webRssKb };
   };
   const samples = await settledReadings(read);
-  return { rssKb: median(samples.map((s) => s.rssKb)), webRssKb: median(samples.map((s) => s.webRssKb)) };
+  const mid = (k) => median(samples.map((s) => s[k]));
+  return { rssKb: mid('rssKb'), pssKb: mid('pssKb'), webRssKb: mid('webRssKb') };
+}
+
+/**
+ * Memory of the process tree of `pid` over a repeated action: `step(i)` run `early` times, a
+ * settled reading, run on to `total` times, a settled reading:
+ * {early: {after: early, rssKb, pssKb, webRssKb}, late: {after: total, …}}.
+ */
+export async function memoryOverRepeats(pid, early, total, step) {
+  let done = 0;
+  const upTo = async (n) => {
+    for (; done < n; done++) await step(done);
+  };
+  await upTo(early);
+  const first = await settledTreeRss(pid);
+  await upTo(total);
+  const last = await settledTreeRss(pid);
+  return { early: { after: early, ...first }, late: { after: total, ...last } };
 }

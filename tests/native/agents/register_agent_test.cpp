@@ -158,7 +158,9 @@ TEST_F(RegisterTest, KeyCollisions) {
     ASSERT_EQ(connection_test::error_of(r), "<no error>") << c.existing << " / " << c.id;
     const Json entries = config()["agents"]["entries"];
     EXPECT_EQ(entries.size(), c.blocked ? 1u : 2u) << c.existing << " / " << c.id << ": " << entries.dump();
-    if (!c.blocked) EXPECT_TRUE(entries.contains("sales")) << "stored under the folded key";
+    if (!c.blocked) {
+      EXPECT_TRUE(entries.contains("sales")) << "stored under the folded key";
+    }
   }
 }
 

@@ -24,6 +24,7 @@ import {
   testIdText,
   waitFor,
   waitForConnectionState,
+  walkRows,
 } from './harness/index.mjs';
 
 after(stopAll);
@@ -239,29 +240,6 @@ describe('community administration as the owner', () => {
   });
 });
 
-// In the page: scrolls the settings pane from top to bottom one view at a time and answers the
-// member rows of the list `list` met on the way (their test ids, in order), how many were drawn at
-// most at once, and the number the list holds.
-const WALK = `
-  const [list, done] = arguments;
-  const box = document.querySelector('.admin-pane');
-  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-  (async () => {
-    const seen = [];
-    let most = 0;
-    box.scrollTop = 0;
-    await frame();
-    for (;;) {
-      const rows = [...document.querySelectorAll('[data-testid="' + list + '"] .admin-member')];
-      most = Math.max(most, rows.length);
-      for (const r of rows) if (!seen.includes(r.dataset.testid)) seen.push(r.dataset.testid);
-      if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) break;
-      box.scrollTop += box.clientHeight;
-      await frame();
-    }
-    done({ seen, most, count: Number(document.querySelector('[data-testid="' + list + '"]').dataset.count) });
-  })();`;
-
 describe('long member lists in the settings', () => {
   const PEOPLE = 150;
   let cloud;
@@ -292,10 +270,10 @@ describe('long member lists in the settings', () => {
     await waitFor(async () => Number(await driver.executeScript(`return document.querySelector('[data-testid="${list}"]')?.dataset.count ?? -1`)) === PEOPLE + 1, {
       message: `${list} holds everyone`,
     });
-    const walk = await driver.executeAsyncScript(WALK, list);
+    const walk = await walkRows(driver, { box: '.admin-pane', rows: `[data-testid="${list}"] .admin-member`, list: `[data-testid="${list}"]` });
     assert.ok(walk.most < walk.count / 2, `at most ${walk.most} of ${walk.count} rows drawn at once`);
-    assert.deepEqual([...walk.seen].sort(), [DEMO_USER.id, ...people.map((u) => u.id)].map((id) => `${prefix}${id}`).sort());
-    const last = walk.seen.at(-1);
+    assert.deepEqual(walk.seen.map((r) => r.id).sort(), [DEMO_USER.id, ...people.map((u) => u.id)].map((id) => `${prefix}${id}`).sort());
+    const last = walk.seen.at(-1).id;
     assert.equal(last, `${prefix}${people.at(-1).id}`, 'the last one listed last');
     // Back at the top the last row is not drawn; scrolled to the end it is, inside the view.
     await driver.executeScript(`document.querySelector('.admin-pane').scrollTop = 0`);

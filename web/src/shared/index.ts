@@ -6,3 +6,4 @@ export { onRightClick } from './onRightClick';
 export { localDateTime } from './localDateTime';
 export { useRowWindow, type RowWindow } from './useRowWindow';
 export { WindowedRows, type WindowedRowsProps } from './WindowedRows';
+export { useValueAfterPaint } from './useValueAfterPaint';

@@ -1,10 +1,11 @@
 // The tab "频道成员": counters, search, the members grouped by identity group, and the member card
 // on a context click (its removals and changes reload the list; it shows no notice here). The list
-// follows the search a step behind the field (a deferred value), so a keypress shows in the field
-// at once; a row is drawn again only when its member changes.
-import { memo, useCallback, useDeferredValue, useMemo, useState } from 'react';
+// follows the search just after the field's paint, so a keypress shows in the field at once; a row
+// is drawn again only when its member changes.
+import { memo, useCallback, useMemo, useState } from 'react';
 import { Bot, Users } from 'lucide-react';
 import { absoluteAvatarUrl } from '../../frame';
+import { useValueAfterPaint } from '../../shared';
 import { AdminMemberList } from '../AdminMemberList';
 import type { MemberEntry } from '../../store';
 import { PERMISSION_LEVEL_ICONS, PERMISSION_LEVEL_LABELS, asPermissionLevel } from '../levels';
@@ -58,7 +59,7 @@ export interface ChannelMembersTabProps {
 export function ChannelMembersTab({ channelId, members }: ChannelMembersTabProps) {
   const [card, setCard] = useState<{ member: MemberEntry; x: number; y: number } | null>(null);
   const counts = useMemo(() => channelMemberCounts(members.members), [members.members]);
-  const search = useDeferredValue(members.search);
+  const search = useValueAfterPaint(members.search);
   const lines = useMemo(() => channelMemberLines(groupChannelMembers(members.members, search)), [members.members, search]);
   const shownCount = useMemo(() => lines.filter((l) => l.kind === 'member').length, [lines]);
   const onCard = useCallback((member: MemberEntry, x: number, y: number) => setCard({ member, x, y }), []);

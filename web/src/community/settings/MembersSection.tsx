@@ -1,9 +1,10 @@
 // The section "社团成员": counters, the owner's invite and add-bot buttons, search, the members in
 // order, and per member a menu of the actions the user's level allows. The list follows the search
-// a step behind the field (a deferred value), so a keypress shows in the field at once.
-import { useDeferredValue, useMemo } from 'react';
+// just after the field's paint, so a keypress shows in the field at once.
+import { useMemo } from 'react';
 import { Bot, UserPlus, Users } from 'lucide-react';
 import { ConfirmPanel } from '../../frame';
+import { useValueAfterPaint } from '../../shared';
 import { AdminMemberList } from '../AdminMemberList';
 import { memberMenuGates, type CommunitySettingsGates } from '../adminGates';
 import { ChangeIdentityGroupDialog } from '../members/ChangeIdentityGroupDialog';
@@ -35,7 +36,7 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
   const menu = useMemberMenu();
   const counts = useMemo(() => memberCounts(members.members), [members.members]);
   const ordered = useMemo(() => orderedMembers(members.members), [members.members]);
-  const search = useDeferredValue(members.search);
+  const search = useValueAfterPaint(members.search);
   const shown = useMemo(() => matchingMembers(ordered, search), [ordered, search]);
   const dialog = menu.dialog;
   const dialogProps = dialog ? { member: dialog.member, guildId: serverId, x: dialog.x, y: dialog.y, onClose: menu.closeDialog, onDone: reload } : null;

@@ -1,12 +1,12 @@
 // The tab "频道成员": counters, search, the members grouped by identity group, and the member card
 // on a context click (its removals and changes reload the list; it shows no notice here). The list
-// follows the search just after the field's paint, so a keypress shows in the field at once; a row
-// is drawn again only when its member changes.
+// follows the search just after the field's paint (AdminSearchField), so a keypress shows in the
+// field at once; a row is drawn again only when its member changes.
 import { memo, useCallback, useMemo, useState } from 'react';
 import { Bot, Users } from 'lucide-react';
 import { absoluteAvatarUrl } from '../../frame';
-import { useValueAfterPaint } from '../../shared';
 import { AdminMemberList } from '../AdminMemberList';
+import { AdminSearchField } from '../AdminSearchField';
 import type { MemberEntry } from '../../store';
 import { PERMISSION_LEVEL_ICONS, PERMISSION_LEVEL_LABELS, asPermissionLevel } from '../levels';
 import { MemberCard } from '../members/MemberCard';
@@ -59,7 +59,7 @@ export interface ChannelMembersTabProps {
 export function ChannelMembersTab({ channelId, members }: ChannelMembersTabProps) {
   const [card, setCard] = useState<{ member: MemberEntry; x: number; y: number } | null>(null);
   const counts = useMemo(() => channelMemberCounts(members.members), [members.members]);
-  const search = useValueAfterPaint(members.search);
+  const search = members.search;
   const lines = useMemo(() => channelMemberLines(groupChannelMembers(members.members, search)), [members.members, search]);
   const shownCount = useMemo(() => lines.filter((l) => l.kind === 'member').length, [lines]);
   const onCard = useCallback((member: MemberEntry, x: number, y: number) => setCard({ member, x, y }), []);
@@ -78,13 +78,7 @@ export function ChannelMembersTab({ channelId, members }: ChannelMembersTabProps
   return (
     <section data-testid="channel-members">
       <MemberCounters {...counts} />
-      <input
-        className="admin-input admin-search"
-        value={members.search}
-        placeholder="搜索成员"
-        onChange={(e) => members.setSearch(e.target.value)}
-        data-testid="channel-member-search"
-      />
+      <AdminSearchField value={members.search} onChange={members.setSearch} placeholder="搜索成员" testId="channel-member-search" />
       {members.loading && members.members.length === 0 ? (
         <div className="admin-spinner" aria-label="加载中" />
       ) : lines.length === 0 ? (

@@ -1,11 +1,11 @@
 // The section "社团成员": counters, the owner's invite and add-bot buttons, search, the members in
 // order, and per member a menu of the actions the user's level allows. The list follows the search
-// just after the field's paint, so a keypress shows in the field at once.
+// just after the field's paint (AdminSearchField), so a keypress shows in the field at once.
 import { useMemo } from 'react';
 import { Bot, UserPlus, Users } from 'lucide-react';
 import { ConfirmPanel } from '../../frame';
-import { useValueAfterPaint } from '../../shared';
 import { AdminMemberList } from '../AdminMemberList';
+import { AdminSearchField } from '../AdminSearchField';
 import { memberMenuGates, type CommunitySettingsGates } from '../adminGates';
 import { ChangeIdentityGroupDialog } from '../members/ChangeIdentityGroupDialog';
 import { ChangePermissionDialog } from '../members/ChangePermissionDialog';
@@ -36,7 +36,7 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
   const menu = useMemberMenu();
   const counts = useMemo(() => memberCounts(members.members), [members.members]);
   const ordered = useMemo(() => orderedMembers(members.members), [members.members]);
-  const search = useValueAfterPaint(members.search);
+  const search = members.search;
   const shown = useMemo(() => matchingMembers(ordered, search), [ordered, search]);
   const dialog = menu.dialog;
   const dialogProps = dialog ? { member: dialog.member, guildId: serverId, x: dialog.x, y: dialog.y, onClose: menu.closeDialog, onDone: reload } : null;
@@ -59,13 +59,7 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
         ) : null}
       </header>
       <MemberCounters {...counts} testId="member-counters" />
-      <input
-        className="admin-input admin-search"
-        value={members.search}
-        placeholder="搜索成员..."
-        onChange={(e) => members.setSearch(e.target.value)}
-        data-testid="community-member-search"
-      />
+      <AdminSearchField value={members.search} onChange={members.setSearch} placeholder="搜索成员..." testId="community-member-search" />
       {members.error ? (
         <div className="admin-failure" role="alert">
           <strong>加载失败</strong>

@@ -6,7 +6,7 @@ import { WindowedRows } from '../shared';
 
 /** A member row's (and a group heading's) height; the rows have no gap. */
 export const ADMIN_ROW_PITCH = 52;
-const MARGIN_ROWS = 10;
+const MARGIN_ROWS = 6;
 
 export interface AdminMemberListProps<T> {
   items: readonly T[];

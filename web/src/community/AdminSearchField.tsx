@@ -30,12 +30,14 @@ export function AdminSearchField({ value, onChange, placeholder, testId }: Admin
   );
 
   return (
-    <input
-      className="admin-input admin-search"
-      value={text}
-      placeholder={placeholder}
-      onChange={(e) => setText(e.target.value)}
-      data-testid={testId}
-    />
+    <div className="admin-search-box">
+      <input
+        className="admin-input admin-search"
+        value={text}
+        placeholder={placeholder}
+        onChange={(e) => setText(e.target.value)}
+        data-testid={testId}
+      />
+    </div>
   );
 }

@@ -80,7 +80,8 @@ const OPEN_SCRIPT = `
     document.querySelector('[data-testid="' + to + '"]').click();
     afterPaint((t1) => {
       const el = document.querySelector('[data-testid="' + list + '"]');
-      done({ ms: t1 - t0, rows: el ? el.querySelectorAll('.admin-member').length : 0 });
+      // The list draws only the rows in view and holds the number of all in data-count.
+      done({ ms: t1 - t0, rows: el && el.querySelector('.admin-member') ? Number(el.dataset.count) : 0 });
     });
   });`;
 
@@ -108,7 +109,7 @@ async function oneRun() {
     await login(app, cloud);
     const find = (id) => waitFor(async () => (await driver.findElements(byTestId(id)))[0], { message: id });
     const click = async (id) => (await find(id)).click();
-    const rowsOf = (list) => driver.executeScript(`return document.querySelector('[data-testid="${list}"]')?.querySelectorAll('.admin-member').length ?? 0`);
+    const rowsOf = async (list) => Number(await driver.executeScript(`return document.querySelector('[data-testid="${list}"]')?.dataset.count ?? 0`));
     const closeDialog = () => driver.executeScript(`document.querySelector('[data-testid="modal-backdrop"] [aria-label="关闭"]').click()`);
     const total = MEMBERS + 1;
 

@@ -24,6 +24,7 @@ import {
   testIdText,
   waitFor,
   waitForConnectionState,
+  walkRows,
 } from './harness/index.mjs';
 
 after(stopAll);
@@ -236,6 +237,93 @@ describe('community administration as the owner', () => {
     const { token } = await cloud.openSession(DEMO_USER.id);
     const listed = await cloud.request('GET', '/api/communities', undefined, { token });
     assert.ok(!listed.some((c) => c.id === lab), 'gone from the cloud');
+  });
+});
+
+describe('long member lists in the settings', () => {
+  const PEOPLE = 150;
+  let cloud;
+  let app;
+  let driver;
+  let people;
+  let channel;
+
+  before(async () => {
+    cloud = await startCloud();
+    people = [];
+    for (let i = 0; i < PEOPLE; i++) people.push((await cloud.control('POST', 'users', { username: `长名单${String(i).padStart(3, '0')}` })).user);
+    const made = await cloud.control('POST', 'communities', { name: '大社团', owner_id: DEMO_USER.id, members: people.map((u) => u.id), channels: ['广场'] });
+    channel = made.channels.find((c) => c.name === '广场').id;
+    app = await startApp({ env: cloud.appEnv });
+    driver = app.driver;
+    await login(app, cloud);
+    await click(driver, `community-${made.community.id}`);
+  });
+  after(async () => {
+    await app?.stop();
+    await cloud?.stop();
+  });
+
+  // Every member is met once by scrolling, few are drawn at once, and the one at the end is reached
+  // and answers a right click with `popup`.
+  const walkAndReachLast = async (list, prefix, popup) => {
+    await waitFor(async () => Number(await driver.executeScript(`return document.querySelector('[data-testid="${list}"]')?.dataset.count ?? -1`)) === PEOPLE + 1, {
+      message: `${list} holds everyone`,
+    });
+    const walk = await walkRows(driver, { box: '.admin-pane', rows: `[data-testid="${list}"] .admin-member`, list: `[data-testid="${list}"]` });
+    assert.ok(walk.most < walk.count / 2, `at most ${walk.most} of ${walk.count} rows drawn at once`);
+    assert.deepEqual(walk.seen.map((r) => r.id).sort(), [DEMO_USER.id, ...people.map((u) => u.id)].map((id) => `${prefix}${id}`).sort());
+    const last = walk.seen.at(-1).id;
+    assert.equal(last, `${prefix}${people.at(-1).id}`, 'the last one listed last');
+    // Back at the top the last row is not drawn; scrolled to the end it is, inside the view.
+    await driver.executeScript(`document.querySelector('.admin-pane').scrollTop = 0`);
+    await gone(driver, last);
+    await driver.executeScript(`const box = document.querySelector('.admin-pane'); box.scrollTop = box.scrollHeight;`);
+    const row = await findShown(driver, last);
+    const inView = await driver.executeScript(
+      `const r = arguments[0].getBoundingClientRect(); const b = document.querySelector('.admin-pane').getBoundingClientRect();
+       return r.top >= b.top - 1 && r.bottom <= b.bottom + 1;`,
+      row,
+    );
+    assert.equal(inView, true, 'the last row lies inside the scrolled view');
+    await rightClick(driver, last);
+    await findShown(driver, popup);
+  };
+  const closePopup = async (popup) => {
+    await driver.executeScript('document.body.dispatchEvent(new MouseEvent("mousedown", { bubbles: true }))');
+    await gone(driver, popup);
+  };
+
+  test("the community's member list: scrolled to its end, the last member's menu opens; the search finds a member far down", T, async () => {
+    await click(driver, 'sidebar-header');
+    await click(driver, 'community-section-members');
+    await walkAndReachLast('community-member-list', 'community-member-', 'member-menu');
+    console.log(`screenshot: ${await screenshot(driver, 'admin-community-members-long-menu.png')}`);
+    await closePopup('member-menu');
+
+    await driver.executeScript(`document.querySelector('.admin-pane').scrollTop = 0`);
+    const search = await findShown(driver, 'community-member-search');
+    await retype(search, '长名单14');
+    const count = () => driver.executeScript(`return Number(document.querySelector('[data-testid="community-member-list"]')?.dataset.count ?? -1)`);
+    await waitFor(async () => (await count()) === 10, { message: 'ten members match' });
+    await findShown(driver, `community-member-${people[149].id}`);
+    console.log(`screenshot: ${await screenshot(driver, 'admin-community-members-long-search.png')}`);
+    await retype(search, '');
+    await waitFor(async () => (await count()) === PEOPLE + 1, { message: 'everyone back' });
+    console.log(`screenshot: ${await screenshot(driver, 'admin-community-members-long.png')}`);
+    await (await findShown(driver, 'modal-backdrop')).findElement(By.css('[aria-label="关闭"]')).click();
+    await gone(driver, 'modal-backdrop');
+  });
+
+  test("the channel's member tab: scrolled to its end, the last member's card opens", T, async () => {
+    const item = await findShown(driver, `channel-${channel}`);
+    await driver.executeScript('arguments[0].querySelector(\'[aria-label="频道设置"]\').click()', item);
+    await click(driver, 'channel-tab-members');
+    await walkAndReachLast('channel-member-list', 'channel-member-', 'member-card');
+    console.log(`screenshot: ${await screenshot(driver, 'admin-channel-members-long-card.png')}`);
+    await closePopup('member-card');
+    await driver.executeScript(`document.querySelector('.admin-pane').scrollTop = 0`);
+    console.log(`screenshot: ${await screenshot(driver, 'admin-channel-members-long.png')}`);
   });
 });
 

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { Key } from 'selenium-webdriver';
 
-import { DEMO_USER, findShown, login, screenshot, startApp, startCloud, stopAll, stopClouds, waitFor } from './harness/index.mjs';
+import { DEMO_USER, findShown, login, screenshot, startApp, startCloud, stopAll, stopClouds, waitFor, walkRows } from './harness/index.mjs';
 
 after(stopAll);
 after(stopClouds);
@@ -16,30 +16,6 @@ const T = { timeout: 180000 };
 const LIN = '100002';
 const GROUPS = 150;
 const groupName = (i) => `长列表群 ${String(i).padStart(3, '0')}`;
-
-// In the page: scrolls the sidebar from top to bottom one view at a time and answers the rows met on
-// the way ({id, name}, in order), with how many rows were drawn at most at once.
-const WALK = `
-  const done = arguments[arguments.length - 1];
-  const box = document.querySelector('[data-testid="sidebar"] .sidebar__body');
-  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-  (async () => {
-    const seen = [];
-    let most = 0;
-    box.scrollTop = 0;
-    await frame();
-    for (;;) {
-      const rows = [...document.querySelectorAll('.conversation-rows .conversation-row')];
-      most = Math.max(most, rows.length);
-      for (const r of rows) {
-        if (!seen.some((s) => s.id === r.dataset.testid)) seen.push({ id: r.dataset.testid, name: r.querySelector('.conversation-row__title').textContent });
-      }
-      if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) break;
-      box.scrollTop += box.clientHeight;
-      await frame();
-    }
-    done({ seen, most, count: Number(document.querySelector('.conversation-rows').dataset.count) });
-  })();`;
 
 describe('a long conversation list', () => {
   let cloud;
@@ -68,7 +44,12 @@ describe('a long conversation list', () => {
   });
 
   test('scrolling walks every conversation in order, drawing only a window of them', T, async () => {
-    const walk = await driver.executeAsyncScript(WALK);
+    const walk = await walkRows(driver, {
+      box: '[data-testid="sidebar"] .sidebar__body',
+      rows: '.conversation-rows .conversation-row',
+      name: '.conversation-row__title',
+      list: '.conversation-rows',
+    });
     assert.ok(walk.most < walk.count / 2, `at most ${walk.most} of ${walk.count} rows drawn at once`);
     assert.equal(walk.seen.length, walk.count, 'every conversation met once');
     order = walk.seen.map((r) => r.id);

@@ -36,3 +36,4 @@ export {
   startForeignListener,
 } from './gateway.mjs';
 export { login, DEMO_USER, byTestId, shown, findShown, testIdText, retype } from './login.mjs';
+export { walkRows } from './rowWalk.mjs';

@@ -5,3 +5,5 @@ export { textOf } from './textOf';
 export { onRightClick } from './onRightClick';
 export { localDateTime } from './localDateTime';
 export { useRowWindow, type RowWindow } from './useRowWindow';
+export { WindowedRows, type WindowedRowsProps } from './WindowedRows';
+export { useValueAfterPaint } from './useValueAfterPaint';

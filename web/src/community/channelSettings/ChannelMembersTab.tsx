@@ -1,20 +1,24 @@
 // The tab "频道成员": counters, search, the members grouped by identity group, and the member card
-// on a context click (its removals and changes reload the list; it shows no notice here).
-import { useState } from 'react';
+// on a context click (its removals and changes reload the list; it shows no notice here). The list
+// follows the search just after the field's paint (AdminSearchField), so a keypress shows in the
+// field at once; a row is drawn again only when its member changes.
+import { memo, useCallback, useMemo, useState } from 'react';
 import { Bot, Users } from 'lucide-react';
 import { absoluteAvatarUrl } from '../../frame';
+import { AdminMemberList } from '../AdminMemberList';
+import { AdminSearchField } from '../AdminSearchField';
 import type { MemberEntry } from '../../store';
 import { PERMISSION_LEVEL_ICONS, PERMISSION_LEVEL_LABELS, asPermissionLevel } from '../levels';
 import { MemberCard } from '../members/MemberCard';
 import type { MemberCardFeedback } from '../members/memberCardFeedback';
 import { DEFAULT_NAME_COLOR } from '../nameColor';
 import { MemberCounters } from '../settings/MemberCounters';
-import { channelMemberCounts, groupChannelMembers } from './channelMembers';
+import { channelMemberCounts, channelMemberLineKey, channelMemberLines, groupChannelMembers, type ChannelMemberLine } from './channelMembers';
 import type { useChannelMembers } from './useChannelMembers';
 
 const RELOADING: readonly MemberCardFeedback['type'][] = ['removedChannel', 'identityGroupChanged', 'permissionChanged'];
 
-function MemberRow({ member, onCard }: { member: MemberEntry; onCard: (x: number, y: number) => void }) {
+const MemberRow = memo(function MemberRow({ member, onCard }: { member: MemberEntry; onCard: (member: MemberEntry, x: number, y: number) => void }) {
   const bot = member.memberType === 'bot';
   const level = asPermissionLevel(member.permissionLevel);
   const initial = Array.from(member.name)[0]?.toUpperCase() ?? '?';
@@ -24,7 +28,7 @@ function MemberRow({ member, onCard }: { member: MemberEntry; onCard: (x: number
       data-testid={`channel-member-${member.id}`}
       onContextMenu={(e) => {
         e.preventDefault();
-        onCard(e.clientX, e.clientY);
+        onCard(member, e.clientX, e.clientY);
       }}
     >
       <span className={`admin-member__avatar${bot ? ' is-bot' : ''}`}>
@@ -45,7 +49,7 @@ function MemberRow({ member, onCard }: { member: MemberEntry; onCard: (x: number
       </span>
     </div>
   );
-}
+});
 
 export interface ChannelMembersTabProps {
   channelId: string;
@@ -54,9 +58,19 @@ export interface ChannelMembersTabProps {
 
 export function ChannelMembersTab({ channelId, members }: ChannelMembersTabProps) {
   const [card, setCard] = useState<{ member: MemberEntry; x: number; y: number } | null>(null);
-  const counts = channelMemberCounts(members.members);
-  const { owners, groups } = groupChannelMembers(members.members, members.search);
-  const row = (m: MemberEntry) => <MemberRow key={m.id} member={m} onCard={(x, y) => setCard({ member: m, x, y })} />;
+  const counts = useMemo(() => channelMemberCounts(members.members), [members.members]);
+  const search = members.search;
+  const lines = useMemo(() => channelMemberLines(groupChannelMembers(members.members, search)), [members.members, search]);
+  const shownCount = useMemo(() => lines.filter((l) => l.kind === 'member').length, [lines]);
+  const onCard = useCallback((member: MemberEntry, x: number, y: number) => setCard({ member, x, y }), []);
+  const row = (line: ChannelMemberLine) =>
+    line.kind === 'member' ? (
+      <MemberRow member={line.member} onCard={onCard} />
+    ) : (
+      <div className="admin-group-heading" style={{ color: line.color }}>
+        {line.name}
+      </div>
+    );
   const onFeedback = (f: MemberCardFeedback) => {
     if (RELOADING.includes(f.type)) void members.load();
   };
@@ -64,32 +78,16 @@ export function ChannelMembersTab({ channelId, members }: ChannelMembersTabProps
   return (
     <section data-testid="channel-members">
       <MemberCounters {...counts} />
-      <input
-        className="admin-input admin-search"
-        value={members.search}
-        placeholder="搜索成员"
-        onChange={(e) => members.setSearch(e.target.value)}
-        data-testid="channel-member-search"
-      />
+      <AdminSearchField value={members.search} onChange={members.setSearch} placeholder="搜索成员" testId="channel-member-search" />
       {members.loading && members.members.length === 0 ? (
         <div className="admin-spinner" aria-label="加载中" />
-      ) : owners.length === 0 && groups.length === 0 ? (
+      ) : lines.length === 0 ? (
         <div className="admin-empty">
           <Users size={28} />
-          <strong>{members.search ? '未找到' : '暂无成员'}</strong>
+          <strong>{search ? '未找到' : '暂无成员'}</strong>
         </div>
       ) : (
-        <div data-testid="channel-member-list">
-          {owners.map(row)}
-          {groups.map((g) => (
-            <div key={g.key || 'ungrouped'}>
-              <div className="admin-group-heading" style={{ color: g.color }}>
-                {g.name}
-              </div>
-              {g.members.map(row)}
-            </div>
-          ))}
-        </div>
+        <AdminMemberList items={lines} keyOf={channelMemberLineKey} row={row} count={shownCount} testId="channel-member-list" />
       )}
       {card ? (
         <MemberCard x={card.x} y={card.y} member={card.member} channelId={channelId} onClose={() => setCard(null)} onFeedback={onFeedback} />

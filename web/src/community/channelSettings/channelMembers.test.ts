@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { MemberEntry } from '../../store';
-import { channelMemberCounts, channelMemberRows, groupChannelMembers, toSettingsMember } from './channelMembers';
+import { channelMemberCounts, channelMemberLineKey, channelMemberLines, channelMemberRows, groupChannelMembers, toSettingsMember } from './channelMembers';
 
 const e = (id: string, extra: Partial<MemberEntry> = {}): MemberEntry => ({ id, name: id, memberType: 'user', status: 'offline', ...extra });
 
@@ -54,6 +54,13 @@ describe('grouping the channel members', () => {
     ]);
     expect(groups[3].members.map((m) => m.id)).toEqual(['loose-on', 'loose-busy', 'loose-off']);
     expect(channelMemberCounts(members)).toEqual({ online: 1, offline: 6, total: 7 });
+    // As the list's lines: the owner, then each heading over its members; every key distinct, the
+    // ungrouped heading's (an empty group key) included.
+    const lines = channelMemberLines({ owners, groups });
+    expect(lines.map((l) => (l.kind === 'member' ? l.member.id : `# ${l.name}`))).toEqual([
+      'owner', '# 一', 'one', '# 二', 'two', '# 无序', 'none-order', '# 未分组', 'loose-on', 'loose-busy', 'loose-off',
+    ]);
+    expect(new Set(lines.map(channelMemberLineKey)).size).toBe(lines.length);
   });
 
   it('searches names without regard to case', () => {

@@ -86,3 +86,20 @@ export function groupChannelMembers(members: readonly MemberEntry[], search: str
   if (ungrouped.length > 0) groups.push({ key: '', name: UNGROUPED_NAME, color: HEADING_GREY, members: byStatus(ungrouped) });
   return { owners, groups };
 }
+
+/** One line of the tab's list: a member, or the heading over a group's members. */
+export type ChannelMemberLine = { kind: 'member'; member: MemberEntry } | { kind: 'heading'; key: string; name: string; color: string };
+
+/** The owners, then each group under its heading, as one list of lines. */
+export function channelMemberLines({ owners, groups }: { owners: readonly MemberEntry[]; groups: readonly ChannelMemberGroup[] }): ChannelMemberLine[] {
+  const lines: ChannelMemberLine[] = owners.map((member) => ({ kind: 'member', member }));
+  for (const g of groups) {
+    lines.push({ kind: 'heading', key: g.key, name: g.name, color: g.color });
+    for (const member of g.members) lines.push({ kind: 'member', member });
+  }
+  return lines;
+}
+
+/** A line's key in the list, unique among the lines. */
+export const channelMemberLineKey = (line: ChannelMemberLine): string =>
+  line.kind === 'member' ? `m:${line.member.id}` : `g:${line.key || 'ungrouped'}`;

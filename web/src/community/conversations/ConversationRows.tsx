@@ -1,8 +1,8 @@
 // The rows of the conversation list, drawn only where the sidebar shows them (plus a margin): a user
 // with a thousand conversations gets the list as fast as one with a few, and scrolls over all of it.
-import { useRef, type MouseEvent } from 'react';
+import type { MouseEvent } from 'react';
 import type { ConversationEntry } from '../../store';
-import { useRowWindow } from '../../shared';
+import { WindowedRows } from '../../shared';
 import { ConversationRow } from './ConversationRow';
 import { isBotConversation, ownedBySomeoneElse, type ConversationItem, type ConversationKind } from './conversationOrder';
 import type { GroupAvatarCache } from './useGroupAvatars';
@@ -23,14 +23,16 @@ export interface ConversationRowsProps {
 }
 
 export function ConversationRows({ items, currentId, userId, botStatuses, groupAvatars, onOpen, onMenu }: ConversationRowsProps) {
-  const listRef = useRef<HTMLDivElement>(null);
-  const shown = useRowWindow(listRef, items.length, CONVERSATION_ROW_PITCH, MARGIN_ROWS);
   return (
-    <div ref={listRef} className="conversation-rows" data-count={items.length}>
-      {shown.before > 0 ? <div className="conversation-rows__space" style={{ height: shown.before }} aria-hidden /> : null}
-      {items.slice(shown.first, shown.end).map(({ entry, kind }) => (
+    <WindowedRows
+      items={items}
+      pitch={CONVERSATION_ROW_PITCH}
+      margin={MARGIN_ROWS}
+      className="conversation-rows"
+      spaceClassName="conversation-rows__space"
+      keyOf={({ entry }) => entry.id}
+      row={({ entry, kind }) => (
         <ConversationRow
-          key={entry.id}
           entry={entry}
           kind={kind}
           active={entry.id === currentId}
@@ -40,8 +42,7 @@ export function ConversationRows({ items, currentId, userId, botStatuses, groupA
           onOpen={onOpen}
           onMenu={onMenu}
         />
-      ))}
-      {shown.after > 0 ? <div className="conversation-rows__space" style={{ height: shown.after }} aria-hidden /> : null}
-    </div>
+      )}
+    />
   );
 }

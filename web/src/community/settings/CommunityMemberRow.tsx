@@ -1,5 +1,7 @@
 // One row of the community's member list: avatar with presence (or a bot mark), the name in its
-// identity group's colour, the level badge, the id and the join date.
+// identity group's colour, the level badge, the id and the join date. Drawn again only when its
+// member changes (filtering the list leaves the rows that stay as they are).
+import { memo } from 'react';
 import { Bot, User } from 'lucide-react';
 import { absoluteAvatarUrl } from '../../frame';
 import { isBotMember, memberDisplayName, type CommunityMember } from '../members/communityMember';
@@ -8,13 +10,14 @@ import { joinDate, memberBadge } from './communityMembers';
 
 export interface CommunityMemberRowProps {
   member: CommunityMember;
-  onMenu: (x: number, y: number) => void;
+  /** The context menu asked for at the pointer. */
+  onMenu: (member: CommunityMember, x: number, y: number) => void;
 }
 
 const avatarTone = (m: CommunityMember) =>
   isBotMember(m) ? ' is-bot' : m.role === 'owner' ? ' is-owner' : m.role === 'admin' ? ' is-admin' : '';
 
-export function CommunityMemberRow({ member, onMenu }: CommunityMemberRowProps) {
+export const CommunityMemberRow = memo(function CommunityMemberRow({ member, onMenu }: CommunityMemberRowProps) {
   const bot = isBotMember(member);
   const name = memberDisplayName(member);
   const initial = Array.from(name)[0]?.toUpperCase();
@@ -27,7 +30,7 @@ export function CommunityMemberRow({ member, onMenu }: CommunityMemberRowProps) 
       data-testid={`community-member-${member.user_id}`}
       onContextMenu={(e) => {
         e.preventDefault();
-        onMenu(e.clientX, e.clientY);
+        onMenu(member, e.clientX, e.clientY);
       }}
     >
       <span className={`admin-member__avatar${avatarTone(member)}`}>
@@ -60,4 +63,4 @@ export function CommunityMemberRow({ member, onMenu }: CommunityMemberRowProps) 
       </span>
     </div>
   );
-}
+});

@@ -1,7 +1,11 @@
 // The section "社团成员": counters, the owner's invite and add-bot buttons, search, the members in
-// order, and per member a menu of the actions the user's level allows.
+// order, and per member a menu of the actions the user's level allows. The list follows the search
+// just after the field's paint (AdminSearchField), so a keypress shows in the field at once.
+import { useMemo } from 'react';
 import { Bot, UserPlus, Users } from 'lucide-react';
 import { ConfirmPanel } from '../../frame';
+import { AdminMemberList } from '../AdminMemberList';
+import { AdminSearchField } from '../AdminSearchField';
 import { memberMenuGates, type CommunitySettingsGates } from '../adminGates';
 import { ChangeIdentityGroupDialog } from '../members/ChangeIdentityGroupDialog';
 import { ChangePermissionDialog } from '../members/ChangePermissionDialog';
@@ -9,7 +13,7 @@ import { memberDisplayName } from '../members/communityMember';
 import { JoinChannelsDialog } from '../members/JoinChannelsDialog';
 import { AddBotsDialog } from './AddBotsDialog';
 import { CommunityMemberRow } from './CommunityMemberRow';
-import { memberCounts, shownMembers } from './communityMembers';
+import { matchingMembers, memberCounts, orderedMembers } from './communityMembers';
 import { InviteDialog } from './InviteDialog';
 import { MemberCounters } from './MemberCounters';
 import { MemberMenu } from './MemberMenu';
@@ -30,8 +34,10 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
   const invite = useInvite(serverId, reload);
   const addBots = useAddBots(serverId, reload);
   const menu = useMemberMenu();
-  const counts = memberCounts(members.members);
-  const shown = shownMembers(members.members, members.search);
+  const counts = useMemo(() => memberCounts(members.members), [members.members]);
+  const ordered = useMemo(() => orderedMembers(members.members), [members.members]);
+  const search = members.search;
+  const shown = useMemo(() => matchingMembers(ordered, search), [ordered, search]);
   const dialog = menu.dialog;
   const dialogProps = dialog ? { member: dialog.member, guildId: serverId, x: dialog.x, y: dialog.y, onClose: menu.closeDialog, onDone: reload } : null;
 
@@ -53,13 +59,7 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
         ) : null}
       </header>
       <MemberCounters {...counts} testId="member-counters" />
-      <input
-        className="admin-input admin-search"
-        value={members.search}
-        placeholder="搜索成员..."
-        onChange={(e) => members.setSearch(e.target.value)}
-        data-testid="community-member-search"
-      />
+      <AdminSearchField value={members.search} onChange={members.setSearch} placeholder="搜索成员..." testId="community-member-search" />
       {members.error ? (
         <div className="admin-failure" role="alert">
           <strong>加载失败</strong>
@@ -73,14 +73,15 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
       ) : shown.length === 0 ? (
         <div className="admin-empty">
           <Users size={28} />
-          <strong>{members.search ? '未找到' : '暂无成员'}</strong>
+          <strong>{search ? '未找到' : '暂无成员'}</strong>
         </div>
       ) : (
-        <div className="admin-member-list" data-testid="community-member-list">
-          {shown.map((m) => (
-            <CommunityMemberRow key={m.user_id} member={m} onMenu={(x, y) => menu.open(m, x, y)} />
-          ))}
-        </div>
+        <AdminMemberList
+          items={shown}
+          keyOf={(m) => m.user_id}
+          row={(m) => <CommunityMemberRow member={m} onMenu={menu.open} />}
+          testId="community-member-list"
+        />
       )}
 
       {menu.menu ? (

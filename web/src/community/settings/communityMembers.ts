@@ -26,12 +26,10 @@ export function memberCounts(members: readonly CommunityMember[]): MemberCounts 
 const ROLE_RANK: Record<string, number> = { owner: 0, admin: 1, member: 2, bot: 3 };
 const STATUS_RANK: Record<string, number> = { online: 0, busy: 1, offline: 2 };
 
-/** Matching the search (display name or id, any case), by role, then presence; ties keep the cloud's order. */
-export function shownMembers(members: readonly CommunityMember[], search: string): CommunityMember[] {
-  const needle = search.toLowerCase();
+/** By role, then presence; ties keep the cloud's order. */
+export function orderedMembers(members: readonly CommunityMember[]): CommunityMember[] {
   return members
     .map((m, i) => ({ m, i }))
-    .filter(({ m }) => !needle || memberDisplayName(m).toLowerCase().includes(needle) || m.user_id.toLowerCase().includes(needle))
     .sort(
       (a, b) =>
         (ROLE_RANK[a.m.role ?? ''] ?? 4) - (ROLE_RANK[b.m.role ?? ''] ?? 4) ||
@@ -40,6 +38,17 @@ export function shownMembers(members: readonly CommunityMember[], search: string
     )
     .map(({ m }) => m);
 }
+
+/** Those of `members` matching the search (display name or id, any case), in their order. */
+export function matchingMembers(members: readonly CommunityMember[], search: string): readonly CommunityMember[] {
+  const needle = search.toLowerCase();
+  if (!needle) return members;
+  return members.filter((m) => memberDisplayName(m).toLowerCase().includes(needle) || m.user_id.toLowerCase().includes(needle));
+}
+
+/** Matching the search, in order (`orderedMembers`). */
+export const shownMembers = (members: readonly CommunityMember[], search: string): readonly CommunityMember[] =>
+  matchingMembers(orderedMembers(members), search);
 
 /** The badge beside a member's name: by level when known, else by role; none for a plain member. */
 export function memberBadge(m: CommunityMember): { icon: string; label: string } | null {
@@ -58,9 +67,12 @@ const DATABASE_HINT =
 export const membersLoadError = (message: string | undefined): string =>
   message === undefined || message === '' ? '加载成员失败' : message.includes('Database error') ? DATABASE_HINT : message;
 
+// One formatter for every row: making one per call costs more than the rest of a row.
+const MONTH_DAY = new Intl.DateTimeFormat('zh-CN', { month: 'long', day: 'numeric' });
+
 /** The join date as month and day. */
 export function joinDate(joinedAt: string | undefined): string {
   if (!joinedAt) return '';
   const d = new Date(joinedAt);
-  return Number.isNaN(d.getTime()) ? '' : d.toLocaleDateString('zh-CN', { month: 'long', day: 'numeric' });
+  return Number.isNaN(d.getTime()) ? '' : MONTH_DAY.format(d);
 }

@@ -1,6 +1,6 @@
 // The member section's menu and what it opens: one of the three member dialogs at the menu's place,
 // the removal question, or the id on the clipboard.
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import type { CommunityMember } from '../members/communityMember';
 import { copyText } from '../useSidebarActions';
 import type { MemberMenuChoice } from './MemberMenu';
@@ -17,6 +17,8 @@ export function useMemberMenu() {
   const [menu, setMenu] = useState<AtPointer | null>(null);
   const [dialog, setDialog] = useState<(AtPointer & { kind: MemberDialogKind }) | null>(null);
   const [removing, setRemoving] = useState<CommunityMember | null>(null);
+  // One function for the page's life: the member rows keep it and are not drawn again for it.
+  const open = useCallback((member: CommunityMember, x: number, y: number) => setMenu({ member, x, y }), []);
 
   const choose = (choice: MemberMenuChoice) => {
     if (!menu) return;
@@ -28,7 +30,7 @@ export function useMemberMenu() {
 
   return {
     menu,
-    open: (member: CommunityMember, x: number, y: number) => setMenu({ member, x, y }),
+    open,
     close: () => setMenu(null),
     choose,
     dialog,

@@ -19,38 +19,26 @@
 //              same keys into a bare <textarea> on the same page, interleaved in rounds of 10.
 //   memory     RSS of the app and its descendants after `--memory-early` openings of the community
 //              settings on its member list (open, list shown, close) and after `--memory-total`.
-import { writeFileSync } from 'node:fs';
-import path from 'node:path';
-import { parseArgs } from 'node:util';
-
-import { memoryOf, treePids } from './lib/memory.mjs';
-import { median, settledReadings, sleep } from './lib/stats.mjs';
+import { memoryOverRepeats } from './lib/memory.mjs';
+import { runAll } from './lib/runs.mjs';
+import { screenArgs } from './lib/screen_args.mjs';
+import { median, sleep } from './lib/stats.mjs';
 import { AFTER_PAINT, plainRowsOver, typeInterleaved, typingSetup } from './lib/paint_timing.mjs';
 
-const { values: opt } = parseArgs({
-  options: {
-    build: { type: 'string' },
-    runs: { type: 'string', default: '3' },
-    members: { type: 'string', default: '300' },
-    opens: { type: 'string', default: '20' },
-    keys: { type: 'string', default: '60' },
-    'memory-early': { type: 'string', default: '10' },
-    'memory-total': { type: 'string', default: '100' },
-    out: { type: 'string' },
-  },
+const {
+  opt,
+  runs: RUNS,
+  early: EARLY,
+  total: TOTAL,
+  harness: { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId },
+} = await screenArgs({
+  members: { type: 'string', default: '300' },
+  opens: { type: 'string', default: '20' },
+  keys: { type: 'string', default: '60' },
 });
-if (!opt.build) throw new Error('--build BUILD is required');
-const RUNS = Number(opt.runs);
 const MEMBERS = Number(opt.members);
 const OPENS = Number(opt.opens);
 const KEYS = Number(opt.keys);
-const EARLY = Number(opt['memory-early']);
-const TOTAL = Number(opt['memory-total']);
-
-process.env.TIDARO_BUILD_DIR = path.resolve(opt.build);
-const { DEMO_USER, login, startApp, startCloud, stopAll, stopClouds, stopGateways, waitFor, byTestId } = await import(
-  '../tests/e2e/harness/index.mjs'
-);
 
 async function seedCommunity(cloud) {
   const people = [];
@@ -94,10 +82,6 @@ const TYPING_SETUP = typingSetup(
 );
 
 // ---- one run -------------------------------------------------------------------------------
-function appRss(appPid) {
-  return { rssKb: memoryOf(treePids(appPid)).rssKb };
-}
-
 async function oneRun() {
   const cloud = await startCloud();
   let app;
@@ -150,19 +134,12 @@ async function oneRun() {
 
     // Memory over openings of the community settings on the member list.
     const appPid = app.pidOfApp();
-    let opened = 0;
-    const openTimes = async (n) => {
-      for (; opened < n; opened++) {
-        await click('sidebar-header');
-        await waitFor(async () => (await rowsOf('community-member-list')) === total, { message: 'the list shown again' });
-        await closeDialog();
-        await sleep(30);
-      }
-    };
-    await openTimes(EARLY);
-    const early = median((await settledReadings(() => appRss(appPid))).map((s) => s.rssKb));
-    await openTimes(TOTAL);
-    const late = median((await settledReadings(() => appRss(appPid))).map((s) => s.rssKb));
+    const memory = await memoryOverRepeats(appPid, EARLY, TOTAL, async () => {
+      await click('sidebar-header');
+      await waitFor(async () => (await rowsOf('community-member-list')) === total, { message: 'the list shown again' });
+      await closeDialog();
+      await sleep(30);
+    });
 
     return {
       community: { ours: median(community.ours), plain: median(community.plain), all: community },
@@ -172,7 +149,7 @@ async function oneRun() {
         bare: median(typed.bare),
         n: typed.search.length,
       },
-      memory: { early: { after: EARLY, rssKb: early }, late: { after: TOTAL, rssKb: late } },
+      memory,
     };
   } finally {
     await app?.stop();
@@ -181,22 +158,15 @@ async function oneRun() {
   }
 }
 
-const results = { runs: RUNS, members: MEMBERS + 1, opens: OPENS, memoryEarly: EARLY, memoryTotal: TOTAL, results: [] };
-try {
-  for (let r = 1; r <= RUNS; r++) {
-    const res = await oneRun();
-    results.results.push(res);
-    process.stderr.write(
-      `  run ${r}/${RUNS}: community list ${res.community.ours.toFixed(1)} ms (plain ${res.community.plain.toFixed(1)} ms), ` +
-        `channel list ${res.channel.ours.toFixed(1)} ms (plain ${res.channel.plain.toFixed(1)} ms), ` +
-        `search keypress ${res.typing.search.toFixed(1)} ms (bare ${res.typing.bare.toFixed(1)} ms), ` +
-        `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB\n`,
-    );
-  }
-} finally {
-  await stopAll();
-  await stopClouds();
-}
-const json = JSON.stringify(results, null, 2);
-if (opt.out) writeFileSync(opt.out, json);
-else process.stdout.write(json + '\n');
+await runAll({
+  results: { runs: RUNS, members: MEMBERS + 1, opens: OPENS, memoryEarly: EARLY, memoryTotal: TOTAL },
+  runs: RUNS,
+  oneRun,
+  describe: (res) =>
+    `community list ${res.community.ours.toFixed(1)} ms (plain ${res.community.plain.toFixed(1)} ms), ` +
+    `channel list ${res.channel.ours.toFixed(1)} ms (plain ${res.channel.plain.toFixed(1)} ms), ` +
+    `search keypress ${res.typing.search.toFixed(1)} ms (bare ${res.typing.bare.toFixed(1)} ms), ` +
+    `RSS ${(res.memory.early.rssKb / 1024).toFixed(1)} -> ${(res.memory.late.rssKb / 1024).toFixed(1)} MiB`,
+  out: opt.out,
+  stop: [stopAll, stopClouds],
+});

@@ -5,3 +5,4 @@ export { textOf } from './textOf';
 export { onRightClick } from './onRightClick';
 export { localDateTime } from './localDateTime';
 export { useRowWindow, type RowWindow } from './useRowWindow';
+export { lazyScreen, preloadScreensWhenIdle, PANE_FALLBACK, type LazyScreen, type LazyScreenOptions } from './lazyScreen';

@@ -65,9 +65,9 @@ describe('the channel tree', () => {
     expect(screen.queryByTestId('channel-a')).toBeNull();
     expect(useAppStore.getState().collapsedCategories).toEqual(['cat']);
     fireEvent.click(within(screen.getByTestId('category-cat')).getByTitle('分类设置'));
-    // The dialog comes from its own chunk: the first opening waits for the module.
-    const name = await screen.findByTestId('channel-name', {}, { timeout: 20_000 });
-    expect((name as HTMLInputElement).value).toBe('分类');
+    // The dialog comes from its own chunk: the first opening waits for the module, then the
+    // dialog fills in the category's name.
+    await waitFor(() => expect((screen.getByTestId('channel-name') as HTMLInputElement).value).toBe('分类'), { timeout: 20_000 });
   });
 
   it('takes the channels\' bot rule into the store for the relay', () => {

@@ -1,6 +1,6 @@
 // The page's entry: the relay is wired, then the application root renders with the relay's
 // services (the gateway connection, the cloud socket, the local bot list, heartbeat and presence)
-// and the update checker.
+// and the update checker. Once the page is idle, the screens not shown at start fetch their chunks.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import App from './frame/App';
@@ -16,6 +16,7 @@ import {
   useServerSync,
 } from './relay';
 import { useUpdateChecker } from './settings';
+import { preloadScreensWhenIdle } from './shared';
 import './index.css';
 
 const relay = startRelay();
@@ -38,3 +39,5 @@ createRoot(document.getElementById('root')!).render(
     </AppServicesProvider>
   </StrictMode>,
 );
+
+preloadScreensWhenIdle();

@@ -3,9 +3,10 @@ export { LoginScreen, type LoginScreenProps } from './login/LoginScreen';
 export { RegisterDialog, type RegisterDialogProps } from './register/RegisterDialog';
 export { DeviceVerification } from './verify/DeviceVerification';
 export type { DeviceVerificationProps } from './verify/useDeviceVerification';
-export { ProfilePage, type ProfilePageProps } from './profile/ProfilePage';
-export { AccountSection, type AccountSectionProps } from './security/AccountSection';
+export { ProfilePage, AccountSection } from './screens';
+export type { ProfilePageProps } from './profile/ProfilePage';
+export type { AccountSectionProps } from './security/AccountSection';
 /** The settings dialog's name for the account page. */
-export { AccountSection as AccountDevicesPage } from './security/AccountSection';
+export { AccountSection as AccountDevicesPage } from './screens';
 export { checkPasswordRules } from './passwordRules';
 export { completeLogin, type RememberChoice } from './loginSuccess';

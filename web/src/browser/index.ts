@@ -1,2 +1,2 @@
 // The browser connection: the browser-control package's section of the settings.
-export { BrowserConnectionSection } from './BrowserConnectionSection';
+export { BrowserConnectionSection } from './screens';

@@ -59,13 +59,15 @@ describe('the channel tree', () => {
     expect(cloud.syncMessages).not.toHaveBeenCalled();
   });
 
-  it('folds a category; its settings button opens the channel settings for the category', () => {
+  it('folds a category; its settings button opens the channel settings for the category', async () => {
     show([community('s1')]);
     fireEvent.click(screen.getByTestId('category-cat'));
     expect(screen.queryByTestId('channel-a')).toBeNull();
     expect(useAppStore.getState().collapsedCategories).toEqual(['cat']);
     fireEvent.click(within(screen.getByTestId('category-cat')).getByTitle('分类设置'));
-    expect((screen.getByTestId('channel-name') as HTMLInputElement).value).toBe('分类');
+    // The dialog comes from its own chunk: the first opening waits for the module, then the
+    // dialog fills in the category's name.
+    await waitFor(() => expect((screen.getByTestId('channel-name') as HTMLInputElement).value).toBe('分类'), { timeout: 20_000 });
   });
 
   it('takes the channels\' bot rule into the store for the relay', () => {

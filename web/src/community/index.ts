@@ -1,8 +1,7 @@
 // The community client's sidebar and the permission levels other areas compare against.
 export { Sidebar } from './Sidebar';
 export { PermissionExplanation } from './PermissionExplanation';
-export { FriendsPage } from './friends/FriendsPage';
-export { ServiceTeamPage } from './support/ServiceTeamPage';
+export { FriendsPage, ServiceTeamPage } from './screens';
 export {
   PermissionLevel,
   PERMISSION_LEVEL_LABELS,

@@ -68,6 +68,9 @@ const navItem = (label: string) =>
 const ownAvatar = () => document.querySelector('.settings-round--avatar') as HTMLButtonElement;
 const current = () => document.querySelector('[aria-current="page"]')?.textContent ?? null;
 const placeholderShown = () => screen.queryByText('功能开发中...') !== null;
+// A page that comes from its own chunk: the first showing waits for the module, which may take
+// seconds on a busy machine.
+const chunkPage = (testId: string) => screen.findByTestId(testId, {}, { timeout: 20_000 });
 
 beforeEach(() => {
   resetAppStore();
@@ -104,10 +107,10 @@ describe('SettingsModal', () => {
     ['notifications', '通知', 'notifications-page'],
     ['privacy', '隐私与安全', 'privacy-page'],
     ['advanced', '高级', 'advanced-page'],
-  ])('section %s (%s) shows its page', (key, label, page) => {
+  ])('section %s (%s) shows its page', async (key, label, page) => {
     setup({ defaultSection: key });
     expect(current()).toBe(label);
-    expect(screen.getByTestId(page)).toBeTruthy();
+    expect(await chunkPage(page)).toBeTruthy();
     expect(placeholderShown()).toBe(false);
   });
 
@@ -131,14 +134,14 @@ describe('SettingsModal', () => {
     expect(current()).toBeNull();
   });
 
-  it('mounts only the chosen page and drops the previous one', () => {
+  it('mounts only the chosen page and drops the previous one', async () => {
     setup();
     fireEvent.click(navItem('账号设备'));
     expect(screen.queryByTestId('page-profile')).toBeNull();
     expect(screen.getByTestId('page-account')).toBeTruthy();
     fireEvent.click(navItem('外观'));
     expect(screen.queryByTestId('page-account')).toBeNull();
-    expect(screen.getByTestId('appearance-page')).toBeTruthy();
+    expect(await chunkPage('appearance-page')).toBeTruthy();
     fireEvent.click(navItem('个人资料'));
     expect(life.events).toEqual(['mount profile', 'unmount profile', 'mount account', 'unmount account', 'mount profile']);
   });

@@ -18,12 +18,14 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { AccountSection, ProfilePage } from '../account';
-import { AppearancePage } from './appearance/AppearancePage';
-import { AdvancedSettings } from './preferences/AdvancedSettings';
-import { NotificationSettings } from './preferences/NotificationSettings';
-import { PrivacySettings } from './preferences/PrivacySettings';
-import { TroubleshootPage } from './troubleshoot/TroubleshootPage';
-import { VersionPage } from './version/VersionPage';
+import {
+  AdvancedSettings,
+  AppearancePage,
+  NotificationSettings,
+  PrivacySettings,
+  TroubleshootPage,
+  VersionPage,
+} from './screens';
 import { ModelConfigPage } from '../models';
 import { FriendsPage, ServiceTeamPage } from '../community';
 import { MyBotsPage, RovarazUru } from '../bots';

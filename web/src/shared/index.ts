@@ -7,3 +7,4 @@ export { localDateTime } from './localDateTime';
 export { useRowWindow, type RowWindow } from './useRowWindow';
 export { WindowedRows, type WindowedRowsProps } from './WindowedRows';
 export { useValueAfterPaint } from './useValueAfterPaint';
+export { lazyScreen, preloadScreensWhenIdle, PANE_FALLBACK, type LazyScreen, type LazyScreenOptions } from './lazyScreen';

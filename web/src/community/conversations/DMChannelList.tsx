@@ -7,7 +7,7 @@ import { useAppStore, type ConversationEntry } from '../../store';
 import { SidebarConfirmDialog } from '../SidebarConfirmDialog';
 import type { ExportTarget, PendingConfirm } from '../sidebarTypes';
 import { copyText } from '../useSidebarActions';
-import { ExportChatDialog } from '../export/ExportChatDialog';
+import { ExportChatDialog } from '../screens';
 import { ConversationMenu, type ConversationMenuState } from './ConversationMenu';
 import { ConversationRows } from './ConversationRows';
 import { openConversation, renameGroup, resetStuckConversation } from './conversationActions';

@@ -16,9 +16,12 @@ import {
   useServerSync,
 } from './relay';
 import { useUpdateChecker } from './settings';
+import { invoke, startPageMemoryRelease } from './native';
 import './index.css';
 
 const relay = startRelay();
+// After a busy spell (a burst of relayed messages) has gone quiet, the app collects the page's heap.
+startPageMemoryRelease(() => void invoke('release_page_memory').catch((e) => console.warn('[pageMemory] release failed:', e)));
 
 const services: Partial<AppServices> = {
   gateway: gatewayBridge,

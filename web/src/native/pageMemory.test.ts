@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { invoke } from './commands';
-import { BUSY_CALLS, QUIET_MS, QuietRelease, startPageMemoryRelease } from './pageMemory';
+import { BUSY_CALLS, CONFIRM_MS, QUIET_MS, QuietRelease, startPageMemoryRelease } from './pageMemory';
 import { installFakeNativeApi, type FakeNativeApi } from './testing';
 
 beforeEach(() => vi.useFakeTimers());
@@ -26,7 +26,7 @@ describe('QuietRelease', () => {
     expect(released).toEqual([]); // too few calls: no spell worth a collection
 
     calls(1);
-    vi.advanceTimersByTime(999);
+    vi.advanceTimersByTime(1000 + CONFIRM_MS - 1);
     expect(released).toEqual([]);
     vi.advanceTimersByTime(1);
     expect(released).toHaveLength(1);
@@ -40,15 +40,27 @@ describe('QuietRelease', () => {
     calls(40, 300); // 12 s of calls, never 1 s apart
     expect(released).toEqual([]);
     const lastCall = Date.now() - 300;
-    vi.advanceTimersByTime(1000);
-    expect(released).toEqual([lastCall + 1000]);
+    vi.advanceTimersByTime(1000 + CONFIRM_MS);
+    expect(released).toEqual([lastCall + 1000 + CONFIRM_MS]);
 
     calls(4);
     vi.advanceTimersByTime(5000);
     expect(released).toHaveLength(1);
     calls(1);
-    vi.advanceTimersByTime(1000);
+    vi.advanceTimersByTime(1000 + CONFIRM_MS);
     expect(released).toHaveLength(2);
+    quiet.stop();
+  });
+
+  it('takes a second look: calls that come in the gap after a held-up spell keep it waiting', () => {
+    const { quiet, released, calls } = counter();
+    calls(5);
+    vi.advanceTimersByTime(1000); // quiet long enough: the second look is due in CONFIRM_MS
+    calls(1); // the work queued behind a held-up main thread
+    vi.advanceTimersByTime(CONFIRM_MS);
+    expect(released).toEqual([]);
+    vi.advanceTimersByTime(1000);
+    expect(released).toHaveLength(1);
     quiet.stop();
   });
 
@@ -78,7 +90,7 @@ describe('the page calls release_page_memory through the bridge', () => {
 
     stop = startPageMemoryRelease(() => void invoke('release_page_memory'));
     for (let i = 0; i < BUSY_CALLS; i++) await invoke('get_machine_hash');
-    vi.advanceTimersByTime(QUIET_MS);
+    vi.advanceTimersByTime(QUIET_MS + CONFIRM_MS);
     expect(released()).toBe(1);
     vi.advanceTimersByTime(QUIET_MS * 10);
     expect(released()).toBe(1);

@@ -10,6 +10,11 @@
 export const BUSY_CALLS = 200;
 /** How long the page is to stay without calls before the collection. */
 export const QUIET_MS = 3000;
+/**
+ * A second look before the collection: a main thread that was held up (a long task under load)
+ * also leaves a gap in the calls, and the work queued behind it runs before this second timer.
+ */
+export const CONFIRM_MS = 500;
 
 export interface QuietReleaseDeps {
   release: () => void;
@@ -23,6 +28,7 @@ export class QuietRelease {
   private calls = 0;
   private last = 0;
   private timer: ReturnType<typeof setTimeout> | null = null;
+  private confirming = false;
   private readonly busyCalls: number;
   private readonly quietMs: number;
 
@@ -51,9 +57,16 @@ export class QuietRelease {
     this.timer = null;
     const quiet = this.deps.now() - this.last;
     if (quiet < this.quietMs) {
+      this.confirming = false;
       this.arm(this.quietMs - quiet);
       return;
     }
+    if (!this.confirming) {
+      this.confirming = true;
+      this.arm(CONFIRM_MS);
+      return;
+    }
+    this.confirming = false;
     this.calls = 0;
     this.deps.release();
   }

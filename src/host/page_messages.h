@@ -5,8 +5,9 @@
 
 namespace host {
 
-// Asks the extension to collect the main frame's script heap. The answer carries the same name and
-// a boolean: true when the page's heap was asked for a collection (false when the page has no
+// Asks the extension to give back what the page's web process keeps after a busy spell (its script
+// heap collected in full, compiled code and caches dropped). The answer carries the same name and
+// a boolean: true when it was done for a page with a script context (false when the page has no
 // script context yet).
 inline constexpr const char* kReleasePageMemoryMessage = "tidaro.release-page-memory";
 

@@ -3,11 +3,11 @@
 // earlier collections go, asks for the collection and reports what became of them. Needs a
 // display: run it through run_sandboxed.sh. The extension folder comes from the build
 // (PAGE_EXTENSIONS_DIR); the second case runs the app without one.
-#include <brotli/encode.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 
 #include "host/app.h"
+#include "packed_page.h"
 #include "shell/window_commands.h"
 
 namespace host {
@@ -46,15 +46,6 @@ constexpr const char* kPage = R"HTML(<!doctype html>
   await t.invoke('report', { results: { released, before, after, total: weak.length, state, churn } });
 })().catch((e) => window.__CHECK__.invoke('report', { results: { crashed: String(e) } }));
 </script></body></html>)HTML";
-
-std::vector<std::uint8_t> pack(const std::string& plain) {
-  std::size_t size = BrotliEncoderMaxCompressedSize(plain.size()) + 16;
-  std::vector<std::uint8_t> out(size);
-  BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, plain.size(),
-                        reinterpret_cast<const std::uint8_t*>(plain.data()), &size, out.data());
-  out.resize(size);
-  return out;
-}
 
 core::Json run_page(const std::string& extensions_dir) {
   const std::string page = kPage;

@@ -192,6 +192,10 @@ void AppImpl::create_web_context() {
   const core::GRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
   web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+  // Before the first web process starts: each one loads the extensions it finds there.
+  if (!parts_.options.web_extensions_directory.empty())
+    webkit_web_context_set_web_extensions_directory(web_context_.get(),
+                                                    parts_.options.web_extensions_directory.c_str());
   register_app_scheme(web_context_.get(), *this);
   connect_downloads(web_context_.get());
   if (parts_.options.automation) enable_automation(web_context_.get(), *this);

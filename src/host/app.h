@@ -41,6 +41,10 @@ class Window {
   virtual bool is_visible() const = 0;
   // Asks the window to close: the window-event handler sees CloseRequested and may prevent it.
   virtual void request_close() = 0;
+  // Asks the page's web process to collect the page's script heap (through the app's web-process
+  // extension, RunOptions::web_extensions_directory). `done` runs on the main loop, once: true
+  // when the extension collected, false when no extension answered or the page had no script yet.
+  virtual void release_page_memory(std::function<void(bool)> done) = 0;
 };
 
 // The application as the framework's own hooks and the shell's window commands see it: the
@@ -72,6 +76,9 @@ struct RunOptions {
   bool automation = false;  // allow WebDriver control of the web view
   // Written into every HTML document the app scheme serves (document_policy.h); empty: none.
   std::string content_security_policy;
+  // The directory WebKit loads web-process extensions from (the app's own, never one the
+  // environment or a user's file names); empty: none.
+  std::string web_extensions_directory;
 };
 
 class Builder {

@@ -3,6 +3,7 @@
 #include "host/app_impl.h"
 #include "host/log.h"
 #include "host/navigation.h"
+#include "host/page_messages.h"
 #include "host/page_script.h"
 
 namespace host {
@@ -151,6 +152,25 @@ bool AppWindow::start_dragging() {
 
 void AppWindow::request_close() {
   if (close_allowed()) app_.destroy_window_later(label_);
+}
+
+void AppWindow::release_page_memory(std::function<void(bool)> done) {
+  auto* pending = new std::function<void(bool)>(std::move(done));
+  webkit_web_view_send_message_to_page(
+      view_.get(), webkit_user_message_new(kReleasePageMemoryMessage, nullptr), nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<std::function<void(bool)>> done(static_cast<std::function<void(bool)>*>(data));
+        core::GErrorOut error;
+        const core::GRef<WebKitUserMessage> answer(
+            webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+        GVariant* value = answer ? webkit_user_message_get_parameters(answer.get()) : nullptr;
+        const bool released =
+            value && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+        // No extension in the web process: the message comes back unhandled.
+        if (!answer) log()->warn("page memory: no answer from the page's extension: {}", error.message());
+        (*done)(released);
+      },
+      pending);
 }
 
 void AppWindow::deliver(const std::string& event, const core::Json& payload) {

@@ -32,6 +32,7 @@ class AppWindow final : public Window {
   void set_title(const std::string& title) override;
   bool is_visible() const override;
   void request_close() override;
+  void release_page_memory(std::function<void(bool)> done) override;
 
   // Moves the window with the pointer while the button of the last press on the page is held;
   // false when no press is held.

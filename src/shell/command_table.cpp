@@ -31,6 +31,7 @@ core::CommandTable build_command_table(const Wiring& wiring) {
   t.async("close_window", {}, close_window);
   t.async("quit_app", {}, quit_app(wiring.stop_gateway_process));
   t.sync("get_app_version", {}, get_app_version);
+  t.async("release_page_memory", {}, release_page_memory);
 
   // Configuration files and the key/value store.
   t.sync("write_tidaro_config", {required("key", ArgType::String), required("value", ArgType::Value)},

@@ -17,6 +17,7 @@
 #include "shell/log_format.h"
 #include "shell/log_paths.h"
 #include "shell/logging.h"
+#include "shell/page_extensions.h"
 #include "shell/page_policy.h"
 #include "shell/panic.h"
 #include "shell/single_instance.h"
@@ -91,6 +92,7 @@ int run(int argc, char** argv, Wiring wiring) {
   auto context = build_context_or_exit([&] { return wiring.generate_context(cloud_origin); });
   host::RunOptions run_options = options;
   run_options.content_security_policy = page_policy(context.page.scheme, cloud_origin);
+  if (const auto extensions = page_extensions_directory()) run_options.web_extensions_directory = extensions->string();
   builder.options(std::move(run_options));
 
   // 9. The event loop; a failure to build or run the application is a panic.

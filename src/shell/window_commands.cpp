@@ -1,6 +1,7 @@
 #include "shell/window_commands.h"
 
 #include "appconfig/identity.h"
+#include "gateway/connection/reply_slot.h"
 #include "host/app.h"
 #include "shell/log.h"
 
@@ -14,6 +15,23 @@ core::Task<core::Json> close_window(core::Invocation inv) {
     });
   }
   co_return nullptr;
+}
+
+core::Task<core::Json> release_page_memory(core::Invocation inv) {
+  auto* app = host::app_of(inv);
+  if (!app) co_return false;
+  auto [sender, receiver] = gateway::connection::make_reply_slot();
+  core::on_main([app, answer = std::make_shared<gateway::connection::ReplySender>(std::move(sender))] {
+    auto* window = app->window(appconfig::kMainWindow);
+    if (!window) return answer->send(false);
+    window->release_page_memory([answer](bool released) { answer->send(released); });
+  });
+  // A collection of a few hundred megabytes takes well under a second; the bound keeps a web
+  // process that never answers from holding the page's call.
+  const auto reply = co_await receiver.receive_for(std::chrono::seconds(10));
+  const bool released = reply.status == gateway::connection::ReplyStatus::Value && reply.value == true;
+  log()->info("release_page_memory: {}", released ? "collected" : "not collected");
+  co_return released;
 }
 
 core::AsyncBody quit_app(std::function<void()> stop_gateway) {

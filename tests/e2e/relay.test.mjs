@@ -10,11 +10,13 @@ import {
   findGateway,
   gatewayControl,
   login,
+  readLog,
   signalGateway,
   startApp,
   startCloud,
   stopAll,
   stopClouds,
+  stripAnsi,
   waitFor,
   waitForConnectionState,
   waitForGateway,
@@ -279,6 +281,27 @@ describe('relaying cloud messages to the local agent', () => {
     const syncs = await frames('sync_message', since);
     assert.ok(syncs.every((f) => f.sender_id === bot.bot_id), 'no reply as another bot');
     assert.deepEqual((await frames('mp_reply', since)).filter((f) => f.mp_msg_id === 'mp-e2e-remote'), []);
+  });
+
+  test('a busy spell that went quiet has the page collected, and the page and the relay go on', T, async () => {
+    const collected = () => (stripAnsi(readLog(app.home)).match(/release_page_memory: collected/g) ?? []).length;
+    const before = collected();
+    const page = () => app.driver.executeScript('return { origin: performance.timeOrigin, mark: window.__spellMark ?? null }');
+    await app.driver.executeScript("window.__spellMark = { kept: Array.from({ length: 100 }, (_, i) => 'row ' + i) }");
+    const loaded = await page();
+
+    // A spell of mentions (two native calls or more each): the page asks for a collection once
+    // they have stopped for a few seconds.
+    const since = await cloud.lastSeq();
+    const count = 120;
+    for (let i = 0; i < count; i++)
+      await cloud.control('POST', 'messages', { channel_id: channelId, sender_id: FRIEND, content: `@潮汐 第${i}条`, mentioned_ids: [bot.bot_id] });
+    await waitFor(async () => (await frames('sync_message', since)).length >= count || null, { timeout: 120000, message: 'every reply of the spell' });
+    await waitFor(() => collected() > before || null, { timeout: 60000, message: 'the page collected after the spell' });
+
+    // The same page, its state untouched, and the relay answers as before.
+    assert.deepEqual(await page(), loaded);
+    await mentionAndReply('@潮汐 收集之后还在吗？');
   });
 
   test('after the gateway is killed the app restarts it, re-subscribes and relays again', T, async () => {

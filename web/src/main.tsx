@@ -17,9 +17,12 @@ import {
 } from './relay';
 import { useUpdateChecker } from './settings';
 import { preloadScreensWhenIdle } from './shared';
+import { invoke, startPageMemoryRelease } from './native';
 import './index.css';
 
 const relay = startRelay();
+// After a busy spell (a burst of relayed messages) has gone quiet, the app collects the page's heap.
+startPageMemoryRelease(() => void invoke('release_page_memory').catch((e) => console.warn('[pageMemory] release failed:', e)));
 
 const services: Partial<AppServices> = {
   gateway: gatewayBridge,

@@ -25,7 +25,7 @@ core::Outcome call(const core::CommandTable& table, const std::string& name, Fak
 TEST(CommandTable, HoldsExactlyThePinnedCommands) {
   std::vector<std::string> pinned = {
       // window and application
-      "close_window", "quit_app", "get_app_version",
+      "close_window", "quit_app", "get_app_version", "release_page_memory",
       // configuration files and the key/value store
       "write_tidaro_config", "read_tidaro_config", "write_file", "get_openclaw_token",
       // the gateway connection and calls through it
@@ -191,6 +191,23 @@ TEST(CommandTable, CloseWindowWithoutAWindowStillAnswersNull) {
   ASSERT_TRUE(outcome.has_value());
   EXPECT_TRUE(outcome.value().is_null());
   EXPECT_TRUE(app.journal.entries().empty());
+}
+
+TEST(CommandTable, ReleasePageMemoryAnswersWhatThePageDid) {
+  const auto table = shell::build_command_table({});
+  for (const bool released : {true, false}) {
+    FakeApp app;
+    app.open_main();
+    app.main->page_memory_released = released;
+    const auto outcome = call(table, "release_page_memory", &app);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().text;
+    EXPECT_EQ(outcome.value(), released);
+    EXPECT_EQ(app.journal.entries(), std::vector<std::string>{"main.release_page_memory"});
+  }
+  FakeApp windowless;
+  const auto outcome = call(table, "release_page_memory", &windowless);
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().text;
+  EXPECT_EQ(outcome.value(), false);
 }
 
 TEST(CommandTable, QuitStopsTheGatewayThenExitsWithZero) {

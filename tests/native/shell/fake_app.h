@@ -1,5 +1,6 @@
 #pragma once
 // Stand-ins for the framework's application handle and window that record what they are asked.
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -42,6 +43,13 @@ class FakeWindow : public host::Window {
   void set_title(const std::string& title) override { step("set_title " + title); }
   bool is_visible() const override { return true; }
   void request_close() override { step("request_close"); }
+  void release_page_memory(std::function<void(bool)> done) override {
+    step("release_page_memory");
+    done(page_memory_released);
+  }
+
+  // What release_page_memory answers.
+  bool page_memory_released = true;
 
   // Steps named here throw after being recorded.
   std::vector<std::string> failing;

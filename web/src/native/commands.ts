@@ -2,6 +2,7 @@
 // (`op`), carried by the API the desktop app injects as `window.__TIDARO__` before any page script
 // runs. Outside the app (a plain browser, unit tests) every call rejects with a clear error.
 import { errorText } from '../shared';
+import { notePageWork } from './pageMemory';
 
 export interface NativeEvent<T = unknown> {
   event: string;
@@ -36,6 +37,7 @@ export function isNativeApp(): boolean {
 async function call<T>(send: (api: InjectedApi) => Promise<unknown>): Promise<T> {
   const api = injectedApi();
   if (!api) throw NOT_IN_APP;
+  notePageWork();
   try {
     return (await send(api)) as T;
   } catch (e) {

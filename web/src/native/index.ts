@@ -7,6 +7,7 @@ export { listen, type UnlistenFn } from './event';
 export { appWindow } from './window';
 export { openUrl, revealItemInDir } from './opener';
 export { launchInfo, type LaunchInfo } from './launchInfo';
+export { startPageMemoryRelease } from './pageMemory';
 export { DRAG_REGION_ATTR, dragRegion, dragActionFor, installDragRegions } from './dragRegion';
 
 // Inside the app, drag regions work as soon as anything imports the native area.

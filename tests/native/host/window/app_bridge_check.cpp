@@ -1,7 +1,6 @@
 // Runs the framework for real (window, web view, app scheme, bridge, events) with a page whose
 // script exercises the bridge and reports what it saw through an application command.
 // Needs a display: run it through run_sandboxed.sh.
-#include <brotli/encode.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 
 #include "host/app.h"
 #include "host/tray.h"
+#include "packed_page.h"
 
 namespace host {
 namespace {
@@ -47,15 +47,6 @@ constexpr const char* kPage = R"HTML(<!doctype html>
   await t.invoke('report', { results: out });
 })().catch((e) => window.__CHECK__.invoke('report', { results: { crashed: String(e) } }));
 </script></body></html>)HTML";
-
-std::vector<std::uint8_t> pack(const std::string& plain) {
-  std::size_t size = BrotliEncoderMaxCompressedSize(plain.size()) + 16;
-  std::vector<std::uint8_t> out(size);
-  BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, plain.size(),
-                        reinterpret_cast<const std::uint8_t*>(plain.data()), &size, out.data());
-  out.resize(size);
-  return out;
-}
 
 TEST(AppBridge, PageCallsCommandsOperationsAndEvents) {
   const std::string page = kPage, data = R"({"hello":"汐朵"})";

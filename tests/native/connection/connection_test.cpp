@@ -265,13 +265,9 @@ TEST(Connection, AWriteTheGatewayDoesNotTakeEndsTheConnection) {
   });
   auto client = new_client();
   EventLog events;
-  gc::ConnectArgs args;
-  args.url = gw.url();
-  args.startup_wait_secs = 0;
   auto hooks = test_hooks(gw.port());
   hooks.idle_timeout = std::chrono::milliseconds(400);
-  const gc::Emitter emit = events.emitter();
-  ASSERT_EQ(error_of(run<std::string>([=] { return gc::connect_gateway(client, args, emit, hooks); })), "<no error>");
+  ASSERT_EQ(error_of(connect(client, gw.url(), events, hooks)), "<no error>");
 
   const std::string pad(32 * 1024 * 1024, 'p');  // far more than the socket buffers hold
   ASSERT_EQ(error_of(rpc(client, "bulk", core::Json{{"pad", pad}})), "<no error>");

@@ -6,6 +6,7 @@
 
 #include "core/curl_library.h"
 #include "core/text.h"
+#include "core/url_pattern.h"
 
 namespace core {
 namespace {
@@ -17,8 +18,12 @@ struct Exchange {
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<Exchange*>(user)->response->body.append(data, size * count);
-  return size * count;
+  const auto* x = static_cast<Exchange*>(user);
+  std::string& body = x->response->body;
+  const size_t bytes = size * count;
+  const std::size_t bound = x->request->max_body_bytes.value_or(std::string::npos);
+  if (body.size() < bound) body.append(data, std::min(bytes, bound - body.size()));
+  return bytes;
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -96,17 +101,21 @@ std::unique_ptr<curl_slist, SlistDeleter> header_lines(const HttpRequest& reques
 }
 
 void configure(CURL* c, const HttpRequest& request, const HttpConnections* pool, curl_slist* headers,
-               Exchange& exchange) {
+               std::chrono::milliseconds time_left, char* errors, Exchange& exchange) {
   const CurlLibrary& l = lib();
   l.easy_setopt(c, CURLOPT_URL, request.url.c_str());
   l.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   l.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   l.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   l.easy_setopt(c, CURLOPT_TCP_NODELAY, 1L);
-  l.easy_setopt(c, CURLOPT_TIMEOUT, request.timeout_secs);
-  l.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connect_timeout_secs);
+  l.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(time_left.count()));
+  l.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
+  l.easy_setopt(c, CURLOPT_ERRORBUFFER, errors);
   if (request.decode_content) l.easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-  if (!request.use_proxy) l.easy_setopt(c, CURLOPT_NOPROXY, "*");
+  if (!request.use_proxy)
+    l.easy_setopt(c, CURLOPT_NOPROXY, "*");
+  else if (request.no_proxy)
+    l.easy_setopt(c, CURLOPT_NOPROXY, request.no_proxy->c_str());
   if (pool) {
     l.easy_setopt(c, CURLOPT_MAXAGE_CONN, pool->settings().max_idle_age_secs);
     if (pool->settings().tcp_keepalive_secs > 0) {
@@ -134,8 +143,19 @@ void configure(CURL* c, const HttpRequest& request, const HttpConnections* pool,
   l.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 }
 
-std::unexpected<HttpFailure> failure(HttpFailureKind kind, std::string text) {
-  return std::unexpected(HttpFailure{kind, std::move(text)});
+std::unexpected<HttpFailure> failure(HttpFailureKind kind, std::string text,
+                                     HttpNoAnswer cause = HttpNoAnswer::Other) {
+  return std::unexpected(HttpFailure{kind, std::move(text), {}, cause});
+}
+
+HttpNoAnswer no_answer_cause(CURLcode rc) {
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT: return HttpNoAnswer::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpNoAnswer::Unreachable;
+    default: return HttpNoAnswer::Other;
+  }
 }
 
 std::optional<std::uint64_t> announced_length(CURL* c) {
@@ -178,27 +198,37 @@ void HttpConnections::release(void* handle) {
 std::expected<HttpResponse, HttpFailure> perform_http(HttpRequest request, const HttpAllowed& allowed,
                                                       const std::atomic<bool>* cancelled,
                                                       HttpConnections* connections) {
+  using Clock = std::chrono::steady_clock;
   const auto& loaded = curl_library();
-  if (!loaded) return failure(HttpFailureKind::NoResponse, loaded.error().text);
+  if (!loaded) return failure(HttpFailureKind::NoResponse, loaded.error().text, HttpNoAnswer::NoClient);
   const CurlLibrary& l = *loaded;
+  const auto deadline = Clock::now() + request.timeout;
   for (int hop = 0;; ++hop) {
     if (auto ok = allowed(request.url); !ok) return failure(HttpFailureKind::Refused, ok.error().text);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return failure(HttpFailureKind::NoResponse, "timed out", HttpNoAnswer::TimedOut);
     Handle handle(connections);
-    if (!handle.get()) return failure(HttpFailureKind::NoResponse, "cannot start an HTTP request");
+    if (!handle.get())
+      return failure(HttpFailureKind::NoResponse, "cannot start an HTTP request", HttpNoAnswer::NoClient);
     HttpResponse response;
     Exchange exchange{&response, &request, cancelled};
     const auto headers = header_lines(request);
     CURL* c = handle.get();
-    configure(c, request, connections, headers.get(), exchange);
+    char errors[CURL_ERROR_SIZE] = {0};
+    configure(c, request, connections, headers.get(), left, errors, exchange);
 
     const CURLcode rc = l.easy_perform(c);
     l.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    l.easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);  // a pooled handle outlives this buffer
     response.url = request.url;
     response.announced_length = announced_length(c);
     if (rc == CURLE_ABORTED_BY_CALLBACK) return failure(HttpFailureKind::Cancelled, "request cancelled");
     if (rc != CURLE_OK) {
-      if (response.status == 0) return failure(HttpFailureKind::NoResponse, l.easy_strerror(rc));
-      HttpFailure body_failure{HttpFailureKind::Body, l.easy_strerror(rc)};
+      if (response.status == 0) {
+        HttpFailure none{HttpFailureKind::NoResponse, l.easy_strerror(rc), errors, no_answer_cause(rc)};
+        return std::unexpected(std::move(none));
+      }
+      HttpFailure body_failure{HttpFailureKind::Body, l.easy_strerror(rc), errors};
       body_failure.received = response.body.size();
       body_failure.announced = response.announced_length;
       body_failure.short_body = rc == CURLE_PARTIAL_FILE;
@@ -208,7 +238,7 @@ std::expected<HttpResponse, HttpFailure> perform_http(HttpRequest request, const
     char* location = nullptr;
     const bool redirect = response.status >= 300 && response.status < 400 &&
                           l.easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location;
-    if (!redirect) return response;
+    if (!redirect || (request.same_origin_redirects && !same_origin(request.url, location))) return response;
     if (hop >= request.max_redirects) return failure(HttpFailureKind::TooManyRedirects, "too many redirects");
     request.url = location;
     if (response.status == 303 || ((response.status == 301 || response.status == 302) && request.method == "POST")) {
@@ -216,6 +246,11 @@ std::expected<HttpResponse, HttpFailure> perform_http(HttpRequest request, const
       request.body.reset();
     }
   }
+}
+
+std::string status_text(long status) {
+  const std::string_view reason = reason_phrase(status);
+  return reason.empty() ? std::to_string(status) : std::to_string(status) + " " + std::string(reason);
 }
 
 std::string_view reason_phrase(long status) {

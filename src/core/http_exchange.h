@@ -3,6 +3,7 @@
 // before anything is sent to it. The HTTP plug-in, the update check and download, and the HTTP
 // pass-through command all go through here. Blocking: run it on the blocking pool.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -23,11 +24,19 @@ struct HttpRequest {
   std::string url;
   HeaderList headers;             // sent as given, in order
   std::optional<std::string> body;  // none: the request carries no body
-  long timeout_secs = 120;        // the whole exchange, body included
-  long connect_timeout_secs = 30;
+  // The whole exchange, redirects and body included; and the bound for each connection.
+  std::chrono::milliseconds timeout = std::chrono::seconds(120);
+  std::chrono::milliseconds connect_timeout = std::chrono::seconds(30);
   int max_redirects = 10;
+  bool same_origin_redirects = false;  // true: a redirect to another origin is not followed (its
+                                       // answer is the answer), so headers never leave the origin
+  std::optional<std::size_t> max_body_bytes;  // keep at most this much of the body; the rest is
+                                              // read and dropped
   bool decode_content = true;     // ask for compressed transfer and undo it
   bool use_proxy = true;          // false: straight to the address, whatever the proxy settings say
+  // With `use_proxy`: the hosts reached directly ("localhost,127.0.0.1"), in place of the
+  // environment's no_proxy list.
+  std::optional<std::string> no_proxy;
   // Called as the body arrives with the bytes received so far and the announced total (-1 when
   // none); answering false cancels the exchange.
   std::function<bool(std::uint64_t received, std::int64_t total)> progress;
@@ -50,9 +59,20 @@ enum class HttpFailureKind {
   Cancelled,
 };
 
+// Why no answer head arrived (NoResponse).
+enum class HttpNoAnswer {
+  Other,        // a bad address, a protocol other than http(s), a dropped connection, TLS, ...
+  NoClient,     // no HTTP client could be made
+  TimedOut,
+  Unreachable,  // the host (or the proxy) could not be resolved or refused the connection
+};
+
 struct HttpFailure {
   HttpFailureKind kind;
-  std::string text;  // the client's description
+  std::string text;    // the client's description
+  std::string detail;  // the client's own account of this transfer ("Empty reply from server"),
+                       // more specific than `text`; empty when it gave none
+  HttpNoAnswer cause = HttpNoAnswer::Other;
   // For Body: what arrived before the failure, what the answer announced, and whether the
   // connection simply ended before the announced length.
   std::uint64_t received = 0;
@@ -95,5 +115,8 @@ std::expected<HttpResponse, HttpFailure> perform_http(HttpRequest request, const
 
 // The standard reason phrase of a status code ("Not Found"), empty for a code without one.
 std::string_view reason_phrase(long status);
+
+// "200 OK", "404 Not Found"; the bare number for a code without a reason phrase.
+std::string status_text(long status);
 
 }  // namespace core

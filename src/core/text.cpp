@@ -27,6 +27,13 @@ std::string utf8_lossy(std::string_view bytes) {
   return fixed.get();
 }
 
+std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 namespace {
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 }  // namespace

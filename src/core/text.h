@@ -14,6 +14,9 @@ std::string utf8_lossy(std::string_view bytes);
 
 bool is_valid_utf8(std::string_view bytes);
 
+// At most `limit` bytes of UTF-8 text, cut back to the last whole character.
+std::string_view utf8_prefix(std::string_view text, std::size_t limit);
+
 // Whether the text holds a control character (CR, LF, other C0, DEL), which no HTTP header may carry.
 bool has_control_chars(std::string_view text);
 

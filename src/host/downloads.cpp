@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <webkit2/webkit2.h>
 
+#include "core/text.h"
 #include "host/log.h"
 
 namespace host {
@@ -12,14 +13,6 @@ namespace {
 constexpr std::size_t kMaxNameBytes = 240;
 
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
-
-// Length of the longest prefix of `s` (at most `limit` bytes) that ends on a UTF-8 boundary.
-std::size_t utf8_prefix(std::string_view s, std::size_t limit) {
-  if (s.size() <= limit) return s.size();
-  std::size_t n = limit;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return n;
-}
 
 std::string with_counter(const std::string& name, int n) {
   const auto dot = name.rfind('.');
@@ -64,7 +57,7 @@ std::string bare_download_name(std::string_view suggested) {
   if (name.size() > kMaxNameBytes) {
     const auto dot = name.rfind('.');
     const std::string ext = dot != std::string::npos && name.size() - dot <= 16 ? name.substr(dot) : "";
-    name = name.substr(0, utf8_prefix(name, kMaxNameBytes - ext.size())) + ext;
+    name = std::string(core::utf8_prefix(name, kMaxNameBytes - ext.size())) + ext;
   }
   return name;
 }

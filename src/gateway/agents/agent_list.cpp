@@ -1,6 +1,7 @@
 #include "gateway/agents/agent_list.h"
 
 #include "core/command.h"
+#include "core/http_exchange.h"
 #include "core/text.h"
 #include "gateway/connection/http_exchange.h"
 #include "gateway/connection/rpc.h"
@@ -17,14 +18,6 @@ constexpr std::size_t kLoggedOutputBytes = 200;
 constexpr std::string_view kAgentPrefix = "openclaw/";
 
 std::size_t count(const core::Json& value) { return value.is_array() ? value.size() : 0; }
-
-// At most `limit` bytes of UTF-8 text, cut back to a character boundary.
-std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
-  return text.substr(0, end);
-}
 
 std::optional<core::Json> parse_json(std::string_view text) {
   auto value = core::parse_json(text);  // refuses a text nested too deeply, too
@@ -53,7 +46,7 @@ std::optional<core::Json> parse_cli_agent_list(std::string_view output) {
       return inner;
     }
   }
-  log()->warn("list_agents: CLI stdout not valid JSON: {}", utf8_prefix(text, kLoggedOutputBytes));
+  log()->warn("list_agents: CLI stdout not valid JSON: {}", core::utf8_prefix(text, kLoggedOutputBytes));
   return std::nullopt;
 }
 
@@ -125,7 +118,7 @@ core::Task<std::optional<core::Json>> list_agents_via_http(std::shared_ptr<Gatew
       return std::nullopt;
     }
     if (answer->status < 200 || answer->status > 299) {
-      log()->warn("list_agents: HTTP API returned status {}", connection::http_status_text(answer->status));
+      log()->warn("list_agents: HTTP API returned status {}", core::status_text(answer->status));
       return std::nullopt;
     }
     const auto body = parse_json(answer->body);

@@ -1,6 +1,7 @@
 #include "gateway/connection/chat.h"
 
 #include "core/command.h"
+#include "core/http_exchange.h"
 #include "core/text.h"
 #include "gateway/connection/chat_reply.h"
 #include "gateway/connection/http_exchange.h"
@@ -35,7 +36,7 @@ std::string chat_with_agent(const std::string& agent_id, const std::string& mess
   if (!reply) fail_connect(reply.error().text);
   const std::string& answer = reply->body;
   if (reply->status < 200 || reply->status > 299) {
-    const std::string status_line = http_status_text(reply->status);
+    const std::string status_line = core::status_text(reply->status);
     log()->error("Gateway returned error: {} - {}", status_line, answer);
     throw core::CommandError("Gateway 错误: " + status_line + " - " + answer);
   }

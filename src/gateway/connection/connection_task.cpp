@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string_view>
 
 #include "core/runtime.h"
@@ -66,20 +67,35 @@ struct Session {
   std::uint64_t connection;
   std::chrono::steady_clock::duration write_limit;
   asio::steady_timer write_timer;
-  bool write_timed_out = false;
+  std::optional<std::chrono::steady_clock::time_point> writing_since;  // the write under way
+  bool write_timer_armed = false;
   bool ended = false;
 };
 
 // A write the gateway does not take within the limit ends the connection: the socket is closed,
-// which fails the write and the pending read.
-void arm_write_timer(const std::shared_ptr<Session>& s) {
-  s->write_timer.expires_after(s->write_limit);
+// which fails the write and the pending read. One timer watches all writes without being set or
+// cancelled per write (a frame is written per call): it wakes at the end of the limit of the write
+// that was under way when it was set, and then looks at the write under way now.
+void watch_write(const std::shared_ptr<Session>& s, std::chrono::steady_clock::time_point deadline) {
+  s->write_timer_armed = true;
+  s->write_timer.expires_at(deadline);
   s->write_timer.async_wait([weak = std::weak_ptr<Session>(s)](error_code ec) {
     auto s = weak.lock();
-    if (ec || !s) return;
-    s->write_timed_out = true;
+    if (!s) return;
+    s->write_timer_armed = false;
+    if (ec || s->ended || !s->writing_since) return;  // no write under way: set again by the next
+    if (const auto due = *s->writing_since + s->write_limit; std::chrono::steady_clock::now() < due)
+      return watch_write(s, due);
+    s->finish();
+    log()->error("Write error: write timeout");
+    s->fail("write timeout");
     beast::get_lowest_layer(*s->ws).close();
   });
+}
+
+void begin_write(const std::shared_ptr<Session>& s) {
+  s->writing_since = std::chrono::steady_clock::now();
+  if (!s->write_timer_armed) watch_write(s, *s->writing_since + s->write_limit);
 }
 
 asio::awaitable<void> read_loop(std::shared_ptr<Session> s) {
@@ -120,15 +136,14 @@ asio::awaitable<void> write_loop(std::shared_ptr<Session> s) {
     if (s->ended) co_return;
     error_code ec;
     s->ws->text(true);
-    arm_write_timer(s);
+    begin_write(s);
     co_await s->ws->async_write(asio::buffer(*text), asio::redirect_error(asio::use_awaitable, ec));
-    s->write_timer.cancel();
-    if (s->ended) co_return;
+    s->writing_since.reset();
+    if (s->ended) co_return;  // the time-out or the read side ended the connection
     if (ec) {
       s->finish();
-      const std::string why = s->write_timed_out ? std::string("write timeout") : ec.message();
-      log()->error("Write error: {}", why);
-      s->fail(why);
+      log()->error("Write error: {}", ec.message());
+      s->fail(ec.message());
       beast::get_lowest_layer(*s->ws).close();  // ends the pending read
       co_return;
     }

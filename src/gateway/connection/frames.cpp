@@ -108,10 +108,7 @@ core::Json redact(core::Json value) {
 
 std::string clipped_for_log(std::string text) {
   if (text.size() <= kMaxLoggedBytes) return text;
-  std::size_t cut = kMaxLoggedBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
-  text.resize(cut);
-  return core::utf8_lossy(text) + "…";
+  return core::utf8_lossy(core::utf8_prefix(text, kMaxLoggedBytes)) + "…";
 }
 
 std::string loggable(std::string_view text) {

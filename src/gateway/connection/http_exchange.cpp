@@ -4,11 +4,6 @@
 
 namespace gateway::connection {
 
-std::string http_status_text(long code) {
-  const std::string_view reason = core::reason_phrase(code);
-  return reason.empty() ? std::to_string(code) : std::to_string(code) + " " + std::string(reason);
-}
-
 core::Result<HttpAnswer> http_exchange(const HttpExchange& exchange) {
   core::HttpRequest request;
   request.method = exchange.post ? "POST" : "GET";
@@ -20,8 +15,8 @@ core::Result<HttpAnswer> http_exchange(const HttpExchange& exchange) {
     request.headers.emplace_back(line.substr(0, colon), value_at == std::string::npos ? "" : line.substr(value_at));
   }
   if (exchange.post) request.body = exchange.body;
-  request.timeout_secs = exchange.timeout_secs;
-  request.connect_timeout_secs = exchange.connect_timeout_secs;
+  request.timeout = std::chrono::seconds(exchange.timeout_secs);
+  request.connect_timeout = std::chrono::seconds(exchange.connect_timeout_secs);
   request.max_redirects = 0;  // the gateway answers itself; an answer elsewhere is no answer
   request.decode_content = false;
   request.use_proxy = false;  // the gateway is local

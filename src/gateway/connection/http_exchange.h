@@ -26,7 +26,4 @@ struct HttpAnswer {
 // The answer, whatever its status; the failure is why no answer came (the transfer's error text).
 core::Result<HttpAnswer> http_exchange(const HttpExchange& exchange);
 
-// "200 OK", "404 Not Found"; the bare number for a code without a reason phrase.
-std::string http_status_text(long code);
-
 }  // namespace gateway::connection

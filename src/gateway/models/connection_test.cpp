@@ -2,10 +2,10 @@
 
 #include "core/command.h"
 #include "gateway/log.h"
-#include "gateway/models/http_exchange.h"
+#include "core/text.h"
 #include "gateway/models/key_mask.h"
 #include "gateway/models/provider_catalogue.h"
-#include "core/text.h"
+#include "gateway/models/provider_http.h"
 
 namespace gateway::models {
 namespace {
@@ -29,29 +29,30 @@ std::string test_ai_connection(const ConnectionTestRequest& r) {
   // A header cannot carry these; refused before anything is sent, and never quoted.
   if (has_control_chars(r.api_key)) refuse(std::string("连接失败: ") + kKeyControlChars);
 
-  HttpRequest request;
-  request.url = models_url(base);
-  request.timeout = r.timeout;
+  core::HeaderList headers;
   if (auth_header) {
-    request.headers = {"x-api-key: " + r.api_key, "anthropic-version: 2023-06-01"};
+    headers = {{"x-api-key", r.api_key}, {"anthropic-version", "2023-06-01"}};
   } else {
-    request.headers = {"Authorization: Bearer " + r.api_key};
+    headers = {{"Authorization", "Bearer " + r.api_key}};
   }
+  auto request = provider_request("GET", models_url(base), std::move(headers), r.timeout);
   log()->info("test_ai_connection: GET {}", request.url);
 
-  auto answer = http_exchange(request);
+  auto answer = ask_provider(std::move(request));
   if (!answer) {
-    const HttpFailure& f = answer.error();
-    if (f.kind == HttpFailure::Kind::Client) refuse("创建 HTTP 客户端失败: " + f.text);
-    log()->error("test_ai_connection: request failed: {}", f.text);
-    if (f.kind == HttpFailure::Kind::Timeout) refuse("连接超时，请检查网络或 API 地址");
-    if (f.kind == HttpFailure::Kind::Connect) refuse("无法连接服务器，请检查 API 地址");
-    refuse("连接失败: " + f.text);
+    const core::HttpFailure& f = answer.error();
+    const std::string text = failure_text(f);
+    if (f.cause == core::HttpNoAnswer::NoClient) refuse("创建 HTTP 客户端失败: " + text);
+    log()->error("test_ai_connection: request failed: {}", text);
+    if (f.cause == core::HttpNoAnswer::TimedOut) refuse("连接超时，请检查网络或 API 地址");
+    if (f.cause == core::HttpNoAnswer::Unreachable) refuse("无法连接服务器，请检查 API 地址");
+    refuse("连接失败: " + text);
   }
   if (answer->status >= 200 && answer->status <= 299) return "连接成功";
   if (answer->status == 401 || answer->status == 403) refuse("API Key 无效，请检查后重试");
-  const std::string kept = cut_utf8(redact_key(core::utf8_lossy(answer->body), r.api_key), kKeptErrorBytes);
-  log()->warn("test_ai_connection: {} - {}", answer->status_line, kept);
+  const std::string kept(
+      core::utf8_prefix(redact_key(core::utf8_lossy(answer->body), r.api_key), kKeptErrorBytes));
+  log()->warn("test_ai_connection: {} - {}", core::status_text(answer->status), kept);
   refuse("服务器返回错误 (" + std::to_string(answer->status) + "): " + kept);
 }
 

@@ -3,9 +3,9 @@
 #include "core/command.h"
 #include "core/json.h"
 #include "gateway/log.h"
-#include "gateway/models/http_exchange.h"
 #include "gateway/models/key_mask.h"
 #include "gateway/models/provider_hosts.h"
+#include "gateway/models/provider_http.h"
 #include "gateway/models/video_config.h"
 #include "core/text.h"
 
@@ -36,32 +36,30 @@ std::string test_video_model(const VideoProbeRequest& r) {
   if (has_control_chars(key)) refuse(std::string("连接失败: ") + kKeyControlChars);
 
   const VideoEndpoint endpoint = video_endpoint_for(provider);
-  HttpRequest request;
-  request.method = "POST";
-  request.url = endpoint.base_url + (endpoint.versioned_path ? "/v2" : "") + "/video_generation";
-  request.headers = {"Authorization: Bearer " + key, "Content-Type: application/json"};
+  auto request = provider_request("POST", endpoint.base_url + (endpoint.versioned_path ? "/v2" : "") + "/video_generation",
+                                   {{"Authorization", "Bearer " + key}, {"Content-Type", "application/json"}}, r.timeout);
   request.body = core::dump_compact(core::Json{{"model", model}});
-  request.timeout = r.timeout;
 
-  auto answer = http_exchange(request);
+  auto answer = ask_provider(std::move(request));
   if (!answer) {
-    log()->error("test_video_model 请求失败: {}", answer.error().text);
-    if (answer.error().kind == HttpFailure::Kind::Timeout) refuse("连接超时，请检查网络");
-    refuse("连接失败: " + answer.error().text);
+    const std::string text = failure_text(answer.error());
+    log()->error("test_video_model 请求失败: {}", text);
+    if (answer.error().cause == core::HttpNoAnswer::TimedOut) refuse("连接超时，请检查网络");
+    refuse("连接失败: " + text);
   }
   const long status = answer->status;
   if (status >= 200 && status <= 299) return "连接成功";
   const std::string body = redact_key(core::utf8_lossy(answer->body), key);
   if (status == 400) {
     if (accepted_despite_400(body)) return "连接成功";
-    refuse("模型不可用：" + cut_utf8(body, kKeptErrorBytes));
+    refuse("模型不可用：" + std::string(core::utf8_prefix(body, kKeptErrorBytes)));
   }
   if (status == 401 || status == 403) {
-    log()->warn("test_video_model 401/403: {}", cut_utf8(body, kLoggedBytes));
+    log()->warn("test_video_model 401/403: {}", core::utf8_prefix(body, kLoggedBytes));
     refuse("API Key 无效，请检查后重试");
   }
-  log()->warn("test_video_model {}: {}", answer->status_line, cut_utf8(body, kLoggedBytes));
-  refuse("服务器返回错误 (" + std::to_string(status) + "): " + cut_utf8(body, kKeptErrorBytes));
+  log()->warn("test_video_model {}: {}", core::status_text(answer->status), core::utf8_prefix(body, kLoggedBytes));
+  refuse("服务器返回错误 (" + std::to_string(status) + "): " + std::string(core::utf8_prefix(body, kKeptErrorBytes)));
 }
 
 }  // namespace gateway::models

@@ -179,8 +179,8 @@ core::Result<core::Json> passthrough(PassthroughRequest request, const std::stri
   if (!request.body && (request.method == "POST" || request.method == "PUT"))
     http.headers.emplace_back("content-length", "0");
   http.body = std::move(request.body);
-  http.timeout_secs = kTimeoutSecs;
-  http.connect_timeout_secs = kTimeoutSecs;
+  http.timeout = std::chrono::seconds(kTimeoutSecs);
+  http.connect_timeout = std::chrono::seconds(kTimeoutSecs);
   http.decode_content = false;  // compressed bodies are passed on as they came
 
   const auto allowed = [&](const std::string& url) { return core::http_url_on_origin(cloud_origin, url); };

@@ -20,7 +20,7 @@ std::string size_text(std::uint64_t n) { return std::to_string(n); }
 std::expected<std::string, AttemptFailure> attempt(const std::string& url, const DownloadOptions& options) {
   core::HttpRequest request;
   request.url = url;
-  request.timeout_secs = options.timeout_secs;
+  request.timeout = std::chrono::seconds(options.timeout_secs);
   request.decode_content = false;  // the announced length is that of the bytes on the wire
   if (options.progress)
     request.progress = [&](std::uint64_t received, std::int64_t total) {

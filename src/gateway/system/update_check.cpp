@@ -24,26 +24,20 @@ core::Result<void> http_or_https(const std::string& url) {
   return core::fail("URL rejected (only http and https): " + url);
 }
 
-std::string status_line(long status) {
-  std::string text = std::to_string(status);
-  if (const auto reason = core::reason_phrase(status); !reason.empty()) text += " " + std::string(reason);
-  return text;
-}
-
 }  // namespace
 
 core::Result<ReleaseManifest> fetch_version_info(std::string_view base) {
   core::HttpRequest request;
   request.url = manifest_url(base);
-  request.timeout_secs = kManifestTimeoutSecs;
-  request.connect_timeout_secs = kManifestConnectTimeoutSecs;
+  request.timeout = std::chrono::seconds(kManifestTimeoutSecs);
+  request.connect_timeout = std::chrono::seconds(kManifestConnectTimeoutSecs);
   auto response = core::perform_http(std::move(request), http_or_https);
   if (!response) {
     const auto& f = response.error();
     if (f.kind == core::HttpFailureKind::Body) return core::fail("解析失败: " + f.text);
     return core::fail("网络错误: " + f.text);
   }
-  if (response->status < 200 || response->status > 299) return core::fail("服务器返回 " + status_line(response->status));
+  if (response->status < 200 || response->status > 299) return core::fail("服务器返回 " + core::status_text(response->status));
   auto manifest = parse_release_manifest(response->body);
   if (!manifest) return core::fail("解析失败: " + manifest.error().text);
   return manifest;

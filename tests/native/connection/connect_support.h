@@ -21,15 +21,21 @@ inline gateway::connection::ConnectHooks test_hooks(unsigned short probe_port) {
 }
 
 inline Result<std::string> connect(const std::shared_ptr<gateway::connection::GatewayClient>& client,
-                                   const std::string& url, EventLog& events, unsigned short probe_port,
+                                   const std::string& url, EventLog& events,
+                                   const gateway::connection::ConnectHooks& hooks,
                                    std::optional<std::string> token = std::nullopt) {
   gateway::connection::ConnectArgs args;
   args.url = url;
   args.token = std::move(token);
   args.startup_wait_secs = 0;
   auto emit = events.emitter();
-  auto hooks = test_hooks(probe_port);
   return run<std::string>([=]() { return gateway::connection::connect_gateway(client, args, emit, hooks); });
+}
+
+inline Result<std::string> connect(const std::shared_ptr<gateway::connection::GatewayClient>& client,
+                                   const std::string& url, EventLog& events, unsigned short probe_port,
+                                   std::optional<std::string> token = std::nullopt) {
+  return connect(client, url, events, test_hooks(probe_port), std::move(token));
 }
 
 inline std::shared_ptr<gateway::connection::GatewayClient> new_client() {

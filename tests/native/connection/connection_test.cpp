@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 #include "connect_support.h"
 #include "gateway/connection/rpc.h"
@@ -249,6 +250,32 @@ TEST(Connection, StalledGatewayMakesSendersWaitAndLosesNothing) {
   EXPECT_EQ(all_sent.get(), "ok");
   EXPECT_EQ(verdict.get_future().get(), "ok");
   sender.reset();
+}
+
+// A gateway that keeps talking but no longer reads cannot hold a write forever: once the write has
+// waited for the limit (the idle time-out), the connection ends with "write timeout".
+TEST(Connection, AWriteTheGatewayDoesNotTakeEndsTheConnection) {
+  std::atomic<bool> done{false};
+  TestGateway gw([&](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    while (!done) {  // events, so the connection is not idle; never a read
+      peer.send_json({{"type", "event"}, {"event", "tick"}, {"payload", core::Json::object()}});
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  auto client = new_client();
+  EventLog events;
+  auto hooks = test_hooks(gw.port());
+  hooks.idle_timeout = std::chrono::milliseconds(400);
+  ASSERT_EQ(error_of(connect(client, gw.url(), events, hooks)), "<no error>");
+
+  const std::string pad(32 * 1024 * 1024, 'p');  // far more than the socket buffers hold
+  ASSERT_EQ(error_of(rpc(client, "bulk", core::Json{{"pad", pad}})), "<no error>");
+  ASSERT_TRUE(events.wait_for_event("gateway:error")) << "the stuck write was never noticed";
+  EXPECT_EQ(events.named("gateway:error").front().payload, "write timeout");
+  EXPECT_EQ(gc::get_connection_state(*client), "Error");
+  done = true;
+  end_connection(*client);
 }
 
 // A gateway that stops answering without closing is noticed with no call waiting (keep-alive

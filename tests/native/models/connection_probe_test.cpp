@@ -4,7 +4,7 @@
 
 #include "core/command.h"
 #include "gateway/models/connection_test.h"
-#include "gateway/models/http_exchange.h"
+#include "gateway/models/provider_http.h"
 #include "provider_standin.h"
 #include "test_env.h"
 
@@ -125,12 +125,9 @@ TEST_F(ConnectionProbe, RefusedBeforeAnyRequest) {
 TEST_F(ConnectionProbe, AKeyQuotedByTheProviderIsMasked) {
   const std::string key = "sk-standin-quoted-0123456789";
   const std::string control = provider.url() + "/__control";
-  HttpRequest set;
-  set.method = "POST";
-  set.url = control;
-  set.headers = {"Content-Type: application/json"};
+  auto set = provider_request("POST", control, {{"Content-Type", "application/json"}}, std::chrono::seconds(10));
   set.body = Json{{"keys", {{key, {{"status", 404}, {"body", "no such key: " + key}}}}}}.dump();
-  ASSERT_EQ(http_exchange(set)->status, 200);
+  ASSERT_EQ(ask_provider(std::move(set))->status, 200);
   EXPECT_EQ(outcome(custom(key)), "服务器返回错误 (404): no such key: sk-sta****6789");
   for (const auto& r : logs()) EXPECT_EQ(r.text.find(key), std::string::npos) << r.text;
 }

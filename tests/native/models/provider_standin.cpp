@@ -7,15 +7,14 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "gateway/models/http_exchange.h"
+#include "gateway/models/provider_http.h"
 
 namespace models_test {
 namespace {
 
 core::Json get_json(const std::string& url) {
-  gateway::models::HttpRequest r;
-  r.url = url;
-  auto answer = gateway::models::http_exchange(r);
+  using gateway::models::provider_request;
+  auto answer = gateway::models::ask_provider(provider_request("GET", url, {}, std::chrono::seconds(10)));
   if (!answer || answer->status != 200) throw std::runtime_error("stand-in provider did not answer " + url);
   return core::Json::parse(answer->body);
 }

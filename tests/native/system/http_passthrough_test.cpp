@@ -2,6 +2,7 @@
 // headers, an announced empty body), the response record, and the cloud-origin scope.
 #include <gtest/gtest.h>
 
+#include "echo_server.h"
 #include "local_cloud.h"
 #include "system_test.h"
 
@@ -9,21 +10,7 @@
 
 namespace {
 
-// The two origins of the echo server; the first one is "the cloud".
-struct Echo {
-  Echo() : server(HTTP_ECHO_SERVER_SCRIPT, {}) {
-    const std::string& line = server.first_line();
-    cloud = line.substr(0, line.find(' '));
-    other = line.substr(line.find(' ') + 1);
-  }
-  systest::NodeServer server;
-  std::string cloud, other;
-};
-
-const Echo& echo() {
-  static Echo e;
-  return e;
-}
+using systest::echo;
 
 // Header pairs as a JSON list of [name, value] lists (braces alone would make an object).
 core::Json pairs(std::initializer_list<std::pair<const char*, const char*>> list) {

@@ -10,6 +10,7 @@ const DM = `${BOT}99a`;
 
 let relay: Relay;
 let native: ReturnType<typeof fakeNative>;
+let machineHashFromCommand: ReturnType<typeof vi.fn<() => Promise<string>>>;
 
 beforeEach(async () => {
   quietConsole();
@@ -22,6 +23,7 @@ beforeEach(async () => {
   native.emit('gateway:connected', {});
 
   let ids = 0;
+  machineHashFromCommand = vi.fn(async () => 'hash-A');
   const cloud = {
     getBots: async () => ({ devices: [{ device_id: 'hash-A', bots: [{ bot_id: BOT }] }] }),
     getAllBots: async () => [{ bot_id: BOT, name: '小助手', avatar_url: '' }],
@@ -39,7 +41,7 @@ beforeEach(async () => {
     invoke: native.deps.invoke,
     listen: native.deps.listen,
     getMachineHash: async () => 'hash-A',
-    machineHashFromCommand: async () => 'hash-A',
+    machineHashFromCommand,
     createSocket: (url) => new FakeSocket(url),
     sendBeacon: () => {},
     now: () => Date.now(),
@@ -87,5 +89,19 @@ describe('the wired relay', () => {
     await flush(10);
     expect(useAppStore.getState().serverMessages[DM].map((m) => m.id)).toEqual(['in-1', 'reply-1']);
     expect(native.calls.filter((c) => (c.args.method as string) === 'chat.send')).toHaveLength(1);
+  });
+
+  it('asks the native side for the machine hash once, not before every relayed mention', async () => {
+    relay.serverSync.connect(USER.id, 'hash-A');
+    const socket = FakeSocket.last();
+    socket.open();
+    await flush(10);
+    for (const n of [1, 2, 3]) {
+      socket.receive({ type: 'message', message_id: `g-${n}`, channel_id: 'g95', sender_id: 'u00002', content: `问题 ${n}`, mentioned_ids: [BOT] });
+      await flush(20);
+    }
+    const sends = native.calls.filter((c) => (c.args.method as string) === 'chat.send');
+    expect(sends.map((c) => (c.args.params as { message: string }).message.split('\n')[0])).toEqual(['问题 1', '问题 2', '问题 3']);
+    expect(machineHashFromCommand).toHaveBeenCalledTimes(1);
   });
 });

@@ -12,6 +12,7 @@ import type { ServerDispatch, ServerDispatchCloud } from './serverDispatch';
 import type { ServerSync, SocketLike } from './serverSync';
 import { BotPresence, type PresenceCloud } from './botPresence';
 import { CloudAnswers } from './cloudAnswers';
+import { keptMachineHash } from './keptMachineHash';
 import { socketUrlFor, type OutgoingMessage } from './wireMessages';
 import { wireServerSync } from './wireServerSync';
 
@@ -66,7 +67,10 @@ export function createRelay(deps: RelayDeps): Relay {
     getAllBots: (userId: string) => answers.getAllBots(userId),
     getBotAgentBinding: (botId: string) => answers.getBotAgentBinding(botId),
   });
-  const handlerDeps = { bridge, store, cloud: relayCloud, localBots, machineHash: deps.machineHashFromCommand, send, now };
+  // Asked for every relayed message before its agent is called: a native round trip each time, and
+  // the first message after a pause waited for it. The hash stays the same while the app runs.
+  const machineHash = keptMachineHash(deps.machineHashFromCommand);
+  const handlerDeps = { bridge, store, cloud: relayCloud, localBots, machineHash, send, now };
   const dm = new DMHandler({ ...handlerDeps, cloudBaseUrl: deps.cloudBaseUrl });
   const group = new GroupHandler({ ...handlerDeps, markSentId: (id) => dm.markSentId(id) });
   const mp = new MpHandler({ bridge, cloud, localBots, getMachineHash: deps.getMachineHash, send, now });

@@ -21,13 +21,15 @@ afterEach(() => {
 });
 
 describe('part storage under a burst of changes', () => {
-  it('writes the first change at the end of its task, then at most once per gap with the newest state', async () => {
+  it('writes the first change after its task, then at most once per gap with the newest state', async () => {
     vi.useFakeTimers();
     const { kv, map, writes } = memoryKv();
     const storage = partStorage<{ n: number; messages: Record<string, unknown[]> }>(kv, () => Date.now());
     const list = [{ id: 'a' }];
     storage.setItem('s', { state: { n: 0, messages: { c: list } }, version: 0 });
     await Promise.resolve();
+    expect(writes).toEqual([]); // the task's promises go first
+    vi.advanceTimersByTime(0);
     expect(writes).toEqual(['s', channelKey('s', 'c'), 's:messages']);
 
     for (let n = 1; n <= 50; n++) {

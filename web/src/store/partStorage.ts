@@ -1,8 +1,9 @@
 // How the persisted store reaches local storage. The store's persistence hands over a snapshot of
-// the persisted fields on every change; this storage writes the changes of one task together, at
-// the end of the task (before its microtasks end), and only the parts that changed since the last
-// write. When changes keep coming (a busy group: hundreds of messages a second), a write follows
-// the previous one by MIN_WRITE_GAP_MS at the least, carrying every change made meanwhile; the page's
+// the persisted fields on every change; this storage writes the changes of one task together, just
+// after the task (a timer without delay: what the task's promises go on to do comes first, such as
+// a relayed message's way on to its agent), and only the parts that changed since the last write.
+// When changes keep coming (a busy group: hundreds of messages a second), a write follows the
+// previous one by MIN_WRITE_GAP_MS at the least, carrying every change made meanwhile; the page's
 // end (`pagehide`) writes what is still pending. The parts:
 //   "<name>"                        {state, version}: every persisted field except `messages`
 //   "<name>:messages"               the ids of the channels whose lists are kept, in order
@@ -120,9 +121,7 @@ export function partStorage<S extends WithMessages>(
       pending = { name, value };
       if (scheduled) return;
       scheduled = true;
-      const wait = lastWrite + MIN_WRITE_GAP_MS - now();
-      if (wait > 0) setTimeout(flush, wait);
-      else queueMicrotask(flush);
+      setTimeout(flush, Math.max(0, lastWrite + MIN_WRITE_GAP_MS - now()));
     },
     removeItem(name) {
       pending = null;

@@ -290,10 +290,11 @@ describe('relaying cloud messages to the local agent', () => {
     await app.driver.executeScript("window.__spellMark = { kept: Array.from({ length: 100 }, (_, i) => 'row ' + i) }");
     const loaded = await page();
 
-    // A spell of mentions (two native calls or more each): the page asks for a collection once
-    // they have stopped for a few seconds.
+    // A spell of mentions (a native call or more each, the gateway's chat.send among them), more
+    // than the page's busy count: the page asks for a collection once they have stopped for a few
+    // seconds.
     const since = await cloud.lastSeq();
-    const count = 120;
+    const count = 250;
     for (let i = 0; i < count; i++)
       await cloud.control('POST', 'messages', { channel_id: channelId, sender_id: FRIEND, content: `@潮汐 第${i}条`, mentioned_ids: [bot.bot_id] });
     await waitFor(async () => (await frames('sync_message', since)).length >= count || null, { timeout: 120000, message: 'every reply of the spell' });

@@ -62,25 +62,38 @@ describe('lazyScreen', () => {
     expect(m.load).toHaveBeenCalledTimes(1);
   });
 
-  it('keeps a dialog that is closed unloaded and empty, and loads it on opening', async () => {
+  it('keeps a dialog that is closed unloaded and empty, loads it on opening, and keeps its state when closed', async () => {
     const m = deferredModule();
+    // A dialog that keeps a count while closed, the way the settings dialogs keep their section.
     const Dialog = lazyScreen((async () => {
       const Page = await m.load();
-      return ({ isOpen, label }: { isOpen: boolean; label: string }) => (isOpen ? <Page label={label} /> : null);
+      return function Counting({ isOpen, label }: { isOpen: boolean; label: string }) {
+        const [count, setCount] = useState(0);
+        return isOpen ? (
+          <button type="button" onClick={() => setCount(count + 1)}>
+            <Page label={`${label}${count}`} />
+          </button>
+        ) : null;
+      };
     }) as () => Promise<(p: { isOpen: boolean; label: string }) => ReactElement | null>, { fallback: null, onlyWhenOpen: true });
-    let open!: () => void;
+    let setOpen!: (open: boolean) => void;
     function Host() {
-      const [isOpen, setOpen] = useState(false);
-      open = () => setOpen(true);
+      const [isOpen, set] = useState(false);
+      setOpen = set;
       return <Dialog isOpen={isOpen} label="三" />;
     }
     const { container } = render(<Host />);
     expect(m.load).not.toHaveBeenCalled();
     expect(container.innerHTML).toBe('');
-    act(() => open());
+    act(() => setOpen(true));
     expect(m.load).toHaveBeenCalledTimes(1);
     await m.finish();
-    expect(screen.getByTestId('page').textContent).toBe('三');
+    expect(screen.getByTestId('page').textContent).toBe('三0');
+    act(() => screen.getByRole('button').click());
+    act(() => setOpen(false));
+    expect(container.innerHTML).toBe('');
+    act(() => setOpen(true));
+    expect(screen.getByTestId('page').textContent).toBe('三1');
   });
 
   it('fetches again after a failed load', async () => {

@@ -13,8 +13,9 @@ export interface LazyScreenOptions {
   /** Shown while the chunk loads; an empty block of the pane's size unless told. */
   fallback?: ReactNode;
   /**
-   * For dialogs rendered closed (isOpen false) until wanted: closed, the screen renders nothing
-   * and loads nothing; each opening mounts it afresh, as the dialogs themselves do when closed.
+   * For dialogs rendered closed (isOpen false) until wanted: until its first opening the screen
+   * renders nothing and loads nothing; from then on it stays mounted and renders closed as the
+   * dialog itself does, so what a dialog keeps while closed (the section it showed) survives.
    */
   onlyWhenOpen?: boolean;
 }
@@ -57,7 +58,10 @@ export function lazyScreen<P extends object>(load: () => Promise<ComponentType<P
   }
 
   function Screen(props: P) {
-    if (options.onlyWhenOpen && (props as { isOpen?: boolean }).isOpen === false) return null;
+    const open = (props as { isOpen?: boolean }).isOpen !== false;
+    const [opened, setOpened] = useState(open);
+    if (open && !opened) setOpened(true);
+    if (options.onlyWhenOpen && !opened && !open) return null;
     return <Shown {...props} />;
   }
   loaders.push(preload);

@@ -1,7 +1,5 @@
 #include "shell/window_commands.h"
 
-#include <malloc.h>
-
 #include "appconfig/identity.h"
 #include "gateway/connection/reply_slot.h"
 #include "host/app.h"
@@ -32,9 +30,6 @@ core::Task<core::Json> release_page_memory(core::Invocation inv) {
   // process that never answers from holding the page's call.
   const auto reply = co_await receiver.receive_for(std::chrono::seconds(10));
   const bool released = reply.status == gateway::connection::ReplyStatus::Value && reply.value == true;
-  // The spell went through this process too (every relayed message crossed the bridge and the
-  // gateway connection): the allocator's free pages go back to the system with the page's.
-  malloc_trim(0);
   log()->info("release_page_memory: {}", released ? "collected" : "not collected");
   co_return released;
 }

@@ -10,9 +10,8 @@ namespace shell {
 core::Task<core::Json> close_window(core::Invocation inv);
 
 // release_page_memory: asks window "main"'s web process to collect the page's script heap (the
-// page calls it once a busy spell has gone quiet), and returns this process's free heap pages to
-// the system. Answers true when the page's extension did, false when there is no window, no
-// extension or no answer within a few seconds.
+// page calls it once a busy spell has gone quiet). Answers true when the page's extension did,
+// false when there is no window, no extension or no answer within a few seconds.
 core::Task<core::Json> release_page_memory(core::Invocation inv);
 
 // quit_app: stops the gateway with `stop_gateway` (when given), then exits with status 0.

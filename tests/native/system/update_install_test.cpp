@@ -271,7 +271,9 @@ TEST_F(UpdateInstallTest, AppImageReplacesTheRunningFileThroughAFreshCopyThenSta
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path(), target) << "no copy left behind";
   EXPECT_EQ(app.asked(), std::vector<std::string>{"exit 0"});
   EXPECT_TRUE(logged(spdlog::level::info, "install_appimage: 已覆盖 " + target.string()));
-  ASSERT_TRUE(testenv::eventually([&] { return fs::exists(marker); })) << "the new AppImage was started";
+  // The file appears before its line is written: wait for the whole line.
+  ASSERT_TRUE(testenv::eventually([&] { return fs::exists(marker) && read(marker).ends_with('\n'); }))
+      << "the new AppImage was started";
   EXPECT_EQ(read(marker), "tiny program 9.9.9 started\n");
   EXPECT_TRUE(stub_calls().empty()) << "no sudo for an AppImage";
 }

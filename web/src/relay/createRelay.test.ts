@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { DeviceIdentity, browserEnv } from '../device';
 import { resetAppStore, useAppStore } from '../store';
 import { createRelay, type Relay, type RelayCloud } from './createRelay';
 import { GatewayBridge } from './gatewayBridge';
@@ -10,7 +11,7 @@ const DM = `${BOT}99a`;
 
 let relay: Relay;
 let native: ReturnType<typeof fakeNative>;
-let machineHashFromCommand: ReturnType<typeof vi.fn<() => Promise<string>>>;
+let hashAsks: number;
 
 beforeEach(async () => {
   quietConsole();
@@ -23,7 +24,16 @@ beforeEach(async () => {
   native.emit('gateway:connected', {});
 
   let ids = 0;
-  machineHashFromCommand = vi.fn(async () => 'hash-A');
+  hashAsks = 0;
+  // The device's own kept answer, over a native side that counts its asks.
+  const identity = new DeviceIdentity({
+    ...browserEnv,
+    invoke: async (cmd) => {
+      if (cmd !== 'get_machine_hash') throw new Error(`no ${cmd}`);
+      hashAsks += 1;
+      return 'hash-A';
+    },
+  });
   const cloud = {
     getBots: async () => ({ devices: [{ device_id: 'hash-A', bots: [{ bot_id: BOT }] }] }),
     getAllBots: async () => [{ bot_id: BOT, name: '小助手', avatar_url: '' }],
@@ -40,8 +50,7 @@ beforeEach(async () => {
     cloudBaseUrl: 'http://127.0.0.1:18800',
     invoke: native.deps.invoke,
     listen: native.deps.listen,
-    getMachineHash: async () => 'hash-A',
-    machineHashFromCommand,
+    machineHash: () => identity.machineHashFromCommand(),
     createSocket: (url) => new FakeSocket(url),
     sendBeacon: () => {},
     now: () => Date.now(),
@@ -102,6 +111,6 @@ describe('the wired relay', () => {
     }
     const sends = native.calls.filter((c) => (c.args.method as string) === 'chat.send');
     expect(sends.map((c) => (c.args.params as { message: string }).message.split('\n')[0])).toEqual(['问题 1', '问题 2', '问题 3']);
-    expect(machineHashFromCommand).toHaveBeenCalledTimes(1);
+    expect(hashAsks).toBe(1);
   });
 });

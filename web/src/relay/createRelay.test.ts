@@ -113,4 +113,26 @@ describe('the wired relay', () => {
     expect(sends.map((c) => (c.args.params as { message: string }).message.split('\n')[0])).toEqual(['问题 1', '问题 2', '问题 3']);
     expect(hashAsks).toBe(1);
   });
+
+  it('sends a mention to its agent within the task of its message once the answers are kept, before the page renders', async () => {
+    relay.serverSync.connect(USER.id, 'hash-A');
+    const socket = FakeSocket.last();
+    socket.open();
+    await flush(10);
+    const mention = (n: number) => ({ type: 'message', message_id: `g-${n}`, channel_id: 'g95', sender_id: 'u00002', content: `问题 ${n}`, mentioned_ids: [BOT] });
+    const sends = () => native.calls.filter((c) => (c.args.method as string) === 'chat.send').length;
+    socket.receive(mention(1)); // the first asks the cloud and the native side
+    await flush(20);
+    expect(sends()).toBe(1);
+
+    // A render scheduled by the store change (as React schedules one) runs after the send.
+    const order: string[] = [];
+    const unsubscribe = useAppStore.subscribe(() => queueMicrotask(() => order.push('render')));
+    socket.receive(mention(2));
+    order.push(`sends ${sends()}`);
+    await flush(20);
+    unsubscribe();
+    expect(order[0]).toBe('sends 2');
+    expect(order).toContain('render');
+  });
 });

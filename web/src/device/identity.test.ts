@@ -48,6 +48,34 @@ describe('getMachineHash', () => {
   });
 });
 
+describe('machineHashFromCommand', () => {
+  it('asks the command once for every later caller, and again after a failure or an empty answer', async () => {
+    const answers: (() => unknown)[] = [
+      () => {
+        throw new Error('gone');
+      },
+      () => '',
+      () => 'hash-A',
+      () => 'hash-B',
+    ];
+    const e = env({ get_machine_hash: () => answers.shift()!() });
+    const id = new DeviceIdentity(e);
+    expect(await id.machineHashFromCommand()).toBe(''); // failed: not kept
+    expect(await id.machineHashFromCommand()).toBe(''); // answered nothing: not kept
+    expect(await Promise.all([id.machineHashFromCommand(), id.machineHashFromCommand()])).toEqual(['hash-A', 'hash-A']);
+    expect(await id.machineHashFromCommand()).toBe('hash-A');
+    expect(await id.getMachineHash()).toBe('hash-A');
+    expect(e.calls).toHaveLength(3);
+  });
+
+  it('never answers the made-up browser id', async () => {
+    vi.spyOn(console, 'log').mockImplementation(() => {});
+    const id = new DeviceIdentity(env({}));
+    expect(await id.getMachineHash()).toBe(fallbackHash);
+    expect(await id.machineHashFromCommand()).toBe('');
+  });
+});
+
 describe('getDeviceName', () => {
   const ua = (s: string) => ({ userAgent: () => s });
   it.each([

@@ -35,8 +35,8 @@ function base64Utf8(text: string): string {
   return btoa(binary);
 }
 
-/** The machine hash of the command, or the empty text when it fails or answers nothing. */
-export async function machineHashFromCommand(env: Pick<DeviceIdentityEnv, 'invoke'> = browserEnv): Promise<string> {
+/** One ask of the native command: its hash, or the empty text when it fails or answers nothing. */
+async function askMachineHash(env: Pick<DeviceIdentityEnv, 'invoke'>): Promise<string> {
   try {
     const v = await env.invoke('get_machine_hash');
     return typeof v === 'string' ? v : '';
@@ -55,13 +55,30 @@ const UA_DEVICE_NAMES: [RegExp, string][] = [
 
 export class DeviceIdentity {
   private machineHash: string | null = null;
+  private fromCommand: Promise<string> | null = null;
   private deviceName: string | null = null;
 
   constructor(private readonly env: DeviceIdentityEnv = browserEnv) {}
 
+  /**
+   * The machine hash as the native command answers it, with no fallback: the empty text when the
+   * command fails. It does not change while the app runs, so the command is asked once and its
+   * answer kept; callers asking at the same time share the one ask, and an empty answer is not
+   * kept (the next caller asks again).
+   */
+  machineHashFromCommand(): Promise<string> {
+    if (this.fromCommand) return this.fromCommand;
+    const asked = askMachineHash(this.env);
+    this.fromCommand = asked;
+    void asked.then((hash) => {
+      if (hash === '' && this.fromCommand === asked) this.fromCommand = null;
+    });
+    return asked;
+  }
+
   async getMachineHash(): Promise<string> {
     if (this.machineHash) return this.machineHash;
-    const fromNative = await machineHashFromCommand(this.env);
+    const fromNative = await this.machineHashFromCommand();
     if (fromNative) {
       safeLocalStorage.setItem(MACHINE_HASH_KEY, fromNative);
       return (this.machineHash = fromNative);
@@ -117,6 +134,8 @@ export function osFrom(platform: string, ua: string): string {
 let shared = new DeviceIdentity();
 
 export const getMachineHash = () => shared.getMachineHash();
+/** The native machine hash only (no browser fallback), asked once per run; the empty text when it fails. */
+export const machineHashFromCommand = () => shared.machineHashFromCommand();
 export const getDeviceName = () => shared.getDeviceName();
 export const getOS = () => shared.getOS();
 

@@ -19,7 +19,7 @@ export interface PresenceCloud {
 export interface BotPresenceDeps {
   cloud: PresenceCloud;
   store: { getState: () => AppStore };
-  getMachineHash: () => Promise<string>;
+  machineHash: () => Promise<string>;
   listen: (event: string, cb: (e: { payload: unknown }) => void) => UnlistenFn;
   sendBeacon: (url: string, body: string) => void;
   cloudBaseUrl: string;
@@ -47,7 +47,7 @@ export class BotPresence {
   }
 
   private async hash(): Promise<string> {
-    this.machineHash = await this.deps.getMachineHash();
+    this.machineHash = await this.deps.machineHash();
     return this.machineHash;
   }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { CloudAnswers, MAX_AGE_MS } from './cloudAnswers';
+import { CloudAnswers, MAX_AGE_MS, REFRESH_AFTER_MS } from './cloudAnswers';
 
 function setup() {
   let t = 1_000_000;
@@ -23,12 +23,48 @@ describe('kept cloud answers', () => {
     const { cloud, answers, advance } = setup();
     const [a, b] = await Promise.all([answers.getChannelMembers('c1'), answers.getChannelMembers('c1')]);
     expect(a).toBe(b);
-    advance(MAX_AGE_MS - 1);
+    advance(REFRESH_AFTER_MS - 1);
     await answers.getChannelMembers('c1');
     await answers.getChannelMembers('c2');
     expect(cloud.getChannelMembers.mock.calls).toEqual([['c1'], ['c2']]);
-    advance(1);
+    advance(MAX_AGE_MS - REFRESH_AFTER_MS + 1);
     await answers.getChannelMembers('c1');
+    expect(cloud.getChannelMembers).toHaveBeenCalledTimes(3);
+  });
+
+  it('hands out an ageing answer while a fresh one is asked behind it, and waits once it is too old', async () => {
+    const { cloud, answers, advance } = setup();
+    let n = 0;
+    cloud.getBotAgentBinding.mockImplementation(async () => ({ bound: true, agent_id: `openclaw/a${++n}` }));
+    const agent = async () => (await answers.getBotAgentBinding('100000001')).agent_id;
+    expect(await agent()).toBe('openclaw/a1');
+    advance(REFRESH_AFTER_MS);
+    // Old enough to refresh: the kept answer still serves, once, with one request behind it.
+    expect(await Promise.all([agent(), agent()])).toEqual(['openclaw/a1', 'openclaw/a1']);
+    expect(cloud.getBotAgentBinding).toHaveBeenCalledTimes(2);
+    expect(await agent()).toBe('openclaw/a2');
+    // A failed refresh keeps the kept answer until its age runs out, then the caller waits.
+    advance(REFRESH_AFTER_MS);
+    cloud.getBotAgentBinding.mockRejectedValueOnce(new Error('down'));
+    expect(await agent()).toBe('openclaw/a2');
+    await Promise.resolve();
+    expect(await agent()).toBe('openclaw/a2');
+    advance(REFRESH_AFTER_MS);
+    expect(await agent()).toBe('openclaw/a3');
+  });
+
+  it('does not keep a refresh asked before the cloud announced a change', async () => {
+    const { cloud, answers, advance } = setup();
+    await answers.getChannelMembers('c1');
+    advance(REFRESH_AFTER_MS);
+    let arrive!: (v: { member_id: string }[]) => void;
+    cloud.getChannelMembers.mockImplementationOnce(() => new Promise((r) => (arrive = r)));
+    await answers.getChannelMembers('c1');
+    answers.noteSocketMessage({ type: 'member_joined' });
+    const fresh = answers.getChannelMembers('c1');
+    arrive([{ member_id: 'before-the-change' }]);
+    expect(await fresh).toEqual([{ member_id: 'c1-m' }]);
+    expect(await answers.getChannelMembers('c1')).toEqual([{ member_id: 'c1-m' }]);
     expect(cloud.getChannelMembers).toHaveBeenCalledTimes(3);
   });
 

@@ -7,9 +7,15 @@
 //   everything until the socket opens again (what happened while it was closed is unknown),
 // and never longer than MAX_AGE_MS, for a change the cloud does not announce. Callers asking at the
 // same time share one request; a failed request is not kept, so the next caller asks again.
+// An answer older than REFRESH_AFTER_MS is still handed out while a fresh one is asked in the
+// background and takes its place when it comes: a channel with a message every second or so never
+// waits for the cloud on a message's way to its agent, and no answer handed out is older than
+// MAX_AGE_MS (past that, the caller waits for the fresh one as before).
 import type { AgentBinding, BotAccount, CloudRecord } from '../cloud';
+import { known } from './settled';
 
 export const MAX_AGE_MS = 10_000;
+export const REFRESH_AFTER_MS = MAX_AGE_MS / 2;
 
 export interface AnsweredCloud {
   getChannelMembers(channelId: string): Promise<CloudRecord[]>;
@@ -22,6 +28,8 @@ interface Kept<T> {
   /** The store's `membersVersion` when asked (members only). */
   version: number;
   answer: Promise<T>;
+  /** A fresh answer being asked in the background. */
+  refreshing?: boolean;
 }
 
 class Answers<T> {
@@ -32,13 +40,32 @@ class Answers<T> {
   get(key: string, version: number, ask: () => Promise<T>): Promise<T> {
     const t = this.now();
     const hit = this.kept.get(key);
-    if (hit && hit.version === version && t - hit.at < MAX_AGE_MS && t >= hit.at) return hit.answer;
+    if (hit && hit.version === version && t - hit.at < MAX_AGE_MS && t >= hit.at) {
+      if (t - hit.at >= REFRESH_AFTER_MS && !hit.refreshing) this.refresh(key, hit, t, ask);
+      return hit.answer;
+    }
     const entry: Kept<T> = { at: t, version, answer: ask() };
     this.kept.set(key, entry);
+    known(entry.answer); // the callers after the first can go on without waiting
     entry.answer.catch(() => {
       if (this.kept.get(key) === entry) this.kept.delete(key);
     });
     return entry.answer;
+  }
+
+  /** Asks afresh behind `hit`; the answer replaces it unless it was forgotten meanwhile. */
+  private refresh(key: string, hit: Kept<T>, t: number, ask: () => Promise<T>): void {
+    hit.refreshing = true;
+    const answer = ask();
+    answer.then(
+      () => {
+        known(answer);
+        if (this.kept.get(key) === hit) this.kept.set(key, { at: t, version: hit.version, answer });
+      },
+      () => {
+        hit.refreshing = false;
+      },
+    );
   }
 
   clear(): void {

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { DeviceIdentity, browserEnv } from '../device';
 import { resetAppStore, useAppStore } from '../store';
 import { createRelay, type Relay, type RelayCloud } from './createRelay';
 import { GatewayBridge } from './gatewayBridge';
@@ -10,7 +11,7 @@ const DM = `${BOT}99a`;
 
 let relay: Relay;
 let native: ReturnType<typeof fakeNative>;
-let machineHashFromCommand: ReturnType<typeof vi.fn<() => Promise<string>>>;
+let hashAsks: number;
 
 beforeEach(async () => {
   quietConsole();
@@ -23,7 +24,16 @@ beforeEach(async () => {
   native.emit('gateway:connected', {});
 
   let ids = 0;
-  machineHashFromCommand = vi.fn(async () => 'hash-A');
+  hashAsks = 0;
+  // The device's own kept answer, over a native side that counts its asks.
+  const identity = new DeviceIdentity({
+    ...browserEnv,
+    invoke: async (cmd) => {
+      if (cmd !== 'get_machine_hash') throw new Error(`no ${cmd}`);
+      hashAsks += 1;
+      return 'hash-A';
+    },
+  });
   const cloud = {
     getBots: async () => ({ devices: [{ device_id: 'hash-A', bots: [{ bot_id: BOT }] }] }),
     getAllBots: async () => [{ bot_id: BOT, name: '小助手', avatar_url: '' }],
@@ -40,8 +50,7 @@ beforeEach(async () => {
     cloudBaseUrl: 'http://127.0.0.1:18800',
     invoke: native.deps.invoke,
     listen: native.deps.listen,
-    getMachineHash: async () => 'hash-A',
-    machineHashFromCommand,
+    machineHash: () => identity.machineHashFromCommand(),
     createSocket: (url) => new FakeSocket(url),
     sendBeacon: () => {},
     now: () => Date.now(),
@@ -102,6 +111,28 @@ describe('the wired relay', () => {
     }
     const sends = native.calls.filter((c) => (c.args.method as string) === 'chat.send');
     expect(sends.map((c) => (c.args.params as { message: string }).message.split('\n')[0])).toEqual(['问题 1', '问题 2', '问题 3']);
-    expect(machineHashFromCommand).toHaveBeenCalledTimes(1);
+    expect(hashAsks).toBe(1);
+  });
+
+  it('sends a mention to its agent within the task of its message once the answers are kept, before the page renders', async () => {
+    relay.serverSync.connect(USER.id, 'hash-A');
+    const socket = FakeSocket.last();
+    socket.open();
+    await flush(10);
+    const mention = (n: number) => ({ type: 'message', message_id: `g-${n}`, channel_id: 'g95', sender_id: 'u00002', content: `问题 ${n}`, mentioned_ids: [BOT] });
+    const sends = () => native.calls.filter((c) => (c.args.method as string) === 'chat.send').length;
+    socket.receive(mention(1)); // the first asks the cloud and the native side
+    await flush(20);
+    expect(sends()).toBe(1);
+
+    // A render scheduled by the store change (as React schedules one) runs after the send.
+    const order: string[] = [];
+    const unsubscribe = useAppStore.subscribe(() => queueMicrotask(() => order.push('render')));
+    socket.receive(mention(2));
+    order.push(`sends ${sends()}`);
+    await flush(20);
+    unsubscribe();
+    expect(order[0]).toBe('sends 2');
+    expect(order).toContain('render');
   });
 });

@@ -12,7 +12,6 @@ import type { ServerDispatch, ServerDispatchCloud } from './serverDispatch';
 import type { ServerSync, SocketLike } from './serverSync';
 import { BotPresence, type PresenceCloud } from './botPresence';
 import { CloudAnswers } from './cloudAnswers';
-import { keptMachineHash } from './keptMachineHash';
 import { socketUrlFor, type OutgoingMessage } from './wireMessages';
 import { wireServerSync } from './wireServerSync';
 
@@ -31,10 +30,11 @@ export interface RelayDeps {
   cloudBaseUrl: string;
   invoke: (cmd: string, args?: Record<string, unknown>) => Promise<unknown>;
   listen: (event: string, cb: (e: { payload: unknown }) => void) => UnlistenFn;
-  /** The device's machine hash with its fallbacks. */
-  getMachineHash: () => Promise<string>;
-  /** The machine hash as the native command answers it; the empty text when it fails. */
-  machineHashFromCommand: () => Promise<string>;
+  /**
+   * The machine hash as the native command answers it (kept once known), with no made-up browser
+   * id: the empty text when it fails, and then no bot counts as hosted here.
+   */
+  machineHash: () => Promise<string>;
   createSocket: (url: string) => SocketLike;
   sendBeacon: (url: string, body: string) => void;
   now: () => number;
@@ -55,7 +55,7 @@ export function createRelay(deps: RelayDeps): Relay {
   const localBots = new LocalBotList({
     invoke: deps.invoke,
     getBots: (userId, machineHash) => cloud.getBots(userId, machineHash),
-    getMachineHash: deps.getMachineHash,
+    machineHash: deps.machineHash,
   });
   // The handlers send through the socket made below; they only send once it exists.
   const send = (message: OutgoingMessage) => socket.sync.send(message);
@@ -67,13 +67,10 @@ export function createRelay(deps: RelayDeps): Relay {
     getAllBots: (userId: string) => answers.getAllBots(userId),
     getBotAgentBinding: (botId: string) => answers.getBotAgentBinding(botId),
   });
-  // Asked for every relayed message before its agent is called: a native round trip each time, and
-  // the first message after a pause waited for it. The hash stays the same while the app runs.
-  const machineHash = keptMachineHash(deps.machineHashFromCommand);
-  const handlerDeps = { bridge, store, cloud: relayCloud, localBots, machineHash, send, now };
+  const handlerDeps = { bridge, store, cloud: relayCloud, localBots, machineHash: deps.machineHash, send, now };
   const dm = new DMHandler({ ...handlerDeps, cloudBaseUrl: deps.cloudBaseUrl });
   const group = new GroupHandler({ ...handlerDeps, markSentId: (id) => dm.markSentId(id) });
-  const mp = new MpHandler({ bridge, cloud, localBots, getMachineHash: deps.getMachineHash, send, now });
+  const mp = new MpHandler({ bridge, cloud, localBots, machineHash: deps.machineHash, send, now });
   const socket = wireServerSync({
     url: socketUrlFor(deps.cloudBaseUrl),
     createSocket: deps.createSocket,
@@ -89,7 +86,7 @@ export function createRelay(deps: RelayDeps): Relay {
   const presence = new BotPresence({
     cloud,
     store,
-    getMachineHash: deps.getMachineHash,
+    machineHash: deps.machineHash,
     listen: deps.listen,
     sendBeacon: deps.sendBeacon,
     cloudBaseUrl: deps.cloudBaseUrl,

@@ -34,6 +34,7 @@ import { HeldMessages } from './heldMessages';
 import type { OutgoingMessage } from './wireMessages';
 import { dmConversation } from './sessionKey';
 import { TimedKeys } from './timedKeys';
+import { known } from './settled';
 
 export interface DMBridge {
   isReady(): boolean;
@@ -259,8 +260,10 @@ export class DMHandler {
 
       this.subscribeDMChannel(channelId, botId);
 
-      const binding = await this.deps.cloud.getBotAgentBinding(botId);
-      const machineHash = await this.deps.machineHash();
+      const askedBinding = this.deps.cloud.getBotAgentBinding(botId);
+      const binding = known(askedBinding)?.value ?? (await askedBinding);
+      const askedHash = this.deps.machineHash();
+      const machineHash = known(askedHash)?.value ?? (await askedHash);
       const verdict = checkBinding(binding, botId, machineHash, (id) => this.deps.localBots.has(id));
       if (!verdict.ok) {
         if (verdict.reason === 'unbound') console.error('[DMHandler] Bot not bound to any agent:', botId);

@@ -17,6 +17,7 @@ import { HeldMessages } from './heldMessages';
 import { TimedKeys } from './timedKeys';
 import { memberIdsOf, type OutgoingMessage } from './wireMessages';
 import { groupConversation } from './sessionKey';
+import { known } from './settled';
 
 export interface RelayBridge {
   isReady(): boolean;
@@ -191,8 +192,11 @@ export class GroupHandler {
       }
       this.botCalls.record(callKey, t);
 
-      const binding = await this.deps.cloud.getBotAgentBinding(botId);
-      const machineHash = await this.deps.machineHash();
+      // Kept answers are taken at once: the agent call goes out before the page renders.
+      const askedBinding = this.deps.cloud.getBotAgentBinding(botId);
+      const binding = known(askedBinding)?.value ?? (await askedBinding);
+      const askedHash = this.deps.machineHash();
+      const machineHash = known(askedHash)?.value ?? (await askedHash);
       const verdict = checkBinding(binding, botId, machineHash, (id) => this.deps.localBots.has(id));
       if (!verdict.ok) {
         if (verdict.reason === 'unbound') console.error('[GroupHandler] Bot not bound to any agent:', botId);

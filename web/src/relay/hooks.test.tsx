@@ -107,7 +107,7 @@ describe('useBotPresence', () => {
     const p = new BotPresence({
       cloud,
       store: useAppStore,
-      getMachineHash: async () => 'hash-A',
+      machineHash: async () => 'hash-A',
       listen: native.deps.listen,
       sendBeacon: (url, body) => beacons.push([url, body]),
       cloudBaseUrl: 'http://127.0.0.1:18800',

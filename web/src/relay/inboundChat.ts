@@ -6,6 +6,7 @@ import { toMillis } from '../cloud';
 import { batchUpdates, type AppStore } from '../store';
 import type { ConversationEntry, IncomingMessage, SenderType } from '../store';
 import { parseContinueTrailer } from './continueTrailer';
+import { known } from './settled';
 import type { ServerDispatchDeps } from './serverDispatch';
 import { textOf as text } from '../shared';
 import { memberIdsOf, parseMentionedIds, parseMentions } from './wireMessages';
@@ -61,7 +62,8 @@ export class InboundChat {
     const { channelId } = mention;
     let memberIds: string[] | undefined;
     try {
-      memberIds = memberIdsOf(await this.deps.cloud.getChannelMembers(channelId));
+      const asked = this.deps.cloud.getChannelMembers(channelId);
+      memberIds = memberIdsOf(known(asked)?.value ?? (await asked));
     } catch (e) {
       console.warn('[ServerSync] Failed to read channel members:', e);
     }

@@ -7,7 +7,7 @@ import { cloudClient } from '../cloud';
 import { invoke, listen } from '../native';
 import { useAppStore } from '../store';
 import { createRelay, type Relay } from './createRelay';
-import { getMachineHash, machineHashFromCommand } from '../device';
+import { machineHashFromCommand } from '../device';
 import type { DMHandler } from './dmHandler';
 import { gatewayBridge } from './gatewayBridge';
 import type { GroupHandler } from './groupHandler';
@@ -35,8 +35,7 @@ export function sharedRelay(): Relay {
     cloudBaseUrl,
     invoke: (cmd, args) => invoke(cmd, args),
     listen: (event, cb) => listen(event, cb),
-    getMachineHash,
-    machineHashFromCommand: () => machineHashFromCommand(),
+    machineHash: machineHashFromCommand,
     createSocket: (url) => new WebSocket(url) as unknown as SocketLike,
     sendBeacon,
     now: () => Date.now(),

@@ -18,7 +18,7 @@ function list() {
       return null;
     },
     getBots,
-    getMachineHash: async () => 'hash-A',
+    machineHash: async () => 'hash-A',
   });
 }
 

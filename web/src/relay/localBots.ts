@@ -11,7 +11,7 @@ const KV_KEY = 'bot_ids';
 export interface LocalBotListDeps {
   invoke: (cmd: string, args?: Record<string, unknown>) => Promise<unknown>;
   getBots: (userId: string, machineHash?: string) => Promise<{ devices?: DeviceBots[] } | undefined>;
-  getMachineHash: () => Promise<string>;
+  machineHash: () => Promise<string>;
 }
 
 function idList(value: unknown): string[] | null {
@@ -95,7 +95,7 @@ export class LocalBotList {
   /** Recomputes the list from the cloud: the bots of the device whose id is this machine's hash. */
   async refresh(userId: string): Promise<void> {
     try {
-      const machineHash = await this.deps.getMachineHash();
+      const machineHash = await this.deps.machineHash();
       const answer = await this.deps.getBots(userId, machineHash);
       const device = (answer?.devices ?? []).find((d) => d.device_id === machineHash);
       const ids = (device?.bots ?? []).map((b) => String(b.bot_id));

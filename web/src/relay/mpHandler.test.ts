@@ -48,7 +48,7 @@ beforeEach(() => {
       },
     },
     localBots: { has: (id) => hosted.includes(id) },
-    getMachineHash: async () => HASH,
+    machineHash: async () => HASH,
     send: (m) => sent.push(m),
     now: () => Date.now(),
   });

@@ -20,7 +20,7 @@ export interface MpHandlerDeps {
   };
   cloud: { getBotAgentBinding(botId: string): Promise<AgentBinding> };
   localBots: { has(botId: string): boolean };
-  getMachineHash: () => Promise<string>;
+  machineHash: () => Promise<string>;
   send: (message: OutgoingMessage) => void;
   now: () => number;
 }
@@ -73,7 +73,7 @@ export class MpHandler {
 
     let agentId: string;
     try {
-      const machineHash = await this.deps.getMachineHash();
+      const machineHash = await this.deps.machineHash();
       const binding = await this.deps.cloud.getBotAgentBinding(record.bot_id);
       const verdict = checkBinding(binding, record.bot_id, machineHash, (id) => this.deps.localBots.has(id));
       if (!verdict.ok) {

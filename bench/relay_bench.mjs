@@ -99,9 +99,12 @@ const percentile = (xs, p) => {
 };
 const summary = (xs) => ({ n: xs.length, median: median(xs), p99: percentile(xs, 99), min: Math.min(...xs), max: Math.max(...xs) });
 
-async function gatewaySent(query) {
-  const res = await fetch(`${GATEWAY_URL}/__sent?${new URLSearchParams(query)}`);
-  if (!res.ok) throw new Error(`gateway GET /__sent → ${res.status} (a runtime without /__sent? rebuild)`);
+// The gateway's records of frames received and session events sent, read and dropped (forget=1)
+// so that the gateway does not keep a burst's frames for the bench; a runtime that does not know
+// forget=1 answers the same and keeps its bounded record.
+async function gatewayLog(kind, query) {
+  const res = await fetch(`${GATEWAY_URL}/__${kind}?${new URLSearchParams({ ...query, forget: '1' })}`);
+  if (!res.ok) throw new Error(`gateway GET /__${kind} → ${res.status} (a runtime without /__${kind}? rebuild)`);
   return res.json();
 }
 
@@ -239,12 +242,12 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
   let logSeq = await cloud.lastSeq();
   const ours = (k) => k && k.run === run && k.tag === tag;
 
-  // The stand-ins keep bounded logs: read them as the phase goes. A read that fails (a control
+  // The stand-ins keep bounded logs: read them (the gateway's, and dropped) as the phase goes. A read that fails (a control
   // connection closed under load) is taken again at the next round; the marks move only on success.
   const poll = () => pollOnce().catch((e) => process.stderr.write(`    (a log read failed, taken again: ${e.message})\n`));
   const pollOnce = async () => {
     const recvTotal = await gatewayControl.mark();
-    for (const r of await gatewayControl.received({ method: 'chat.send', since: recvMark, detail: true })) {
+    for (const r of await gatewayLog('received', { method: 'chat.send', since: recvMark, detail: '1' })) {
       const k = keyOf(r.frame.params?.message);
       if (ours(k) && !sendAt.has(k.i)) {
         sendAt.set(k.i, r.at);
@@ -253,7 +256,7 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
     }
     recvMark = recvTotal;
     const sentTotal = (await gatewayControl.state()).sentTotal ?? 0;
-    for (const e of await gatewaySent({ event: 'session.message', since: sentMark })) {
+    for (const e of await gatewayLog('sent', { event: 'session.message', since: sentMark })) {
       if (e.state === 'final' && !finalAt.has(e.runId)) finalAt.set(e.runId, e.at);
     }
     sentMark = sentTotal;

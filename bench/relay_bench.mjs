@@ -119,9 +119,9 @@ function appMemory(appPid) {
   return { ...app, gatewayRssKb: gateway.rssKb, allRssKb: app.rssKb + gateway.rssKb };
 }
 
-// The web process's resident memory split by kind of mapping (kB): anonymous mappings by size class
+// A process's resident memory split by kind of mapping (kB): anonymous mappings by size class
 // (the JavaScript heap and malloc arenas are anonymous), and file-backed ones.
-function webMappings(pid) {
+function mappingsOf(pid) {
   const out = { anonSmall: 0, anonLarge: 0, file: 0, largest: [] };
   let current = null;
   for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
@@ -149,7 +149,7 @@ async function heapProbe(app, appPid) {
   const page = await app.driver.executeScript(`
     const text = localStorage.getItem('tidaro-state') ?? '';
     return { persistedChars: text.length, persistedMessages: (text.match(/"senderId"/g) ?? []).length };`);
-  return { page, web: web ? webMappings(web.pid) : null };
+  return { page, web: web ? mappingsOf(web.pid) : null, ui: mappingsOf(appPid) };
 }
 
 async function settledMemory(appPid, app) {
@@ -160,7 +160,8 @@ async function settledMemory(appPid, app) {
   if (opt['probe-heap']) {
     probe = await heapProbe(app, appPid);
     await sleep(15000);
-    probe.after15s = { webRssKb: appMemory(appPid).webRssKb, web: (await heapProbe(app, appPid)).web };
+    const later = await heapProbe(app, appPid);
+    probe.after15s = { webRssKb: appMemory(appPid).webRssKb, web: later.web, ui: later.ui };
     process.stderr.write(`    probe: ${JSON.stringify(probe)}\n`);
   }
   let page;

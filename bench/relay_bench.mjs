@@ -47,9 +47,9 @@ const { values: opt } = parseArgs({
     'perf-out': { type: 'string', default: 'relay-web.perf' },
     // Diagnosis: counts the page's localStorage writes (calls and characters) over all phases.
     'probe-storage': { type: 'boolean', default: false },
-    // Diagnosis: with each memory sample, the persisted text's length, the web and UI processes' memory by
-    // kind of mapping and a second reading after 15 s more of quiet; and the app's REST calls per
-    // relayed message during the 10 per second phase.
+    // Diagnosis: with each memory sample, the persisted text's length, the web and UI processes'
+    // memory by kind of mapping and a second reading after 15 s more of quiet; and the app's REST
+    // calls per relayed message during the 10 per second phase.
     'probe-heap': { type: 'boolean', default: false },
     // Diagnosis: extra environment for the app (and so its web process), e.g. JSC_logGC=1, and a
     // file name: FILE.run<N> receives the app's output and log file of run N.

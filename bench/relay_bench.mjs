@@ -47,9 +47,9 @@ const { values: opt } = parseArgs({
     'perf-out': { type: 'string', default: 'relay-web.perf' },
     // Diagnosis: counts the page's localStorage writes (calls and characters) over all phases.
     'probe-storage': { type: 'boolean', default: false },
-    // Diagnosis: with each memory sample, the persisted text's length, the web process's memory by
-    // kind of mapping and a second reading after 15 s more of quiet; and the app's REST calls per
-    // relayed message during the 10 per second phase.
+    // Diagnosis: with each memory sample, the persisted text's length, the web and UI processes'
+    // memory by kind of mapping and a second reading after 15 s more of quiet; and the app's REST
+    // calls per relayed message during the 10 per second phase.
     'probe-heap': { type: 'boolean', default: false },
     // Diagnosis: extra environment for the app (and so its web process), e.g. JSC_logGC=1, and a
     // file name: FILE.run<N> receives the app's output and log file of run N.
@@ -99,9 +99,12 @@ const percentile = (xs, p) => {
 };
 const summary = (xs) => ({ n: xs.length, median: median(xs), p99: percentile(xs, 99), min: Math.min(...xs), max: Math.max(...xs) });
 
-async function gatewaySent(query) {
-  const res = await fetch(`${GATEWAY_URL}/__sent?${new URLSearchParams(query)}`);
-  if (!res.ok) throw new Error(`gateway GET /__sent → ${res.status} (a runtime without /__sent? rebuild)`);
+// The gateway's records of frames received and session events sent, read and dropped (forget=1)
+// so that the gateway does not keep a burst's frames for the bench; a runtime that does not know
+// forget=1 answers the same and keeps its bounded record.
+async function gatewayLog(kind, query) {
+  const res = await fetch(`${GATEWAY_URL}/__${kind}?${new URLSearchParams({ ...query, forget: '1' })}`);
+  if (!res.ok) throw new Error(`gateway GET /__${kind} → ${res.status} (a runtime without /__${kind}? rebuild)`);
   return res.json();
 }
 
@@ -116,9 +119,9 @@ function appMemory(appPid) {
   return { ...app, gatewayRssKb: gateway.rssKb, allRssKb: app.rssKb + gateway.rssKb };
 }
 
-// The web process's resident memory split by kind of mapping (kB): anonymous mappings by size class
+// A process's resident memory split by kind of mapping (kB): anonymous mappings by size class
 // (the JavaScript heap and malloc arenas are anonymous), and file-backed ones.
-function webMappings(pid) {
+function mappingsOf(pid) {
   const out = { anonSmall: 0, anonLarge: 0, file: 0, largest: [] };
   let current = null;
   for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
@@ -146,7 +149,7 @@ async function heapProbe(app, appPid) {
   const page = await app.driver.executeScript(`
     const text = localStorage.getItem('tidaro-state') ?? '';
     return { persistedChars: text.length, persistedMessages: (text.match(/"senderId"/g) ?? []).length };`);
-  return { page, web: web ? webMappings(web.pid) : null };
+  return { page, web: web ? mappingsOf(web.pid) : null, ui: mappingsOf(appPid) };
 }
 
 async function settledMemory(appPid, app) {
@@ -157,7 +160,8 @@ async function settledMemory(appPid, app) {
   if (opt['probe-heap']) {
     probe = await heapProbe(app, appPid);
     await sleep(15000);
-    probe.after15s = { webRssKb: appMemory(appPid).webRssKb, web: (await heapProbe(app, appPid)).web };
+    const later = await heapProbe(app, appPid);
+    probe.after15s = { webRssKb: appMemory(appPid).webRssKb, web: later.web, ui: later.ui };
     process.stderr.write(`    probe: ${JSON.stringify(probe)}\n`);
   }
   let page;
@@ -239,12 +243,12 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
   let logSeq = await cloud.lastSeq();
   const ours = (k) => k && k.run === run && k.tag === tag;
 
-  // The stand-ins keep bounded logs: read them as the phase goes. A read that fails (a control
+  // The stand-ins keep bounded logs: read them (the gateway's, and dropped) as the phase goes. A read that fails (a control
   // connection closed under load) is taken again at the next round; the marks move only on success.
   const poll = () => pollOnce().catch((e) => process.stderr.write(`    (a log read failed, taken again: ${e.message})\n`));
   const pollOnce = async () => {
     const recvTotal = await gatewayControl.mark();
-    for (const r of await gatewayControl.received({ method: 'chat.send', since: recvMark, detail: true })) {
+    for (const r of await gatewayLog('received', { method: 'chat.send', since: recvMark, detail: '1' })) {
       const k = keyOf(r.frame.params?.message);
       if (ours(k) && !sendAt.has(k.i)) {
         sendAt.set(k.i, r.at);
@@ -253,7 +257,7 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
     }
     recvMark = recvTotal;
     const sentTotal = (await gatewayControl.state()).sentTotal ?? 0;
-    for (const e of await gatewaySent({ event: 'session.message', since: sentMark })) {
+    for (const e of await gatewayLog('sent', { event: 'session.message', since: sentMark })) {
       if (e.state === 'final' && !finalAt.has(e.runId)) finalAt.set(e.runId, e.at);
     }
     sentMark = sentTotal;

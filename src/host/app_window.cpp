@@ -180,10 +180,12 @@ void AppWindow::deliver(const std::string& event, const core::Json& payload) {
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert_value(&arguments, "event", g_variant_new_take_string(g_utf8_make_valid(event.c_str(), -1)));
   g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(text.c_str()));
+  // The call reads the arguments but never takes their floating reference: sunk and released
+  // here, or every delivered event stays in memory (its text and the variant around it).
+  const core::GOwned<GVariant, g_variant_unref> args(g_variant_ref_sink(g_variant_dict_end(&arguments)));
   const std::string& body = app_.event_delivery();
   webkit_web_view_call_async_javascript_function(view_.get(), body.data(), static_cast<gssize>(body.size()),
-                                                 g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr,
-                                                 nullptr);
+                                                 args.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 bool AppWindow::close_allowed() {

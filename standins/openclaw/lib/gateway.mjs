@@ -8,7 +8,7 @@ import { WebSocketServer } from 'ws';
 import { findAgent, listAgents } from './agents.mjs';
 import { Control, Counter } from './control.mjs';
 import { configPath, gatewayToken, isValidAgentId, readConfig } from './home.mjs';
-import { METHODS, Sessions, replyFor } from './methods.mjs';
+import { METHODS, replyFor } from './methods.mjs';
 import {
   MethodError,
   PROTOCOL,
@@ -20,6 +20,7 @@ import {
   resError,
   resOk,
 } from './protocol.mjs';
+import { Sessions } from './sessions.mjs';
 
 export const HOST = '127.0.0.1';
 export const DEFAULT_PORT = 18789;
@@ -73,7 +74,7 @@ export class Gateway {
     this.sentOffset = 0; // events dropped from the front of `sent`, so that `since` stays absolute
     this.sent = []; // session events sent: {at, event, sessionKey, runId, state, targets}
     this.httpReceived = [];
-    this.sessions = new Sessions();
+    this.sessions = new Sessions(home, (line) => this.log(line));
     this.questions = new Map();
     this.retryCounter = new Counter();
     this.reloads = 0;
@@ -517,6 +518,17 @@ export class Gateway {
 
   // ---- control endpoints (tests) -------------------------------------------------------------
 
+  // The records kept for the control endpoints, dropped; the counts (`since`) stay absolute.
+  forgetReceived() {
+    this.receivedOffset += this.received.length;
+    this.received = [];
+  }
+
+  forgetSent() {
+    this.sentOffset += this.sent.length;
+    this.sent = [];
+  }
+
   async onControl(req, res, url, body) {
     const json = tryJson(body);
     const route = `${req.method} ${url.pathname}`;
@@ -540,6 +552,7 @@ export class Gateway {
         const since = Number(url.searchParams.get('since') ?? 0) || 0;
         const detail = url.searchParams.get('detail') === '1';
         const rows = this.received.slice(Math.max(0, since - this.receivedOffset)).filter((r) => !method || r.frame.method === method);
+        if (url.searchParams.get('forget') === '1') this.forgetReceived();
         return sendJson(res, 200, detail ? rows : rows.map((r) => r.frame));
       }
       case 'GET /__sent': {
@@ -547,13 +560,12 @@ export class Gateway {
         const runId = url.searchParams.get('runId');
         const since = Number(url.searchParams.get('since') ?? 0) || 0;
         const rows = this.sent.slice(Math.max(0, since - this.sentOffset)).filter((r) => (!event || r.event === event) && (!runId || r.runId === runId));
+        if (url.searchParams.get('forget') === '1') this.forgetSent();
         return sendJson(res, 200, rows);
       }
       case 'DELETE /__received':
-        this.receivedOffset += this.received.length;
-        this.sentOffset += this.sent.length;
-        this.received = [];
-        this.sent = [];
+        this.forgetReceived();
+        this.forgetSent();
         this.httpReceived = [];
         return sendJson(res, 200, { ok: true });
       case 'GET /__http':
@@ -608,7 +620,7 @@ export class Gateway {
             stalled: c.stalled,
             silent: c.silent,
           })),
-          sessions: [...this.sessions.all()].map((s) => ({ key: s.key, agentId: s.agentId, messages: s.messages.length, runs: s.runs.size })),
+          sessions: [...this.sessions.all()].map((s) => ({ key: s.key, agentId: s.agentId, messages: s.messageCount, runs: s.runs.size })),
           questions: [...this.questions.keys()],
           agents: listAgents(this.home, this.config).map((a) => a.id),
         });

@@ -98,7 +98,7 @@ function chatSend(gw, conn, params) {
   const session = gw.sessions.open(sessionKey, agentId);
   if (session.runIds.has(runId)) return { payload: { runId, status: 'in_flight', duplicate: true } };
   session.runIds.add(runId);
-  session.messages.push({ role: 'user', content: text, runId, timestamp: Date.now() });
+  gw.sessions.append(session, { role: 'user', content: text, runId, timestamp: Date.now() });
 
   const after = () => {
     if (chatControl.echoUser) emitSessionMessage(gw, conn, session, runId, 'final', 'user', text, chatControl);
@@ -122,7 +122,7 @@ function chatSend(gw, conn, params) {
           gw.emitToSession(session.key, 'question.requested', record, conn);
           return;
         }
-        session.messages.push({ role: 'assistant', content: reply, runId, timestamp: Date.now() });
+        gw.sessions.append(session, { role: 'assistant', content: reply, runId, timestamp: Date.now() });
         emitSessionMessage(gw, conn, session, runId, 'final', 'assistant', reply, chatControl);
         if (chatControl.endSession) gw.emitToSession(session.key, 'session.ended', { sessionKey: session.key, reason: 'completed' }, conn);
       }, finalDelay),
@@ -151,7 +151,7 @@ function questionResolve(gw, conn, params) {
   return {
     payload: { ok: true, id, resolvedBy: params.resolvedBy ?? null },
     after: () => {
-      session.messages.push({ role: 'assistant', content: reply, runId, timestamp: Date.now() });
+      gw.sessions.append(session, { role: 'assistant', content: reply, runId, timestamp: Date.now() });
       emitSessionMessage(gw, conn, session, runId, 'final', 'assistant', reply, chatControl);
     },
   };
@@ -254,7 +254,7 @@ export const METHODS = {
   'models.list': modelsList,
   'sessions.list': (gw) => ({
     payload: {
-      sessions: [...gw.sessions.all()].map((s) => ({ key: s.key, sessionId: s.sessionId, agentId: s.agentId, messageCount: s.messages.length, updatedAt: s.updatedAt })),
+      sessions: [...gw.sessions.all()].map((s) => ({ key: s.key, sessionId: s.sessionId, agentId: s.agentId, messageCount: s.messageCount, updatedAt: s.updatedAt })),
     },
   }),
   'sessions.messages.subscribe': (gw, conn, params) => {
@@ -268,7 +268,7 @@ export const METHODS = {
   },
   'sessions.reset': (gw, conn, params) => {
     const key = requireText(params, 'key', 'sessionKey');
-    const session = gw.sessions.reset(key);
+    const session = gw.sessions.reset(key, agentOfSessionKey(key) ?? DEFAULT_AGENT);
     return {
       payload: { ok: true, key, sessionId: session.sessionId },
       after: () => gw.emitToSession(key, 'session.ended', { sessionKey: key, reason: 'reset' }, conn),
@@ -276,7 +276,7 @@ export const METHODS = {
   },
   'sessions.delete': (gw, conn, params) => {
     const key = requireText(params, 'key', 'sessionKey');
-    const deleted = gw.sessions.delete(key);
+    const deleted = gw.sessions.delete(key, { deleteTranscript: params.deleteTranscript === true });
     return {
       payload: { ok: true, key, deleted },
       after: () => {
@@ -293,77 +293,7 @@ export const METHODS = {
   'chat.history': (gw, conn, params) => {
     const key = requireText(params, 'sessionKey', 'key');
     const s = gw.sessions.get(key);
-    return { payload: { sessionKey: key, messages: s ? s.messages : [] } };
+    return { payload: { sessionKey: key, messages: s ? gw.sessions.history(s) : [] } };
   },
   'question.resolve': questionResolve,
 };
-
-/** Sessions (conversations by session key) and the agent runs in progress. */
-export class Sessions {
-  constructor() {
-    this.map = new Map();
-  }
-
-  get size() {
-    return this.map.size;
-  }
-
-  all() {
-    return this.map.values();
-  }
-
-  get(key) {
-    return this.map.get(key) ?? null;
-  }
-
-  open(key, agentId) {
-    let s = this.map.get(key);
-    if (!s) {
-      s = { key, agentId, sessionId: randomUUID(), messages: [], runIds: new Set(), runs: new Map(), updatedAt: Date.now() };
-      this.map.set(key, s);
-    }
-    s.updatedAt = Date.now();
-    return s;
-  }
-
-  startRun(session, runId) {
-    const run = { runId, timers: [] };
-    session.runs.set(runId, run);
-    return run;
-  }
-
-  endRun(session, runId) {
-    session.runs.delete(runId);
-  }
-
-  abort(key, runId) {
-    const s = this.map.get(key);
-    if (!s) return [];
-    const ids = [];
-    for (const [id, run] of s.runs) {
-      if (runId && id !== runId) continue;
-      run.timers.forEach(clearTimeout);
-      s.runs.delete(id);
-      ids.push(id);
-    }
-    return ids;
-  }
-
-  reset(key) {
-    const old = this.map.get(key);
-    if (old) this.abort(key, null);
-    this.map.delete(key);
-    return this.open(key, old?.agentId ?? agentOfSessionKey(key) ?? DEFAULT_AGENT);
-  }
-
-  delete(key) {
-    if (!this.map.has(key)) return false;
-    this.abort(key, null);
-    this.map.delete(key);
-    return true;
-  }
-
-  clear() {
-    for (const key of [...this.map.keys()]) this.delete(key);
-  }
-}

@@ -72,6 +72,11 @@ describe('gateway methods', () => {
     assert.ok(sent[1].at >= final.payload.message.timestamp && sent[1].at >= before && sent[1].at <= Date.now());
     const received = (await http(gw.port, 'GET', '/__received?detail=1&method=chat.send')).json;
     assert.ok(received[0].at >= before && received[0].at <= sent[0].at);
+    // Read with forget=1, the events are dropped; the count stays absolute.
+    const total = (await http(gw.port, 'GET', '/__state')).json.sentTotal;
+    assert.equal((await http(gw.port, 'GET', '/__sent?forget=1')).json.length, 2);
+    assert.deepEqual((await http(gw.port, 'GET', '/__sent')).json, []);
+    assert.equal((await http(gw.port, 'GET', '/__state')).json.sentTotal, total);
   });
 
   test('session messages reach subscribers of the key only', T, async () => {
@@ -126,6 +131,34 @@ describe('gateway methods', () => {
     assert.deepEqual(del.payload, { ok: true, key: KEY, deleted: true });
     const again = await c.request('d2', 'sessions.delete', { key: KEY, deleteTranscript: true, emitLifecycleHooks: false });
     assert.equal(again.payload.deleted, false);
+  });
+
+  test('the turns of a session live in its transcript on disk; chat.history reads them back', T, async () => {
+    const key = 'agent:main:transcript-1';
+    const c = await open();
+    for (const i of [1, 2]) {
+      await c.request(`m${i}`, 'chat.send', { sessionKey: key, message: `第${i}条`, idempotencyKey: `tr-${i}` });
+      await c.frame((f) => f.event === 'session.message' && f.payload.state === 'final' && f.payload.runId === `tr-${i}`);
+    }
+    assert.equal((await http(gw.port, 'GET', '/__state')).json.sessions.find((s) => s.key === key).messages, 4);
+    const { sessionId, messageCount } = (await c.request('l', 'sessions.list')).payload.sessions.find((s) => s.key === key);
+    assert.equal(messageCount, 4);
+    const file = path.join(h.home, 'transcripts', `${sessionId}.jsonl`);
+    const turns = fs.readFileSync(file, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
+    assert.deepEqual(
+      turns.map((t) => [t.role, t.content, t.runId]),
+      [['user', '第1条', 'tr-1'], ['assistant', '收到：第1条', 'tr-1'], ['user', '第2条', 'tr-2'], ['assistant', '收到：第2条', 'tr-2']],
+    );
+    fs.appendFileSync(file, '{"role":"user","cont'); // a line cut short is skipped
+    assert.deepEqual((await c.request('h', 'chat.history', { sessionKey: key })).payload.messages, turns);
+    const reset = await c.request('r', 'sessions.reset', { key });
+    assert.equal(fs.existsSync(file), false);
+    await c.request('m3', 'chat.send', { sessionKey: key, message: '第3条', idempotencyKey: 'tr-3' });
+    await c.frame((f) => f.event === 'session.message' && f.payload.state === 'final' && f.payload.runId === 'tr-3');
+    const next = path.join(h.home, 'transcripts', `${reset.payload.sessionId}.jsonl`);
+    assert.equal(fs.readFileSync(next, 'utf8').trim().split('\n').length, 2);
+    await c.request('d', 'sessions.delete', { key, deleteTranscript: true, emitLifecycleHooks: false });
+    assert.equal(fs.existsSync(next), false);
   });
 
   test('a question from the agent, answered with question.resolve', T, async () => {
@@ -250,6 +283,13 @@ describe('gateway methods', () => {
     assert.deepEqual(received.json.map((f) => f.method), ['connect', 'health', 'sessions.messages.subscribe']);
     const subs = await http(gw.port, 'GET', '/__received?method=sessions.messages.subscribe');
     assert.deepEqual(subs.json[0].params, { key: KEY });
+    // forget=1: what was read (and anything before it) is dropped, and `since` keeps counting.
+    const total = (await http(gw.port, 'GET', '/__state')).json.receivedTotal;
+    const read = await http(gw.port, 'GET', `/__received?since=${total - 1}&forget=1`);
+    assert.deepEqual(read.json.map((f) => f.method), ['sessions.messages.subscribe']);
+    assert.deepEqual((await http(gw.port, 'GET', '/__received')).json, []);
+    await c.request('r3', 'health');
+    assert.deepEqual((await http(gw.port, 'GET', `/__received?since=${total}`)).json.map((f) => f.method), ['health']);
   });
 
   test('stall: a gateway that stops reading, then reads everything once released', T, async () => {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { invoke } from './commands';
-import { BUSY_CALLS, CONFIRM_MS, QUIET_MS, QuietRelease, startPageMemoryRelease } from './pageMemory';
+import { BUSY_CALLS, CONFIRM_MS, FOLLOW_UP_MS, QUIET_MS, QuietRelease, startPageMemoryRelease } from './pageMemory';
 import { installFakeNativeApi, type FakeNativeApi } from './testing';
 
 beforeEach(() => vi.useFakeTimers());
@@ -19,7 +19,7 @@ function counter(busyCalls = 5, quietMs = 1000) {
 }
 
 describe('QuietRelease', () => {
-  it('releases once, a quiet spell after a busy one, and only then', () => {
+  it('releases a quiet spell after a busy one, and only then; once more FOLLOW_UP_MS later', () => {
     const { quiet, released, calls } = counter();
     calls(4);
     vi.advanceTimersByTime(10_000);
@@ -31,7 +31,32 @@ describe('QuietRelease', () => {
     vi.advanceTimersByTime(1);
     expect(released).toHaveLength(1);
     vi.advanceTimersByTime(10_000);
-    expect(released).toHaveLength(1); // once per spell
+    expect(released).toHaveLength(1);
+    vi.advanceTimersByTime(FOLLOW_UP_MS - 10_000 + CONFIRM_MS);
+    expect(released).toHaveLength(2); // the follow-up
+    expect(released[1] - released[0]).toBe(FOLLOW_UP_MS + CONFIRM_MS);
+    vi.advanceTimersByTime(FOLLOW_UP_MS * 3);
+    expect(released).toHaveLength(2); // the follow-up has none of its own
+    quiet.stop();
+  });
+
+  it('the follow-up waits for quiet; a new spell in the meantime gets its own release at once', () => {
+    const { quiet, released, calls } = counter();
+    calls(5);
+    vi.advanceTimersByTime(1000 + CONFIRM_MS);
+    expect(released).toHaveLength(1);
+    vi.advanceTimersByTime(FOLLOW_UP_MS - 500);
+    calls(2); // a few calls just before the follow-up: it waits until they have gone quiet
+    vi.advanceTimersByTime(500 + CONFIRM_MS);
+    expect(released).toHaveLength(1);
+    vi.advanceTimersByTime(1000);
+    expect(released).toHaveLength(2);
+
+    calls(3);
+    vi.advanceTimersByTime(5000);
+    calls(2); // 5 since the follow-up: a spell, released when quiet, not at the next follow-up time
+    vi.advanceTimersByTime(1000 + CONFIRM_MS);
+    expect(released).toHaveLength(3);
     quiet.stop();
   });
 
@@ -81,7 +106,7 @@ describe('the page calls release_page_memory through the bridge', () => {
     fake?.uninstall();
   });
 
-  it('counts native calls only once started, and asks once after a busy spell went quiet', async () => {
+  it('counts native calls only once started, and asks after a busy spell went quiet (and once more later)', async () => {
     fake = installFakeNativeApi({ commands: { get_machine_hash: () => 'h', release_page_memory: () => true } });
     const released = () => fake!.calls.filter((c) => c.name === 'release_page_memory').length;
     for (let i = 0; i < BUSY_CALLS; i++) await invoke('get_machine_hash');
@@ -92,7 +117,9 @@ describe('the page calls release_page_memory through the bridge', () => {
     for (let i = 0; i < BUSY_CALLS; i++) await invoke('get_machine_hash');
     vi.advanceTimersByTime(QUIET_MS + CONFIRM_MS);
     expect(released()).toBe(1);
-    vi.advanceTimersByTime(QUIET_MS * 10);
-    expect(released()).toBe(1);
+    vi.advanceTimersByTime(FOLLOW_UP_MS + CONFIRM_MS);
+    expect(released()).toBe(2);
+    vi.advanceTimersByTime(FOLLOW_UP_MS * 3);
+    expect(released()).toBe(2);
   });
 });

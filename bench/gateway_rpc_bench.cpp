@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,28 @@ void answer_everything(Peer& peer) {
 }
 
 
+// What the page gets: the app's emitter copies each event's name and payload into the closure it
+// hands to the main loop; this one makes the same copies and drops them, so that the client's cost
+// is measured without a record that grows with every frame (the tests' EventLog keeps them all).
+std::shared_ptr<std::atomic<std::uint64_t>> page_events = std::make_shared<std::atomic<std::uint64_t>>(0);
+
+gc::Emitter page_emitter() {
+  return [count = page_events](const std::string& event, const core::Json& payload) {
+    auto copy = std::make_pair(event, payload);
+    benchmark::DoNotOptimize(copy);
+    count->fetch_add(1, std::memory_order_relaxed);
+  };
+}
+
+std::string connect_client(const std::shared_ptr<gc::GatewayClient>& client, const std::string& url,
+                           unsigned short port) {
+  gc::ConnectArgs args;
+  args.url = url;
+  args.startup_wait_secs = 0;
+  const auto hooks = test_hooks(port);
+  return error_of(run<std::string>([=] { return gc::connect_gateway(client, args, page_emitter(), hooks); }));
+}
+
 core::Task<void> one_call(std::shared_ptr<gc::GatewayClient> client, std::string method) {
   co_await gc::gateway_rpc_wait(client, method, core::Json::object(), 10);
 }
@@ -53,8 +76,7 @@ core::Task<double> sequential_calls(std::shared_ptr<gc::GatewayClient> client, i
 void BM_GatewayRpcWait(benchmark::State& state) {
   TestGateway gw(answer_everything);
   auto client = new_client();
-  EventLog events;
-  if (error_of(connect(client, gw.url(), events, gw.port())) != "<no error>") {
+  if (connect_client(client, gw.url(), gw.port()) != "<no error>") {
     state.SkipWithError("connect failed");
     return;
   }
@@ -73,8 +95,7 @@ BENCHMARK(BM_GatewayRpcWait)->UseManualTime();
 // 100 calls in flight at once: pipelined throughput.
 void pipelined_calls(benchmark::State& state, const std::string& url, unsigned short port, const std::string& method) {
   auto client = new_client();
-  EventLog events;
-  if (error_of(connect(client, url, events, port)) != "<no error>") return state.SkipWithError("connect failed");
+  if (connect_client(client, url, port) != "<no error>") return state.SkipWithError("connect failed");
   constexpr int kInFlight = 100;
   for (auto _ : state) {
     std::vector<std::future<void>> all;
@@ -222,8 +243,7 @@ void BM_StandinInterleaved(benchmark::State& state) {
   Standin standin;
   if (!standin.running()) return state.SkipWithError("GATEWAY_STANDIN not set or not built");
   auto client = new_client();
-  EventLog events;
-  if (error_of(connect(client, standin.url(), events, standin.port())) != "<no error>")
+  if (connect_client(client, standin.url(), standin.port()) != "<no error>")
     return state.SkipWithError("connect failed");
   BareClient bare(standin.port());
 

@@ -10,7 +10,7 @@
 // client's task tokens until everything it emits through is gone.
 //
 // A gateway that stops answering without closing is a read failure too: after half the idle
-// time-out without a frame the stream sends a ping, and when the other half passes without any
+// time-out without a frame the task sends a ping, and when the other half passes without any
 // frame (a pong counts) the read fails with a time-out, whether or not a call is waiting. A write
 // the gateway does not take within the idle time-out fails with "write timeout".
 #include <chrono>

@@ -1,11 +1,12 @@
 #include "gateway/connection/frames.h"
 
 #include <boost/uuid/random_generator.hpp>
-#include <boost/uuid/uuid_io.hpp>
+#include <boost/uuid/uuid.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 
 #include "core/text.h"
 
@@ -16,9 +17,20 @@ core::Json requested_scopes() {
 }
 
 std::string new_request_id() {
-  // One generator per thread, seeded from the system's entropy source: no lock per id.
+  // One generator per thread, seeded from the system's entropy source: no lock per id. Written
+  // straight into its 36 places: the library's own formatting appends character by character,
+  // and an id is made for every call.
   thread_local boost::uuids::random_generator_mt19937 generate;
-  return boost::uuids::to_string(generate());
+  const boost::uuids::uuid u = generate();
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id(36, '-');
+  std::size_t at = 0;
+  for (const std::uint8_t byte : u) {
+    if (at == 8 || at == 13 || at == 18 || at == 23) ++at;  // the hyphens stay
+    id[at++] = kHex[byte >> 4];
+    id[at++] = kHex[byte & 0xf];
+  }
+  return id;
 }
 
 core::Json request_frame(const std::string& id, const std::string& method, core::Json params) {
@@ -45,7 +57,9 @@ void append_json_string(std::string& out, const std::string& value) {
 
 std::string request_text(const std::string& id, const std::string& method, const core::Json& params) {
   // The members in the order a frame's keys take (byte order), each value written as dump writes it.
-  const std::string params_text = core::dump_compact(params);
+  // Calls without parameters (health, status, lists) are the commonest: their text is fixed.
+  const bool no_members = params.is_object() && params.empty();
+  const std::string params_text = no_members ? std::string() : core::dump_compact(params);
   std::string text;
   text.reserve(id.size() + method.size() + params_text.size() + 48);
   text += "{\"id\":";
@@ -53,7 +67,7 @@ std::string request_text(const std::string& id, const std::string& method, const
   text += ",\"method\":";
   append_json_string(text, method);
   text += ",\"params\":";
-  text += params_text;
+  text += no_members ? std::string_view("{}") : std::string_view(params_text);
   text += ",\"type\":\"req\"}";
   return text;
 }

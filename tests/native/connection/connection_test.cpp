@@ -315,6 +315,31 @@ TEST(Connection, SilentGatewayIsNoticedWithoutACallAndTheNextConnectSucceeds) {
   end_connection(*client);
 }
 
+// A gateway that sends nothing but answers the keep-alive pings keeps its connection well past the
+// idle limit: each pong counts as a frame, and the pings go on one after another.
+TEST(Connection, AQuietGatewayThatAnswersPingsStaysConnected) {
+  std::atomic<int> pings{0};
+  TestGateway gw([&](Peer& peer) {
+    if (!accept_handshake(peer)) return;
+    peer.on_control([&](boost::beast::websocket::frame_type kind) {
+      if (kind == boost::beast::websocket::frame_type::ping) ++pings;
+    });
+    read_until_closed(peer);  // answers every ping with a pong
+  });
+  auto client = new_client();
+  EventLog events;
+  auto hooks = test_hooks(gw.port());
+  hooks.idle_timeout = std::chrono::milliseconds(400);
+  ASSERT_EQ(error_of(connect(client, gw.url(), events, hooks)), "<no error>");
+
+  // Three pings, each sent half a limit after the previous pong: longer than the limit itself.
+  ASSERT_TRUE(eventually([&] { return pings >= 3; })) << "the keep-alive pings stopped";
+  EXPECT_TRUE(events.named("gateway:error").empty()) << events.named("gateway:error").front().payload;
+  EXPECT_EQ(gc::get_connection_state(*client), "Authenticated");
+  EXPECT_EQ(error_of(rpc(client, "ping", core::Json::object())), "<no error>");
+  end_connection(*client);
+}
+
 // A connection that ends after a newer one is up (here: a call still holds the old channel, so
 // its task outlives the disconnect, and then its gateway drops it) neither changes the new
 // connection's state nor tells the page about an error.

@@ -56,6 +56,10 @@ void Peer::close() {
   while (!ec) ws_.read(buffer, ec);
 }
 
+void Peer::on_control(std::function<void(beast::websocket::frame_type)> seen) {
+  ws_.control_callback([seen = std::move(seen)](beast::websocket::frame_type kind, beast::string_view) { seen(kind); });
+}
+
 void Peer::drop() {
   boost::system::error_code ec;
   ws_.next_layer().shutdown(tcp::socket::shutdown_both, ec);

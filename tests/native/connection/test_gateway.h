@@ -35,6 +35,8 @@ class Peer {
   std::optional<core::Json> read_json();
   void close();  // a close frame, then wait for the client's answer
   void drop();   // end the TCP connection without a close frame
+  // Called for every ping, pong or close frame that a read() meets (pings are answered anyway).
+  void on_control(std::function<void(boost::beast::websocket::frame_type)> seen);
   unsigned number = 0;  // 1 for the first WebSocket connection the gateway accepted
   int fd() { return ws_.next_layer().native_handle(); }
 

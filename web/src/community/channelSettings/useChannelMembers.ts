@@ -8,7 +8,8 @@ import { channelMemberRows, toSettingsMember } from './channelMembers';
 export function useChannelMembers(channelId: string, selected: boolean) {
   const [members, setMembers] = useState<MemberEntry[]>([]);
   const [loading, setLoading] = useState(false);
-  const [search, setSearch] = useState('');
+  // The last search, for the tab's next showing (the tab holds the live one: useKeptSearch).
+  const keptSearch = useRef('');
   const latest = useRef(0);
 
   const load = useCallback(async () => {
@@ -30,5 +31,5 @@ export function useChannelMembers(channelId: string, selected: boolean) {
     if (selected) void load();
   }, [selected, load]);
 
-  return { members, loading, search, setSearch, load };
+  return { members, loading, keptSearch, load };
 }

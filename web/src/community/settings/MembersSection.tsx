@@ -6,6 +6,7 @@ import { Bot, UserPlus, Users } from 'lucide-react';
 import { ConfirmPanel } from '../../frame';
 import { AdminMemberList } from '../AdminMemberList';
 import { AdminSearchField } from '../AdminSearchField';
+import { useKeptSearch } from '../useKeptSearch';
 import { memberMenuGates, type CommunitySettingsGates } from '../adminGates';
 import { ChangeIdentityGroupDialog } from '../members/ChangeIdentityGroupDialog';
 import { ChangePermissionDialog } from '../members/ChangePermissionDialog';
@@ -36,7 +37,7 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
   const menu = useMemberMenu();
   const counts = useMemo(() => memberCounts(members.members), [members.members]);
   const ordered = useMemo(() => orderedMembers(members.members), [members.members]);
-  const search = members.search;
+  const [search, setSearch] = useKeptSearch(members.keptSearch);
   const shown = useMemo(() => matchingMembers(ordered, search), [ordered, search]);
   const dialog = menu.dialog;
   const dialogProps = dialog ? { member: dialog.member, guildId: serverId, x: dialog.x, y: dialog.y, onClose: menu.closeDialog, onDone: reload } : null;
@@ -59,7 +60,7 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
         ) : null}
       </header>
       <MemberCounters {...counts} testId="member-counters" />
-      <AdminSearchField value={members.search} onChange={members.setSearch} placeholder="搜索成员..." testId="community-member-search" />
+      <AdminSearchField value={search} onChange={setSearch} placeholder="搜索成员..." testId="community-member-search" />
       {members.error ? (
         <div className="admin-failure" role="alert">
           <strong>加载失败</strong>

@@ -11,7 +11,8 @@ export function useCommunityMembers(serverId: string, selected: boolean) {
   const [members, setMembers] = useState<CommunityMember[]>([]);
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [search, setSearch] = useState('');
+  // The last search, for the section's next showing (the section holds the live one: useKeptSearch).
+  const keptSearch = useRef('');
   const [removingId, setRemovingId] = useState<string | null>(null);
   const latest = useRef(0);
 
@@ -53,5 +54,5 @@ export function useCommunityMembers(serverId: string, selected: boolean) {
     }
   };
 
-  return { members, loading, error, load, search, setSearch, removingId, remove };
+  return { members, loading, error, load, keptSearch, removingId, remove };
 }

@@ -6,5 +6,5 @@ export { onRightClick } from './onRightClick';
 export { localDateTime } from './localDateTime';
 export { useRowWindow, type RowWindow } from './useRowWindow';
 export { WindowedRows, type WindowedRowsProps } from './WindowedRows';
-export { useAfterPaint } from './useAfterPaint';
+export { useValueAfterPaint } from './useValueAfterPaint';
 export { lazyScreen, preloadScreensWhenIdle, PANE_FALLBACK, type LazyScreen, type LazyScreenOptions } from './lazyScreen';

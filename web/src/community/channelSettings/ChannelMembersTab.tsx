@@ -7,7 +7,6 @@ import { Bot, Users } from 'lucide-react';
 import { absoluteAvatarUrl } from '../../frame';
 import { AdminMemberList } from '../AdminMemberList';
 import { AdminSearchField } from '../AdminSearchField';
-import { useKeptSearch } from '../useKeptSearch';
 import type { MemberEntry } from '../../store';
 import { PERMISSION_LEVEL_ICONS, PERMISSION_LEVEL_LABELS, asPermissionLevel } from '../levels';
 import { MemberCard } from '../members/MemberCard';
@@ -60,7 +59,7 @@ export interface ChannelMembersTabProps {
 export function ChannelMembersTab({ channelId, members }: ChannelMembersTabProps) {
   const [card, setCard] = useState<{ member: MemberEntry; x: number; y: number } | null>(null);
   const counts = useMemo(() => channelMemberCounts(members.members), [members.members]);
-  const [search, setSearch] = useKeptSearch(members.keptSearch);
+  const search = members.search;
   const lines = useMemo(() => channelMemberLines(groupChannelMembers(members.members, search)), [members.members, search]);
   const shownCount = useMemo(() => lines.filter((l) => l.kind === 'member').length, [lines]);
   const onCard = useCallback((member: MemberEntry, x: number, y: number) => setCard({ member, x, y }), []);
@@ -79,7 +78,7 @@ export function ChannelMembersTab({ channelId, members }: ChannelMembersTabProps
   return (
     <section data-testid="channel-members">
       <MemberCounters {...counts} />
-      <AdminSearchField value={search} onChange={setSearch} placeholder="搜索成员" testId="channel-member-search" />
+      <AdminSearchField value={members.search} onChange={members.setSearch} placeholder="搜索成员" testId="channel-member-search" />
       {members.loading && members.members.length === 0 ? (
         <div className="admin-spinner" aria-label="加载中" />
       ) : lines.length === 0 ? (

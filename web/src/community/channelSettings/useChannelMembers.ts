@@ -8,8 +8,7 @@ import { channelMemberRows, toSettingsMember } from './channelMembers';
 export function useChannelMembers(channelId: string, selected: boolean) {
   const [members, setMembers] = useState<MemberEntry[]>([]);
   const [loading, setLoading] = useState(false);
-  // The last search, for the tab's next showing (the tab holds the live one: useKeptSearch).
-  const keptSearch = useRef('');
+  const [search, setSearch] = useState('');
   const latest = useRef(0);
 
   const load = useCallback(async () => {
@@ -31,5 +30,5 @@ export function useChannelMembers(channelId: string, selected: boolean) {
     if (selected) void load();
   }, [selected, load]);
 
-  return { members, loading, keptSearch, load };
+  return { members, loading, search, setSearch, load };
 }

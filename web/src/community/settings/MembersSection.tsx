@@ -6,7 +6,6 @@ import { Bot, UserPlus, Users } from 'lucide-react';
 import { ConfirmPanel } from '../../frame';
 import { AdminMemberList } from '../AdminMemberList';
 import { AdminSearchField } from '../AdminSearchField';
-import { useKeptSearch } from '../useKeptSearch';
 import { memberMenuGates, type CommunitySettingsGates } from '../adminGates';
 import { ChangeIdentityGroupDialog } from '../members/ChangeIdentityGroupDialog';
 import { ChangePermissionDialog } from '../members/ChangePermissionDialog';
@@ -37,7 +36,7 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
   const menu = useMemberMenu();
   const counts = useMemo(() => memberCounts(members.members), [members.members]);
   const ordered = useMemo(() => orderedMembers(members.members), [members.members]);
-  const [search, setSearch] = useKeptSearch(members.keptSearch);
+  const search = members.search;
   const shown = useMemo(() => matchingMembers(ordered, search), [ordered, search]);
   const dialog = menu.dialog;
   const dialogProps = dialog ? { member: dialog.member, guildId: serverId, x: dialog.x, y: dialog.y, onClose: menu.closeDialog, onDone: reload } : null;
@@ -60,7 +59,7 @@ export function MembersSection({ serverId, members, gates, userId }: MembersSect
         ) : null}
       </header>
       <MemberCounters {...counts} testId="member-counters" />
-      <AdminSearchField value={search} onChange={setSearch} placeholder="搜索成员..." testId="community-member-search" />
+      <AdminSearchField value={members.search} onChange={members.setSearch} placeholder="搜索成员..." testId="community-member-search" />
       {members.error ? (
         <div className="admin-failure" role="alert">
           <strong>加载失败</strong>

@@ -11,8 +11,7 @@ export function useCommunityMembers(serverId: string, selected: boolean) {
   const [members, setMembers] = useState<CommunityMember[]>([]);
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  // The last search, for the section's next showing (the section holds the live one: useKeptSearch).
-  const keptSearch = useRef('');
+  const [search, setSearch] = useState('');
   const [removingId, setRemovingId] = useState<string | null>(null);
   const latest = useRef(0);
 
@@ -54,5 +53,5 @@ export function useCommunityMembers(serverId: string, selected: boolean) {
     }
   };
 
-  return { members, loading, error, load, keptSearch, removingId, remove };
+  return { members, loading, error, load, search, setSearch, removingId, remove };
 }

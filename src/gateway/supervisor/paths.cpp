@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/home_dir.h"
+#include "core/shipped_dir.h"
 #include "core/text.h"
 #include "gateway/supervisor/system_paths.h"
 
@@ -31,18 +32,12 @@ fs::path openclaw_json_path() { return openclaw_home() / "openclaw.json"; }
 
 std::optional<fs::path> bundled_runtime_dir() {
   fs::path exe = system_paths().self_exe;
-  std::error_code ec;
   if (exe.empty()) {
-    exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
+    auto running = core::running_executable();
+    if (!running) return std::nullopt;
+    exe = std::move(*running);
   }
-  const fs::path dir = exe.parent_path();
-  if (fs::is_directory(dir / "runtime", ec)) return dir / "runtime";
-  if (dir.has_relative_path()) {  // the root has no parent
-    const fs::path alt = dir.parent_path() / "lib" / "tidaro" / "runtime";
-    if (fs::is_directory(alt, ec)) return alt;
-  }
-  return std::nullopt;
+  return core::shipped_dir(exe, "runtime");
 }
 
 std::optional<fs::path> bundled_node_binary() {
@@ -67,7 +62,8 @@ core::Result<void> ensure_private_dir(const fs::path& dir) {
     fs::create_directories(dir.parent_path(), ec);
     if (ec) return core::fail(core::os_error_text(ec.value()), ec.value());
   }
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return core::fail(core::os_error_text(errno), errno);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return core::fail(core::os_error_text(errno), errno);
   if (!fs::is_directory(dir, ec)) return core::fail(core::os_error_text(ENOTDIR), ENOTDIR);
   return {};
 }

@@ -2,10 +2,11 @@
 
 #include <glib.h>
 
+#include "core/shipped_dir.h"
+#include "core/text.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/paths.h"
 #include "gateway/supervisor/system_paths.h"
-#include "core/text.h"
 
 namespace gateway {
 namespace {
@@ -15,10 +16,7 @@ namespace fs = std::filesystem;
 std::optional<fs::path> own_executable() {
   const fs::path configured = system_paths().self_exe;
   if (!configured.empty()) return configured;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
-  return exe;
+  return core::running_executable();
 }
 
 bool is_dir(const fs::path& p) {
@@ -31,15 +29,9 @@ std::string path_text(const fs::path& p) { return core::utf8_lossy(p.string()); 
 }  // namespace
 
 std::optional<fs::path> bundled_support_dir() {
-  std::vector<fs::path> candidates;
-  if (const auto exe = own_executable()) {
-    const fs::path dir = exe->parent_path();
-    candidates.push_back(dir / "support");
-    if (dir.has_parent_path() && dir.parent_path() != dir) candidates.push_back(dir.parent_path() / "lib" / "tidaro" / "support");
-  }
-  candidates.push_back(tidaro_data_dir() / "support");
-  for (const auto& c : candidates)
-    if (is_dir(c)) return c;
+  if (const auto exe = own_executable())
+    if (auto shipped = core::shipped_dir(*exe, "support")) return shipped;
+  if (fs::path data = tidaro_data_dir() / "support"; is_dir(data)) return data;
   return std::nullopt;
 }
 
@@ -72,7 +64,8 @@ core::Json cmd_get_support_status(const core::Invocation&) {
   if (dir)
     for (const auto& a : kRepairActions)
       if (support_script_path(*dir, a.key)) actions.push_back(a.key);
-  return {{"available", dir.has_value()}, {"dir", dir ? core::Json(path_text(*dir)) : core::Json(nullptr)},
+  return {{"available", dir.has_value()},
+          {"dir", dir ? core::Json(path_text(*dir)) : core::Json(nullptr)},
           {"actions", actions}};
 }
 
@@ -89,8 +82,10 @@ core::Json cmd_run_support_fix(const core::Invocation& call) {
   DetachedOptions options;
   options.inherit_stdio = true;
   for (const char* terminal : kTerminals)
-    if (spawn_detached(terminal_command(terminal, path), options)) return "已启动修复脚本，请在弹出的终端窗口里按提示操作。";
-  if (auto started = spawn_detached(*script, options); !started) throw core::CommandError(started.error().text);
+    if (spawn_detached(terminal_command(terminal, path), options))
+      return "已启动修复脚本，请在弹出的终端窗口里按提示操作。";
+  if (auto started = spawn_detached(*script, options); !started)
+    throw core::CommandError(started.error().text);
   return "已启动修复脚本，请在弹出的终端窗口里按提示操作。";
 }
 

@@ -69,9 +69,15 @@ export class Sessions {
 
   /** Appends one turn ({role, content, runId, timestamp}) to the session's transcript. */
   append(session, turn) {
+    const line = `${JSON.stringify(turn)}\n`;
     try {
-      fs.mkdirSync(this.dir, { recursive: true });
-      fs.appendFileSync(session.file, `${JSON.stringify(turn)}\n`, { mode: 0o600 });
+      try {
+        fs.appendFileSync(session.file, line, { mode: 0o600 });
+      } catch (e) {
+        if (e.code !== 'ENOENT') throw e;
+        fs.mkdirSync(this.dir, { recursive: true }); // the first turn of all: the folder is made once
+        fs.appendFileSync(session.file, line, { mode: 0o600 });
+      }
       session.messageCount++;
     } catch (e) {
       this.log(`transcript of session ${session.key} not written: ${e.message}`);

@@ -30,14 +30,14 @@ fs::path tidaro_data_dir() {
 
 fs::path openclaw_json_path() { return openclaw_home() / "openclaw.json"; }
 
+std::optional<fs::path> own_executable() {
+  if (const fs::path& configured = system_paths().self_exe; !configured.empty()) return configured;
+  return core::running_executable();
+}
+
 std::optional<fs::path> bundled_runtime_dir() {
-  fs::path exe = system_paths().self_exe;
-  if (exe.empty()) {
-    auto running = core::running_executable();
-    if (!running) return std::nullopt;
-    exe = std::move(*running);
-  }
-  return core::shipped_dir(exe, "runtime");
+  const auto exe = own_executable();
+  return exe ? core::shipped_dir(*exe, "runtime") : std::nullopt;
 }
 
 std::optional<fs::path> bundled_node_binary() {

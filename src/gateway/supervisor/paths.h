@@ -20,6 +20,9 @@ fs::path tidaro_data_dir();
 // `<OpenClaw home>/openclaw.json`.
 fs::path openclaw_json_path();
 
+// The program's own file: the configured one (tests), else the running one; none when unreadable.
+std::optional<fs::path> own_executable();
+
 // `<exe dir>/runtime`, else `<exe dir>/../lib/tidaro/runtime`, whichever is a directory.
 std::optional<fs::path> bundled_runtime_dir();
 

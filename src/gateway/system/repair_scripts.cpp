@@ -6,18 +6,11 @@
 #include "core/text.h"
 #include "gateway/supervisor/child_process.h"
 #include "gateway/supervisor/paths.h"
-#include "gateway/supervisor/system_paths.h"
 
 namespace gateway {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> own_executable() {
-  const fs::path configured = system_paths().self_exe;
-  if (!configured.empty()) return configured;
-  return core::running_executable();
-}
 
 bool is_dir(const fs::path& p) {
   std::error_code ec;

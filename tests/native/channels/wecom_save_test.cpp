@@ -77,7 +77,7 @@ TEST_F(WecomSaveTest, ProjectsAccountsAndRebuildsBindingsKeepingEverythingElse) 
                               {{"agentId", "case"}, {"match", {{"channel", "WeCom"}}}}})}});
 
   const std::vector<WecomAccount> list = {
-      account(" sales ", "销售", "b1", "s1", "openclaw/xiaoshou"), account("support", "客服", "b2", "s2", "openclaw-kefu"),
+      account(" sales ", "销售", "b1", "secret-of-sales", "openclaw/xiaoshou"), account("support", "客服", "b2", "s2", "openclaw-kefu"),
       account("bare", "n", "b3", "s3", "helper"), account("twice", "n", "b4", "s4", "openclaw/openclaw/deep"),
       account("empty", "n", "b5", "s5", ""), account("none", "n", "b6", "s6")};
   ASSERT_TRUE(gateway::channels::save_wecom_accounts(list));
@@ -89,7 +89,7 @@ TEST_F(WecomSaveTest, ProjectsAccountsAndRebuildsBindingsKeepingEverythingElse) 
   EXPECT_EQ(wecom["enabled"], true);
   EXPECT_EQ(wecom["connectionMode"], "websocket");
   EXPECT_EQ(wecom["dmPolicy"], "open");
-  EXPECT_EQ(wecom["accounts"]["sales"], Json({{"name", "销售"}, {"botId", "b1"}, {"secret", "s1"}}));
+  EXPECT_EQ(wecom["accounts"]["sales"], Json({{"name", "销售"}, {"botId", "b1"}, {"secret", "secret-of-sales"}}));
   EXPECT_EQ(wecom["accounts"]["gone"]["name"], "留下");  // entries of other ids stay
   EXPECT_EQ(wecom["accounts"].size(), 7u);  // sales and gone, then the five new ids
   const auto wecom_binding = [](const char* agent, const char* id) {
@@ -107,13 +107,14 @@ TEST_F(WecomSaveTest, ProjectsAccountsAndRebuildsBindingsKeepingEverythingElse) 
   EXPECT_EQ(stored["accounts"][0], Json({{"accountId", "sales"},
                                          {"name", "销售"},
                                          {"botId", "b1"},
-                                         {"secret", "s1"},
+                                         {"secret", "secret-of-sales"},
                                          {"boundBotId", nullptr},
                                          {"boundAgentId", "openclaw/xiaoshou"}}));
   EXPECT_EQ(mode_of(list_path()), 0600u);
   EXPECT_EQ(mode_of(data_dir), 0700u);
   EXPECT_TRUE(logged(spdlog::level::info, "save_wecom_accounts: saved 6 accounts"));
-  for (const auto& line : logs()) EXPECT_EQ(line.text.find("s1"), std::string::npos) << line.text;
+  // The secret is spelled so no random temporary path can contain it.
+  for (const auto& line : logs()) EXPECT_EQ(line.text.find("secret-of-sales"), std::string::npos) << line.text;
 }
 
 TEST_F(WecomSaveTest, EmptyListDisablesTheChannelAndDropsItsBindings) {

@@ -93,20 +93,17 @@ AppWindow* AppImpl::app_window(std::string_view label) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
-void AppImpl::emit(const std::string& event, const core::Json& payload) {
-  core::on_main([this, alive = std::weak_ptr<bool>(alive_), event, payload] {
-    if (alive.expired()) return;
-    for (auto& [_, w] : windows_) w->deliver(event, payload);
-  });
-}
+void AppImpl::emit(const std::string& event, const core::Json& payload) { event_sink()(event, payload); }
 
 AppHandle::EventSink AppImpl::event_sink() {
   // Holds no reference to this object that is used off the main loop: the application is
   // destroyed on the main loop, where the token is checked before `this` is touched.
-  return [this, alive = alive_token()](const std::string& event, const core::Json& payload) {
-    core::on_main([this, alive, event, payload] {
-      if (alive.expired()) return;
-      for (auto& [_, w] : windows_) w->deliver(event, payload);
+  return [this, alive = alive_token(), queue = events_](const std::string& event, const core::Json& payload) {
+    if (!queue->push(event, payload)) return;  // a delivery is already on its way
+    core::on_main([this, alive, queue] {
+      const std::vector<QueuedEvent> batch = queue->take();
+      if (alive.expired() || batch.empty()) return;
+      for (auto& [_, w] : windows_) w->deliver(batch);
     });
   };
 }

@@ -14,6 +14,7 @@
 #include "core/glib_handles.h"
 #include "host/app.h"
 #include "host/app_window.h"
+#include "host/event_queue.h"
 #include "host/operations.h"
 #include "host/page_script.h"
 
@@ -50,7 +51,7 @@ class AppImpl final : public AppHandle {
   const core::Json& page_values() const { return parts_.page_values; }
   // Known only to the script injected into the app's top frames; sub-frames cannot post calls.
   const std::string& bridge_key() const { return bridge_key_; }
-  // The function body that hands one event to the page's listeners (see page_script.h).
+  // The function body that hands queued events to the page's listeners (see page_script.h).
   const std::string& event_delivery() const { return event_delivery_; }
   const RunOptions& options() const { return parts_.options; }
 
@@ -84,6 +85,8 @@ class AppImpl final : public AppHandle {
   std::atomic<int> exit_status_{0};
   // Expires with this object: work posted to the main loop from other threads checks it first.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Shared with the event sinks, which may outlive this object on other threads.
+  std::shared_ptr<EventQueue> events_ = std::make_shared<EventQueue>();
 
  public:
   std::weak_ptr<bool> alive_token() const { return alive_; }

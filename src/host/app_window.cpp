@@ -173,15 +173,14 @@ void AppWindow::release_page_memory(std::function<void(bool)> done) {
       pending);
 }
 
-void AppWindow::deliver(const std::string& event, const core::Json& payload) {
-  if (!listened_.count(event)) return;
-  const std::string text = event_payload_text(payload);
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert_value(&arguments, "event", g_variant_new_take_string(g_utf8_make_valid(event.c_str(), -1)));
-  g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(text.c_str()));
+void AppWindow::deliver(const std::vector<QueuedEvent>& batch) {
+  const std::string text = event_batch_text(batch, [this](const std::string& name) { return listened_.count(name) > 0; });
+  if (text.empty()) return;
   // The call reads the arguments but never takes their floating reference: sunk and released
   // here, or every delivered event stays in memory (its text and the variant around it).
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(text.c_str()));
   const core::GOwned<GVariant, g_variant_unref> args(g_variant_ref_sink(g_variant_dict_end(&arguments)));
   const std::string& body = app_.event_delivery();
   webkit_web_view_call_async_javascript_function(view_.get(), body.data(), static_cast<gssize>(body.size()),

@@ -10,6 +10,7 @@
 
 #include "core/glib_handles.h"
 #include "host/app.h"
+#include "host/event_queue.h"
 
 namespace host {
 
@@ -53,7 +54,8 @@ class AppWindow final : public Window {
   // Event names the current page listens to.
   void listen(const std::string& event) { listened_.insert(event); }
   void unlisten(const std::string& event) { listened_.erase(event); }
-  void deliver(const std::string& event, const core::Json& payload);
+  // The events of `batch` this page listens to, in one call into the page.
+  void deliver(const std::vector<QueuedEvent>& batch);
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);

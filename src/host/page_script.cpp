@@ -111,11 +111,24 @@ std::string page_script(const PageBinding& page, const core::Json& values, const
 }
 
 std::string event_delivery_body(const std::string& global) {
-  const std::string bridge = "window[" + js_literal(global) + "]";
-  return bridge + " && " + bridge + ".deliver(event, JSON.parse(text));";
+  return "const api = window[" + js_literal(global) +
+         "];\nif (api) for (const e of JSON.parse(text)) api.deliver(e[0], e[1]);";
 }
 
-std::string event_payload_text(const core::Json& payload) { return js_literal(payload); }
+std::string event_batch_text(const std::vector<QueuedEvent>& batch,
+                             const std::function<bool(const std::string&)>& wanted) {
+  std::string text;
+  for (const QueuedEvent& e : batch) {
+    if (!wanted(e.name)) continue;
+    text += text.empty() ? "[[" : ",[";
+    text += js_literal(e.name);
+    text += ',';
+    text += js_literal(e.payload);
+    text += ']';
+  }
+  if (!text.empty()) text += ']';
+  return text;
+}
 
 std::string bridge_key() {
   unsigned char bytes[16];

@@ -158,11 +158,32 @@ TEST(PageScript, UsesTheApplicationsChannelAndGlobal) {
   EXPECT_EQ(script.find("__GLOBAL__"), std::string::npos);
   EXPECT_EQ(script.find("__CHANNEL__"), std::string::npos);
   EXPECT_EQ(event_delivery_body("__MYAPP__"),
-            R"(window["__MYAPP__"] && window["__MYAPP__"].deliver(event, JSON.parse(text));)");
+            "const api = window[\"__MYAPP__\"];\nif (api) for (const e of JSON.parse(text)) api.deliver(e[0], e[1]);");
 }
 
-TEST(PageScript, EventPayloadIsAsciiJson) {
-  EXPECT_EQ(event_payload_text({{"a", "汐\u2028"}}), R"({"a":"\u6c50\u2028"})");
+// Queued events reach the page as one ASCII JSON text, in order, without those it does not listen to.
+TEST(PageScript, EventBatchTextKeepsOrderAndOnlyWantedEvents) {
+  const std::vector<QueuedEvent> batch = {
+      {"gateway:event", {{"a", "汐\u2028"}}}, {"other", 1}, {"gateway:event", core::Json::array({2})}, {"汐", nullptr}};
+  const auto all = [](const std::string&) { return true; };
+  EXPECT_EQ(event_batch_text(batch, [](const std::string& n) { return n == "gateway:event"; }),
+            R"([["gateway:event",{"a":"\u6c50\u2028"}],["gateway:event",[2]]])");
+  EXPECT_EQ(core::Json::parse(event_batch_text(batch, all)),
+            core::Json::parse(R"([["gateway:event",{"a":"汐\u2028"}],["other",1],["gateway:event",[2]],["汐",null]])"));
+  EXPECT_EQ(event_batch_text(batch, [](const std::string&) { return false; }), "");
+  EXPECT_EQ(event_batch_text({}, all), "");
+}
+
+TEST(EventQueue, OnlyThePushIntoAnEmptyQueueAsksForADelivery) {
+  EventQueue queue;
+  EXPECT_TRUE(queue.push("a", 1));
+  EXPECT_FALSE(queue.push("b", 2));
+  const auto first = queue.take();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].name, "a");
+  EXPECT_EQ(first[1].payload, 2);
+  EXPECT_TRUE(queue.take().empty());
+  EXPECT_TRUE(queue.push("c", 3));  // emptied: the next event asks again
 }
 
 }  // namespace

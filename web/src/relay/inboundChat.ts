@@ -56,20 +56,39 @@ export class InboundChat {
 
   /** A message with `channel_id`, `sender_id` and `content`. */
   async handle(msg: Record<string, unknown>): Promise<void> {
-    // Everything up to the mention relay's first wait changes the store as one update.
-    const mention = batchUpdates(() => this.record(msg));
-    if (!mention) return;
-    const { channelId } = mention;
-    let memberIds: string[] | undefined;
+    // Everything up to the mention relay's first wait changes the store as one update. When the
+    // channel's members are known already, that includes the relay's start: the agent call goes
+    // out before the store's subscribers (the page's render of the message) hear of it.
+    const step = batchUpdates(() => {
+      const mention = this.record(msg);
+      if (!mention) return null;
+      const members = this.channelMembers(mention.channelId);
+      return 'ids' in members ? { relayed: this.relayMention(mention, members.ids) } : { mention, later: members.later };
+    });
+    if (!step) return;
+    if ('relayed' in step) return step.relayed;
+    return this.relayMention(step.mention, await step.later);
+  }
+
+  /** The channel's member ids: at once when the kept answer is in, else as it comes; undefined when it cannot be read. */
+  private channelMembers(channelId: string): { ids: string[] | undefined } | { later: Promise<string[] | undefined> } {
+    const failed = (e: unknown) => {
+      console.warn('[ServerSync] Failed to read channel members:', e);
+      return undefined;
+    };
     try {
       const asked = this.deps.cloud.getChannelMembers(channelId);
-      memberIds = memberIdsOf(known(asked)?.value ?? (await asked));
+      const hit = known(asked);
+      return hit ? { ids: memberIdsOf(hit.value) } : { later: asked.then(memberIdsOf).catch(failed) };
     } catch (e) {
-      console.warn('[ServerSync] Failed to read channel members:', e);
+      return { ids: failed(e) };
     }
-    await this.deps
+  }
+
+  private relayMention(m: PendingMention, memberIds: string[] | undefined): Promise<void> {
+    return this.deps
       .group()
-      .handleGroupMention(mention.messageId, channelId, mention.content, mention.localBots, mention.senderId, mention.mentioned, memberIds);
+      .handleGroupMention(m.messageId, m.channelId, m.content, m.localBots, m.senderId, m.mentioned, memberIds);
   }
 
   /**

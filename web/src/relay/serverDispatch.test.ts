@@ -3,6 +3,7 @@ import { resetAppStore, useAppStore } from '../store';
 import type { ServerDispatch } from './serverDispatch';
 import type { ServerSync } from './serverSync';
 import { FakeSocket, flush, openFakeSocket, quietConsole } from './testing';
+import { known } from './settled';
 import { parseMentionedIds } from './wireMessages';
 import { wireServerSync } from './wireServerSync';
 
@@ -160,6 +161,24 @@ describe('incoming chat messages', () => {
     openSocket().receive(chat({ mentioned_ids: [BOT], ...sender }));
     await flush();
     expect(group.handleGroupMention).toHaveBeenCalledTimes(relayed ? 1 : 0);
+  });
+
+  it('with the members known, the relay starts before the store tells its subscribers of the message', async () => {
+    const answer = Promise.resolve([{ member_id: BOT }]);
+    known(answer);
+    await flush();
+    cloud.getChannelMembers.mockReturnValue(answer);
+    const order: string[] = [];
+    group.handleGroupMention.mockImplementation(async () => {
+      order.push(`relay sees ${useAppStore.getState().serverMessages.c95x?.length ?? 0} stored`);
+    });
+    const s = openSocket();
+    const unsubscribe = useAppStore.subscribe(() => order.push('subscribers told'));
+    s.receive(chat({ mentioned_ids: [BOT] }));
+    await flush();
+    unsubscribe();
+    expect(order).toEqual(['relay sees 1 stored', 'subscribers told']);
+    expect(group.handleGroupMention.mock.calls[0][6]).toEqual([BOT]);
   });
 
   it('a failed member read still relays, with the members unknown', async () => {

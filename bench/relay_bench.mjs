@@ -4,18 +4,19 @@
 //   node bench/relay_bench.mjs --build BUILD [--runs 3] [--rates 1:20,10:10,50:10,200:60]
 //        [--out results.json] [--probe-storage] [--probe-heap] [--app-binary PATH]
 //        [--app-env NAME=VALUE ...] [--app-output FILE] [--probe-page FILE] [--return-wait SECONDS]
+//        [--idle-seconds SECONDS]
 //
 // Each run starts the local cloud service (standins/cloud) and the app (which starts the stand-in
 // gateway of <build>/runtime), signs in the seeded demo user and binds a bot of this machine to the
 // gateway's agent, all through the end-to-end harness (tests/e2e/harness). After one warm-up
 // message, one phase per rate: the cloud pushes mentions of the bot by another member at that rate
 // for that many seconds, without waiting for the replies (a busy group), then the phase waits for
-// every reply. Per message, from the services' own clocks (all Node processes on this machine,
-// Date.now(), 1 ms resolution):
-//   in     gateway received chat.send (its /__received `at`) - cloud created and pushed the message
-//          (the message's `timestamp`, taken just before the socket write)
-//   out    cloud received the sync_message (its log entry's `at`) - gateway sent the final
-//          session.message (its /__sent `at`, just after the write)
+// every reply. Per message, from the services' own records (all Node processes on this machine,
+// the monotonic clock that every process shares, to 0.01 ms):
+//   in     gateway received chat.send (its /__received `mono`) - cloud pushed the message (the
+//          control answer's `pushed_mono`, taken just before its first socket write)
+//   out    cloud received the sync_message (its log entry's `mono`) - gateway sent the final
+//          session.message (its /__sent `mono`, just after the write)
 //   total  cloud received the sync_message - cloud pushed the message
 // and per phase the CPU time each process spent per message (/proc/<pid>/stat): the app's UI,
 // network and web processes, the gateway and the cloud stand-in, with the load average.
@@ -58,6 +59,8 @@ const { values: opt } = parseArgs({
     // Diagnosis: a script run in the page (WebDriver executeScript) with each memory sample; what
     // it returns is printed and kept in the results.
     'probe-page': { type: 'string' },
+    // Diagnosis: CPU per second of each process over this many seconds of quiet before the phases.
+    'idle-seconds': { type: 'string', default: '0' },
     // Diagnosis: how long to wait, at most, for the web process to come back after the burst.
     'return-wait': { type: 'string', default: '60' },
   },
@@ -231,6 +234,12 @@ async function retried(fn, times = 3) {
   }
 }
 
+// A moment as both stand-ins record it: wall-clock ms and, where they give it, the monotonic clock
+// (µs, one clock for every process of the machine). A span uses the monotonic clock when both of
+// its ends have it (to 0.01 ms), else the wall clock (1 ms resolution).
+const stamp = (wall, monoUs) => ({ wall, mono: Number.isFinite(monoUs) ? monoUs / 1000 : null });
+const between = (a, b) => (a.mono !== null && b.mono !== null ? Math.round((b.mono - a.mono) * 100) / 100 : b.wall - a.wall);
+
 async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
   const n = Math.max(1, Math.round(rate * seconds));
   const pushed = new Map(); // i -> the cloud's push time
@@ -251,20 +260,20 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
     for (const r of await gatewayLog('received', { method: 'chat.send', since: recvMark, detail: '1' })) {
       const k = keyOf(r.frame.params?.message);
       if (ours(k) && !sendAt.has(k.i)) {
-        sendAt.set(k.i, r.at);
+        sendAt.set(k.i, stamp(r.at, r.mono));
         runOf.set(k.i, r.frame.params.idempotencyKey);
       }
     }
     recvMark = recvTotal;
     const sentTotal = (await gatewayControl.state()).sentTotal ?? 0;
     for (const e of await gatewayLog('sent', { event: 'session.message', since: sentMark })) {
-      if (e.state === 'final' && !finalAt.has(e.runId)) finalAt.set(e.runId, e.at);
+      if (e.state === 'final' && !finalAt.has(e.runId)) finalAt.set(e.runId, stamp(e.at, e.mono));
     }
     sentMark = sentTotal;
     for (const e of await cloud.log({ since: logSeq, via: 'ws', type: 'sync_message' })) {
       logSeq = Math.max(logSeq, e.seq);
       const k = keyOf(e.frame?.content);
-      if (ours(k) && !syncAt.has(k.i)) syncAt.set(k.i, Date.parse(e.at));
+      if (ours(k) && !syncAt.has(k.i)) syncAt.set(k.i, stamp(Date.parse(e.at), e.mono));
     }
   };
 
@@ -284,7 +293,7 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
   for (let i = 0; i < n; i++) {
     const wait = t0 + (i * 1000) / rate - Date.now();
     if (wait > 0) await sleep(wait);
-    posts.push(retried(() => post(`${tag}-${i}`)).then((m) => pushed.set(i, m.timestamp)));
+    posts.push(retried(() => post(`${tag}-${i}`)).then((m) => pushed.set(i, stamp(m.timestamp, m.pushed_mono))));
   }
   const sentRate = (n * 1000) / Math.max(1, Date.now() - t0);
   await Promise.all(posts);
@@ -313,9 +322,9 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
   for (let i = 0; i < n; i++) {
     const fin = finalAt.get(runOf.get(i));
     if (!sendAt.has(i) || fin === undefined) throw new Error(`message ${tag}-${i}: no chat.send or no final reply in the gateway's logs`);
-    inMs.push(sendAt.get(i) - pushed.get(i));
-    outMs.push(syncAt.get(i) - fin);
-    totalMs.push(syncAt.get(i) - pushed.get(i));
+    inMs.push(between(pushed.get(i), sendAt.get(i)));
+    outMs.push(between(fin, syncAt.get(i)));
+    totalMs.push(between(pushed.get(i), syncAt.get(i)));
   }
   const cpuMsPerMessage = {};
   for (const k of Object.keys(procs)) if (cpu0[k] !== null && cpu1[k] !== null) cpuMsPerMessage[k] = (cpu1[k] - cpu0[k]) / n;
@@ -416,6 +425,15 @@ async function oneRun(run) {
         for (const level of ['log', 'warn', 'error']) console[level] = timed(probe.console, console[level]);
         WebSocket.prototype.send = timed(probe.send, WebSocket.prototype.send);
         window.fetch = timed(probe.fetch, window.fetch);`);
+    }
+    if (Number(opt['idle-seconds']) > 0) {
+      const procs = processesOf(appPid, cloud);
+      const seconds = Number(opt['idle-seconds']);
+      const before = cpuSnapshot(procs);
+      await sleep(seconds * 1000);
+      const after = cpuSnapshot(procs);
+      const perSecond = Object.keys(procs).map((k) => `${k} ${((after[k] - before[k]) / seconds).toFixed(1)}`);
+      process.stderr.write(`    quiet for ${seconds} s: CPU ms per second ${perSecond.join(', ')}\n`);
     }
     // ---- paced phases: the cloud pushes mentions at a fixed rate, replies are not awaited ----
     const phases = {};

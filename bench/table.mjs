@@ -121,7 +121,7 @@ function rowsOf(dir, loaded) {
       const phases = relayRuns.map((r) => r.phases[`r${rate}`]).filter(Boolean);
       const med = median(phases.map((p) => p[key].median));
       const p99 = median(phases.map((p) => p[key].p99));
-      add(figure, `${fmt(med, 1)} (${fmt(p99, 0)})`, '-', '-', budget, yes(med <= medLimit && (p99Limit === null || p99 <= p99Limit)));
+      add(figure, `${fmt(med, 2)} (${fmt(p99, 1)})`, '-', '-', budget, yes(med <= medLimit && (p99Limit === null || p99 <= p99Limit)));
     }
   }
   if (relayRuns) {

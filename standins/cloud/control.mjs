@@ -129,7 +129,8 @@ export function controlRouter() {
       id: body.id, sender_id: String(body.sender_id ?? ''), sender_name: body.sender_name, sender_type: body.sender_type,
       content: body.content, timestamp: body.timestamp, quoted_id: body.quoted_id, mentioned_ids: body.mentioned_ids, mentions: body.mentions,
     });
-    return msg;
+    // For latency figures: the monotonic time (µs) just before the message's first socket write.
+    return { ...msg, pushed_mono: hub.lastDeliveryMono };
   });
 
   // A status shown for a user or bot that sends no heartbeat of its own; null forgets it.

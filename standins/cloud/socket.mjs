@@ -5,11 +5,16 @@ import { WebSocketServer } from 'ws';
 import { APP_ORIGIN } from './http.mjs';
 import { clientMessageId, postMessage } from './messages.mjs';
 
+/** The monotonic clock in µs: one clock for every process on the machine, for latency figures. */
+export const monoUs = () => Number(process.hrtime.bigint() / 1000n);
+
 /** Who is connected, and delivery of frames to users. */
 export class Hub {
   constructor(store) {
     this.store = store;
     this.byUser = new Map(); // user id → Set of sockets
+    // The monotonic time (µs) just before the last delivery's first socket write.
+    this.lastDeliveryMono = null;
   }
 
   attach(userId, ws) {
@@ -28,9 +33,11 @@ export class Hub {
   deliver(userIds, frame) {
     const text = JSON.stringify(frame);
     let n = 0;
+    this.lastDeliveryMono = null;
     for (const uid of new Set(userIds)) {
       for (const ws of this.byUser.get(uid) ?? []) {
         if (ws.readyState === ws.OPEN) {
+          this.lastDeliveryMono ??= monoUs();
           ws.send(text);
           n++;
         }

@@ -93,7 +93,8 @@ export class Store {
 
   record(entry) {
     this.seq += 1;
-    const e = { seq: this.seq, at: this.iso(), ...entry };
+    // `mono`: the monotonic clock in µs, shared by every process of the machine (latency figures).
+    const e = { seq: this.seq, at: this.iso(), mono: Number(process.hrtime.bigint() / 1000n), ...entry };
     this.log.push(e);
     if (this.log.length > 5000) this.log.splice(0, this.log.length - 5000);
     return e;

@@ -22,6 +22,9 @@ import {
 } from './protocol.mjs';
 import { Sessions } from './sessions.mjs';
 
+/** The monotonic clock in µs: one clock for every process on the machine, for latency figures. */
+const monoUs = () => Number(process.hrtime.bigint() / 1000n);
+
 export const HOST = '127.0.0.1';
 export const DEFAULT_PORT = 18789;
 const MAX_BODY = 4 * 1024 * 1024;
@@ -221,7 +224,7 @@ export class Gateway {
       (msg.binary
         ? { __binary: msg.binary.subarray(0, 4096).toString('base64'), bytes: msg.binary.length }
         : { __raw: msg.raw.slice(0, 4096), length: msg.raw.length });
-    this.received.push({ conn: conn.id, at: Date.now(), frame });
+    this.received.push({ conn: conn.id, at: Date.now(), mono: monoUs(), frame });
     if (this.received.length > MAX_RECEIVED) {
       const drop = this.received.length - MAX_RECEIVED;
       this.received.splice(0, drop);
@@ -410,7 +413,7 @@ export class Gateway {
     if (origin && origin.phase === 'ready') targets.add(origin);
     for (const c of targets) c.sendEvent(event, payload);
     // Taken once the frames are written: the moment the event left, for latency measurements.
-    this.sent.push({ at: Date.now(), event, sessionKey, runId: payload?.runId ?? null, state: payload?.state ?? null, targets: targets.size });
+    this.sent.push({ at: Date.now(), mono: monoUs(), event, sessionKey, runId: payload?.runId ?? null, state: payload?.state ?? null, targets: targets.size });
     if (this.sent.length > MAX_SENT) {
       this.sentOffset += this.sent.length - MAX_SENT;
       this.sent.splice(0, this.sent.length - MAX_SENT);

@@ -15,8 +15,9 @@
 //              scrolling box of the pane's size by the same names and ids as plain <div> elements.
 //   channel    the same for the tab "频道成员" of the channel settings (from "频道资料").
 //   typing     keydown (its event time) → the next paint, for each digit WebDriver types into the
-//              community member search (every key filters the list), one every 40 ms; baseline: the
-//              same keys into a bare <textarea> on the same page, interleaved in rounds of 10.
+//              community member search (the list follows once the typing pauses), one every 40 ms;
+//              baseline: the same keys into a bare <textarea> on the same page, interleaved in
+//              rounds of 10.
 //   memory     RSS of the app and its descendants after `--memory-early` openings of the community
 //              settings on its member list (open, list shown, close) and after `--memory-total`.
 import { memoryOverRepeats } from './lib/memory.mjs';

@@ -23,4 +23,14 @@ describe('the settings member search', () => {
     unmount();
     expect(onChange).toHaveBeenCalledWith('林小');
   });
+
+  it('shows a search set elsewhere, and the field renders nothing per key', async () => {
+    const onChange = vi.fn();
+    const { rerender } = render(<AdminSearchField value="ab" onChange={onChange} placeholder="搜索成员" testId="search" />);
+    rerender(<AdminSearchField value="" onChange={onChange} placeholder="搜索成员" testId="search" />);
+    expect(field().value).toBe('');
+    fireEvent.change(field(), { target: { value: 'x' } });
+    await waitFor(() => expect(onChange).toHaveBeenCalledWith('x'));
+    expect(onChange).toHaveBeenCalledTimes(1);
+  });
 });

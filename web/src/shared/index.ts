@@ -6,5 +6,4 @@ export { onRightClick } from './onRightClick';
 export { localDateTime } from './localDateTime';
 export { useRowWindow, type RowWindow } from './useRowWindow';
 export { WindowedRows, type WindowedRowsProps } from './WindowedRows';
-export { useValueAfterPaint } from './useValueAfterPaint';
 export { lazyScreen, preloadScreensWhenIdle, PANE_FALLBACK, type LazyScreen, type LazyScreenOptions } from './lazyScreen';

@@ -1,7 +1,7 @@
 // The tab "频道成员": counters, search, the members grouped by identity group, and the member card
 // on a context click (its removals and changes reload the list; it shows no notice here). The list
-// follows the search just after the field's paint (AdminSearchField), so a keypress shows in the
-// field at once; a row is drawn again only when its member changes.
+// follows the search once the field's text has been still after its paint (AdminSearchField), so a
+// keypress shows in the field at once; a row is drawn again only when its member changes.
 import { memo, useCallback, useMemo, useState } from 'react';
 import { Bot, Users } from 'lucide-react';
 import { absoluteAvatarUrl } from '../../frame';

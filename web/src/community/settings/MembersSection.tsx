@@ -1,6 +1,7 @@
 // The section "社团成员": counters, the owner's invite and add-bot buttons, search, the members in
 // order, and per member a menu of the actions the user's level allows. The list follows the search
-// just after the field's paint (AdminSearchField), so a keypress shows in the field at once.
+// once the field's text has been still after its paint (AdminSearchField), so a keypress shows in
+// the field at once.
 import { useMemo } from 'react';
 import { Bot, UserPlus, Users } from 'lucide-react';
 import { ConfirmPanel } from '../../frame';

@@ -24,7 +24,8 @@
 // gateway (which the app starts detached, found on its port), settled (3 s of quiet, median of 5
 // readings): after the early phases (1 and 10 per second), before the burst (the last, fastest
 // phase) and after it, once the web process is back within 5 % of its level before the burst
-// (readings once a second, at most 60 s; how long it took is kept).
+// (readings once a second, at most 90 s: the relay keeps a minute of bot calls after a burst, and
+// the page's second memory release follows that minute; how long it took is kept).
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -62,7 +63,7 @@ const { values: opt } = parseArgs({
     // Diagnosis: CPU per second of each process over this many seconds of quiet before the phases.
     'idle-seconds': { type: 'string', default: '0' },
     // Diagnosis: how long to wait, at most, for the web process to come back after the burst.
-    'return-wait': { type: 'string', default: '60' },
+    'return-wait': { type: 'string', default: '90' },
   },
 });
 if (!opt.build) throw new Error('--build BUILD is required');

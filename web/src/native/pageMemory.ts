@@ -5,7 +5,8 @@
 // ./commands); after BUSY_CALLS of them, once QUIET_MS have passed without another, it asks the app
 // to collect its heap (`release_page_memory`), and once more FOLLOW_UP_MS later (again once quiet):
 // what the spell's last work still held at the first release (replies in flight, the relay's
-// duplicate windows that forget by timer) is garbage by then. Nothing happens until main.tsx
+// duplicate windows, which keep up to a minute of keys and then forget them by timer) is garbage
+// by then. Nothing happens until main.tsx
 // starts it, so tests that count native calls see none of their own.
 
 /** Calls since the last release that make a spell worth a collection. */
@@ -17,8 +18,11 @@ export const QUIET_MS = 3000;
  * also leaves a gap in the calls, and the work queued behind it runs before this second timer.
  */
 export const CONFIRM_MS = 500;
-/** The second release after a busy spell, this long after the first. */
-export const FOLLOW_UP_MS = 20000;
+/**
+ * The second release after a busy spell, this long after the first: past the relay's longest
+ * duplicate window (a minute of bot calls), so that what the spell recorded there has gone.
+ */
+export const FOLLOW_UP_MS = 65_000;
 
 export interface QuietReleaseDeps {
   release: () => void;

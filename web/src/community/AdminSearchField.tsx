@@ -16,6 +16,11 @@ export interface AdminSearchFieldProps {
   testId: string;
 }
 
+/** Hands `text` on unless it is the search already. */
+function handOn(text: string, to: Pick<AdminSearchFieldProps, 'value' | 'onChange'>): void {
+  if (text !== to.value) to.onChange(text);
+}
+
 interface Pending {
   frame: number;
   timer?: ReturnType<typeof setTimeout>;
@@ -34,9 +39,6 @@ export function AdminSearchField({ value, onChange, placeholder, testId }: Admin
     clearTimeout(pending.current.timer);
     pending.current = null;
   };
-  const handOn = () => {
-    if (text.current !== latest.current.value) latest.current.onChange(text.current);
-  };
   const typed = (typedText: string) => {
     text.current = typedText;
     cancel();
@@ -45,7 +47,7 @@ export function AdminSearchField({ value, onChange, placeholder, testId }: Admin
     p.frame = requestAnimationFrame(() => {
       p.timer = setTimeout(() => {
         pending.current = null;
-        startTransition(handOn);
+        startTransition(() => handOn(text.current, latest.current));
       }, FOLLOW_AFTER_MS);
     });
     pending.current = p;
@@ -65,8 +67,7 @@ export function AdminSearchField({ value, onChange, placeholder, testId }: Admin
         cancelAnimationFrame(p.frame);
         clearTimeout(p.timer);
       }
-      const { value: handed, onChange: hand } = latest.current;
-      if (text.current !== handed) hand(text.current);
+      handOn(text.current, latest.current);
     },
     [],
   );

@@ -44,6 +44,14 @@ export function askConfirm(arg: string | ConfirmOptions): Promise<boolean> {
   });
 }
 
+/** What deletes data for good is asked twice: its own question, then this one, the same everywhere. */
+export const DATA_DELETION_SECOND_QUESTION: ConfirmOptions = {
+  title: '再次确认',
+  message: '再次确认：所有数据将被永久删除！',
+  confirmText: '确认删除',
+  danger: true,
+};
+
 /** Answers the shown question and closes the dialog. */
 export function answerConfirm(answer: boolean): void {
   const current = pending;

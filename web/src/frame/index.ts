@@ -2,7 +2,7 @@
 export { ModalShell, type ModalShellProps, type ModalSize } from './ModalShell';
 export { showToast, type ToastType } from './toast';
 export { ToastHost } from './ToastHost';
-export { askConfirm, type ConfirmOptions } from './confirm';
+export { askConfirm, DATA_DELETION_SECOND_QUESTION, type ConfirmOptions } from './confirm';
 export { ConfirmDialog } from './ConfirmDialog';
 export { ConfirmPanel, type ConfirmPanelProps } from './ConfirmPanel';
 export { ContextMenu, ContextMenuItem, ContextMenuSeparator } from './ContextMenu';
@@ -29,3 +29,4 @@ export {
   type UpdateCheckerLike,
 } from './appServices';
 export { AppServicesProvider, type AppServicesProviderProps } from './AppServicesProvider';
+export { SettingsCard, type SettingsCardProps } from './SettingsCard';

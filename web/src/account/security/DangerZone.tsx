@@ -1,15 +1,12 @@
 // "危险操作": account deletion.
 import { TriangleAlert, UserX } from 'lucide-react';
+import { SettingsCard } from '../../frame';
 import { useDeleteAccount } from './useDeleteAccount';
 
 export function DangerZone({ userId, onClose }: { userId: string; onClose: () => void }) {
   const deleteAccount = useDeleteAccount(userId, onClose);
   return (
-    <section className="settings-card danger-zone">
-      <h3 className="settings-card__title danger-zone__title">
-        <TriangleAlert size={15} />
-        危险操作
-      </h3>
+    <SettingsCard className="danger-zone" titleClassName="danger-zone__title" icon={<TriangleAlert size={15} />} title="危险操作">
       <div className="security-row">
         <span className="security-row__icon danger-zone__icon">
           <UserX size={18} />
@@ -22,6 +19,6 @@ export function DangerZone({ userId, onClose }: { userId: string; onClose: () =>
           注销账号
         </button>
       </div>
-    </section>
+    </SettingsCard>
   );
 }

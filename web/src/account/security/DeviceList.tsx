@@ -1,7 +1,7 @@
 // "登录设备管理": one row per login session, with information, context menu and sign-out.
 import { useState, type MouseEvent } from 'react';
 import { Info, LogOut, MonitorSmartphone } from 'lucide-react';
-import { ContextMenu, ContextMenuItem } from '../../frame';
+import { ContextMenu, ContextMenuItem, SettingsCard } from '../../frame';
 import { DeviceIcon } from './DeviceIcon';
 import { DeviceInfoDialog } from './DeviceInfoDialog';
 import { deviceDescription, deviceTitle, isCurrentDevice, isOnline } from './deviceDisplay';
@@ -29,11 +29,7 @@ export function DeviceList({ userId, sessions: part, machineHash, reload }: Devi
   };
 
   return (
-    <section className="settings-card">
-      <h3 className="settings-card__title">
-        <MonitorSmartphone size={15} />
-        登录设备管理
-      </h3>
+    <SettingsCard icon={<MonitorSmartphone size={15} />} title="登录设备管理">
       <LoadState part={part} failedText="登录设备加载失败" onRetry={() => void reload()}>
         {(sessions) =>
           sessions.length === 0 ? (
@@ -129,6 +125,6 @@ export function DeviceList({ userId, sessions: part, machineHash, reload }: Devi
           }}
         />
       ) : null}
-    </section>
+    </SettingsCard>
   );
 }

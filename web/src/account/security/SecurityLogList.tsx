@@ -1,5 +1,6 @@
 // "安全日志": what happened to the account, newest as the cloud lists them.
 import { ScrollText } from 'lucide-react';
+import { SettingsCard } from '../../frame';
 import { localDateTime } from './deviceDisplay';
 import type { SecurityLogEntry } from './useAccountData';
 import type { Loaded } from '../loadState';
@@ -7,11 +8,7 @@ import { LoadState } from '../ui/LoadState';
 
 export function SecurityLogList({ logs: part, reload }: { logs: Loaded<SecurityLogEntry[]>; reload: () => void }) {
   return (
-    <section className="settings-card">
-      <h3 className="settings-card__title">
-        <ScrollText size={15} />
-        安全日志
-      </h3>
+    <SettingsCard icon={<ScrollText size={15} />} title="安全日志">
       <LoadState part={part} failedText="安全日志加载失败" onRetry={reload}>
         {(logs) =>
           logs.length === 0 ? (
@@ -28,6 +25,6 @@ export function SecurityLogList({ logs: part, reload }: { logs: Loaded<SecurityL
           )
         }
       </LoadState>
-    </section>
+    </SettingsCard>
   );
 }

@@ -3,6 +3,7 @@
 // field redraws that card alone.
 import { useState } from 'react';
 import { AlertTriangle, Bot, FlaskConical, Gauge, Network, RotateCcw, Save, Settings, Sparkles } from 'lucide-react';
+import { SettingsCard } from '../../frame';
 import { SettingRow, SwitchRow } from '../ui/SwitchRow';
 import { PageHead } from '../ui/PageHead';
 import { factoryReset, resetAllSettings } from './advancedResets';
@@ -29,26 +30,18 @@ function ExperimentsCard() {
   const [aiBoost, setAiBoost] = useState(false);
   const [performance, setPerformance] = useState(false);
   return (
-    <section className="settings-card sys-group">
-      <h3 className="settings-card__title">
-        <FlaskConical size={16} />
-        实验功能
-      </h3>
+    <SettingsCard className="sys-group" icon={<FlaskConical size={16} />} title="实验功能">
       <SwitchRow icon={<Sparkles size={16} />} title="新功能体验" description="体验最新开发的功能" checked={preview} onChange={setPreview} />
       <SwitchRow icon={<Bot size={16} />} title="AI增强模式" description="启用AI驱动的增强功能" checked={aiBoost} onChange={setAiBoost} />
       <SwitchRow icon={<Gauge size={16} />} title="性能模式" description="优化性能以提升响应速度" checked={performance} onChange={setPerformance} />
-    </section>
+    </SettingsCard>
   );
 }
 
 function GatewayCard() {
   const s = useAdvancedSettings();
   return (
-    <section className="settings-card settings-form advanced-gateway">
-      <h3 className="settings-card__title">
-        <Network size={16} />
-        网关设置
-      </h3>
+    <SettingsCard className="settings-form advanced-gateway" icon={<Network size={16} />} title="网关设置">
       <label className="settings-field">
         <span className="settings-field__label">Gateway Token</span>
         <input
@@ -97,17 +90,13 @@ function GatewayCard() {
           保存设置
         </button>
       </div>
-    </section>
+    </SettingsCard>
   );
 }
 
 function ResetsCard() {
   return (
-    <section className="settings-card sys-group">
-      <h3 className="settings-card__title">
-        <RotateCcw size={16} />
-        重置与恢复
-      </h3>
+    <SettingsCard className="sys-group" icon={<RotateCcw size={16} />} title="重置与恢复">
       <SettingRow icon={<RotateCcw size={16} />} title="重置所有设置" description="将所有设置恢复为默认值">
         <button type="button" className="tdr-btn tdr-btn--secondary" data-testid="advanced-reset" onClick={() => void resetAllSettings()}>
           重置
@@ -118,6 +107,6 @@ function ResetsCard() {
           恢复
         </button>
       </SettingRow>
-    </section>
+    </SettingsCard>
   );
 }

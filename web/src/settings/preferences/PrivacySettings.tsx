@@ -2,7 +2,7 @@
 // shown.
 import { useState, type ReactNode } from 'react';
 import { Activity, BarChart3, CheckCheck, Circle, Database, Download, Eye, Globe, KeyRound, Lock, MessageCircle, ShieldCheck, Smartphone, Sparkles } from 'lucide-react';
-import { showToast } from '../../frame';
+import { SettingsCard, showToast } from '../../frame';
 import { SettingRow, SwitchRow } from '../ui/SwitchRow';
 import { PageHead } from '../ui/PageHead';
 import '../ui/systemPages.css';
@@ -11,13 +11,9 @@ export type DmPolicy = 'everyone' | 'friends' | 'none';
 
 function Group({ title, icon, children }: { title: string; icon: ReactNode; children: ReactNode }) {
   return (
-    <section className="settings-card sys-group">
-      <h3 className="settings-card__title">
-        {icon}
-        {title}
-      </h3>
+    <SettingsCard className="sys-group" icon={icon} title={title}>
       {children}
-    </section>
+    </SettingsCard>
   );
 }
 

@@ -1,6 +1,6 @@
 // The advanced page's two resets, each asked first: "重置所有设置" drops the stored login;
 // "恢复出厂设置", asked twice, clears the page's whole local storage.
-import { askConfirm, showToast } from '../../frame';
+import { askConfirm, DATA_DELETION_SECOND_QUESTION, showToast } from '../../frame';
 import { safeLocalStorage } from '../../store';
 
 export const AUTH_KEY = 'tidaro-auth';
@@ -13,15 +13,8 @@ export async function resetAllSettings(): Promise<void> {
 }
 
 export async function factoryReset(): Promise<void> {
-  const first = await askConfirm({
-    title: '恢复出厂设置',
-    message: '确定要恢复出厂设置吗？此操作不可逆！',
-    confirmText: '恢复',
-    danger: true,
-  });
-  if (!first) return;
-  const second = await askConfirm({ title: '再次确认', message: '再次确认：所有数据将被永久删除！', confirmText: '确认删除', danger: true });
-  if (!second) return;
+  const first = await askConfirm({ title: '恢复出厂设置', message: '确定要恢复出厂设置吗？此操作不可逆！', confirmText: '恢复', danger: true });
+  if (!first || !(await askConfirm(DATA_DELETION_SECOND_QUESTION))) return;
   try {
     localStorage.clear();
   } catch {

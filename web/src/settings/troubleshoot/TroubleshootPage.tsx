@@ -1,6 +1,7 @@
 // Settings page "troubleshoot": the repair actions in the order to try them; each starts its
 // script in a new terminal window.
 import { Activity, AlertTriangle, KeyRound, Network, Wrench, type LucideIcon } from 'lucide-react';
+import { SettingsCard } from '../../frame';
 import { actionEnabled, GATEWAY_REPAIR_ACTIONS, KEY_REPAIR_ACTIONS, type RepairAction } from './repairActions';
 import { useRepairActions, type RepairActions } from './useRepairActions';
 import { PageHead } from '../ui/PageHead';
@@ -9,11 +10,7 @@ import './troubleshoot.css';
 
 function ActionGroup({ title, icon: Icon, actions, r }: { title: string; icon: LucideIcon; actions: readonly RepairAction[]; r: RepairActions }) {
   return (
-    <section className="settings-card sys-group">
-      <h3 className="settings-card__title">
-        <Icon size={16} />
-        {title}
-      </h3>
+    <SettingsCard className="sys-group" icon={<Icon size={16} />} title={title}>
       <ul className="repair-list">
         {actions.map((a) => {
           const enabled = actionEnabled(a.id, r.available, r.offered, r.starting);
@@ -43,7 +40,7 @@ function ActionGroup({ title, icon: Icon, actions, r }: { title: string; icon: L
           );
         })}
       </ul>
-    </section>
+    </SettingsCard>
   );
 }
 

@@ -4,7 +4,7 @@
 //   node bench/relay_bench.mjs --build BUILD [--runs 3] [--rates 1:20,10:10,50:10,200:60]
 //        [--out results.json] [--probe-storage] [--probe-heap] [--app-binary PATH]
 //        [--app-env NAME=VALUE ...] [--app-output FILE] [--probe-page FILE] [--return-wait SECONDS]
-//        [--idle-seconds SECONDS]
+//        [--idle-seconds SECONDS] [--series] [--page-setup FILE]
 //
 // Each run starts the local cloud service (standins/cloud) and the app (which starts the stand-in
 // gateway of <build>/runtime), signs in the seeded demo user and binds a bot of this machine to the
@@ -64,6 +64,11 @@ const { values: opt } = parseArgs({
     'idle-seconds': { type: 'string', default: '0' },
     // Diagnosis: how long to wait, at most, for the web process to come back after the burst.
     'return-wait': { type: 'string', default: '90' },
+    // Diagnosis: keep each message's in and out times of the burst (the results' `series`: [in, out]
+    // per message in push order), to see whether slow messages come together or apart.
+    series: { type: 'boolean', default: false },
+    // Diagnosis: a script run in the page once, after the warm-up message (A/B of a page change).
+    'page-setup': { type: 'string' },
   },
 });
 if (!opt.build) throw new Error('--build BUILD is required');
@@ -339,6 +344,7 @@ async function pacedPhase({ cloud, post, appPid, run, tag, rate, seconds }) {
     total: summary(totalMs),
     cpuMsPerMessage,
     load: [load0.toFixed(1), load1.toFixed(1)],
+    ...(opt.series && rate === BURST_RATE ? { series: inMs.map((x, i) => [x, outMs[i]]) } : {}),
   };
 }
 
@@ -408,6 +414,10 @@ async function oneRun(run) {
           original(...args);
         };
       }`);
+    if (opt['page-setup']) {
+      const said = await app.driver.executeScript(readFileSync(opt['page-setup'], 'utf8'));
+      if (said !== undefined && said !== null) process.stderr.write(`    page setup: ${JSON.stringify(said)}\n`);
+    }
     if (opt['probe-storage']) {
       await app.driver.executeScript(`
         // Calls, characters and time (ms) of the page's storage writes, console lines, socket sends

@@ -1,5 +1,5 @@
 import { batchUpdates, flushStore, resetAppStore, useAppStore } from './appStore';
-import { STORE_KEY } from './persistence';
+import { mergePersisted, STORE_KEY } from './persistence';
 
 const store = () => useAppStore.getState();
 
@@ -36,6 +36,22 @@ describe('batched store updates', () => {
     ).toThrow('boom');
     expect(heard).toBe(1);
     expect(store()).toMatchObject({ botSessionMap: { b1: 'k1' }, totalExp: 7 });
+  });
+
+  it('keeps the actions on the prototype of every state: changes, whole states and stored states keep them', () => {
+    const actions = Object.getPrototypeOf(store());
+    expect(Object.values(store()).some((v) => typeof v === 'function')).toBe(false);
+    expect(typeof actions.addServerMessage).toBe('function');
+
+    store().setBotSession('b1', 'k1');
+    batchUpdates(() => store().setBotRun('b1', 'r1'));
+    useAppStore.setState({ ...store(), totalExp: 3 }, true);
+    expect(Object.getPrototypeOf(store())).toBe(actions);
+    expect(store()).toMatchObject({ botSessionMap: { b1: 'k1' }, botRunMap: { b1: 'r1' }, totalExp: 3 });
+
+    const merged = mergePersisted({ totalExp: 9, connected: true }, store());
+    expect(Object.getPrototypeOf(merged)).toBe(actions);
+    expect(merged).toMatchObject({ totalExp: 9, connected: false, botSessionMap: { b1: 'k1' } });
   });
 
   it('sets nothing for a batch or an action that changes nothing', async () => {

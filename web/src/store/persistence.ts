@@ -98,8 +98,8 @@ export function toPersisted(state: PersistedState): PersistedState {
   };
 }
 
-/** The stored fields laid over the defaults, one by one. */
+/** The stored fields laid over the defaults, one by one (the state keeps its prototype: its actions, see ./batching). */
 export function mergePersisted<S extends AppState>(stored: unknown, current: S): S {
   if (stored === null || typeof stored !== 'object' || Array.isArray(stored)) return current;
-  return { ...current, ...(stored as Partial<S>), ...TRANSIENT_DEFAULTS };
+  return Object.assign(Object.create(Object.getPrototypeOf(current)) as S, current, stored as Partial<S>, TRANSIENT_DEFAULTS);
 }

@@ -1,8 +1,10 @@
 // A subscription to the store that re-renders its component at most once per animation frame:
 // for screens whose data may change hundreds of times a second (a busy channel's messages). The
 // value is read from the store whenever the component renders, so it is never older than the
-// render; only the re-render a change asks for waits for the next frame.
-import { useCallback, useSyncExternalStore } from 'react';
+// render; only the re-render a change asks for waits for the next frame. A change that leaves the
+// selected value as the component last read it asks for no frame at all: a frame asked for makes
+// the page run its rendering steps, sixty times a second while a group elsewhere is busy.
+import { useCallback, useRef, useSyncExternalStore } from 'react';
 import { useAppStore } from './appStore';
 import { listSnapshot } from './liveLists';
 import type { AppStore } from './storeTypes';
@@ -10,10 +12,14 @@ import type { ServerMessage } from './types';
 
 /** `selector` of the store, its changes taken at most once per frame. It must return the same value for the same state. */
 export function useFrameSelector<T>(selector: (state: AppStore) => T): T {
+  const lastRead = useRef<{ select: (state: AppStore) => T; value: T } | null>(null);
   const subscribe = useCallback((changed: () => void) => {
     let frame: number | null = null;
-    const unsubscribe = useAppStore.subscribe(() => {
-      frame ??= requestAnimationFrame(() => {
+    const unsubscribe = useAppStore.subscribe((state) => {
+      if (frame !== null) return;
+      const last = lastRead.current;
+      if (last && Object.is(last.select(state), last.value)) return;
+      frame = requestAnimationFrame(() => {
         frame = null;
         changed();
       });
@@ -23,7 +29,11 @@ export function useFrameSelector<T>(selector: (state: AppStore) => T): T {
       unsubscribe();
     };
   }, []);
-  const read = () => selector(useAppStore.getState());
+  const read = () => {
+    const value = selector(useAppStore.getState());
+    lastRead.current = { select: selector, value };
+    return value;
+  };
   return useSyncExternalStore(subscribe, read, read);
 }
 

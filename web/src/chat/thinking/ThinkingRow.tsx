@@ -60,12 +60,21 @@ export function EventFeedback({ count }: { count: number }) {
 }
 
 export function ThinkingRow({ channelId }: { channelId: string }) {
-  const botThinkingChannels = useAppStore((s) => s.botThinkingChannels);
-  const botThinkingBots = useAppStore((s) => s.botThinkingBots);
-  const channelEventFeedbacks = useAppStore((s) => s.channelEventFeedbacks);
+  // This channel's entries only: bots working in other channels (a busy group elsewhere) do not
+  // render the row again.
+  const thinking = useAppStore((s) => s.botThinkingChannels[channelId]);
+  const bots = useAppStore((s) => s.botThinkingBots[channelId]);
+  const feedback = useAppStore((s) => s.channelEventFeedbacks[channelId]);
   const dmChannels = useAppStore((s) => s.dmChannels);
   const members = useAppStore((s) => s.members);
-  const row = thinkingRow({ channelId, botThinkingChannels, botThinkingBots, channelEventFeedbacks, dmChannels, members });
+  const row = thinkingRow({
+    channelId,
+    botThinkingChannels: thinking ? { [channelId]: thinking } : {},
+    botThinkingBots: bots ? { [channelId]: bots } : {},
+    channelEventFeedbacks: feedback !== undefined ? { [channelId]: feedback } : {},
+    dmChannels,
+    members,
+  });
   if (!row.show) return null;
   return (
     <div className="thinking-row" data-testid="thinking-row">

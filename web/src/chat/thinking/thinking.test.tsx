@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AppServicesProvider } from '../../frame';
 import { resetAppStore, useAppStore } from '../../store';
@@ -54,6 +55,25 @@ describe('the thinking row', () => {
     expect(container.innerHTML).toBe('');
     rerender(<EventFeedback count={2} />);
     expect(container.querySelectorAll('.event-feedback__emoji')).toHaveLength(2);
+  });
+
+  it('follows its own channel only: bots at work elsewhere do not render it again', () => {
+    let renders = 0;
+    render(
+      <Profiler id="row" onRender={() => renders++}>
+        <ThinkingRow channelId="c" />
+      </Profiler>,
+    );
+    const before = renders;
+    act(() => {
+      useAppStore.getState().setBotThinkingBots('busy', [B1]);
+      useAppStore.getState().addChannelEventFeedback('busy');
+      useAppStore.getState().removeBotThinking('busy', B1);
+    });
+    expect(renders).toBe(before);
+    act(() => useAppStore.getState().setBotThinkingBots('c', [B1]));
+    expect(renders).toBe(before + 1);
+    expect(screen.getByTestId('thinking-row').textContent).toContain(B1);
   });
 
   it('changes its label every ten seconds', () => {

@@ -23,7 +23,11 @@ export interface KeyValueStore {
 type Lists = Record<string, unknown[]>;
 type WithMessages = { messages?: Lists };
 
-export const MIN_WRITE_GAP_MS = 100;
+// A second: in a busy group one channel's kept list (two hundred messages, some 120 KB) is
+// serialised and handed to the storage process again on every write; at ten writes a second the
+// storage process spent a third of a millisecond per relayed message on it. A crash can lose the
+// last second of what is kept here; the cloud holds it as well.
+export const MIN_WRITE_GAP_MS = 1_000;
 
 export const messageIndexKey = (name: string): string => `${name}:messages`;
 export const channelKey = (name: string, channelId: string): string => `${name}:messages:${channelId}`;

@@ -16,7 +16,7 @@
 //             `--opens` of each, interleaved (the section is left for 个人资料 between two opens).
 //   memory    RSS summed over the app and its descendants after `--memory-early` round trips
 //             (个人资料 → 我的机器人 with all cards shown) and again after `--memory-total`; each
-//             sample the median of 5 readings after 3 s of quiet.
+//             sample the median of 5 readings after 5 s of quiet.
 
 import { memoryOverRepeats } from './lib/memory.mjs';
 import { AFTER_PAINT } from './lib/paint_timing.mjs';

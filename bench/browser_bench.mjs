@@ -18,7 +18,7 @@
 //             as plain <div> elements into a box of the settings content's size → the next paint.
 //   memory    RSS summed over the app and its descendants after `--memory-early` visits (each one
 //             waits for the preparation to settle: install, registration, bridge check) and after
-//             `--memory-total`; each sample the median of 5 readings after 3 s of quiet.
+//             `--memory-total`; each sample the median of 5 readings after 5 s of quiet.
 
 import { memoryOverRepeats } from './lib/memory.mjs';
 import { AFTER_PAINT as PAINT, FILL_PLAIN_BOX } from './lib/paint_timing.mjs';

@@ -21,7 +21,7 @@
 //             <textarea> added to the same page, interleaved in rounds of 10.
 //   memory    RSS summed over the app and its descendants (WebKit processes) after `--memory-early`
 //             switches between the two channels and again after `--memory-total`; each sample is the
-//             median of 5 readings after 3 s of quiet.
+//             median of 5 readings after 5 s of quiet.
 
 import { memoryOverRepeats } from './lib/memory.mjs';
 import { AFTER_PAINT, FILL_PLAIN_BOX, typeInterleaved, typingSetup } from './lib/paint_timing.mjs';

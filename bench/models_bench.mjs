@@ -25,7 +25,7 @@
 //             not the page's, so both fields sit inside it.)
 //   memory    RSS summed over the app and its descendants after `--memory-early` openings and closings
 //             of the page and again after `--memory-total`; each sample the median of 5 readings after
-//             3 s of quiet.
+//             5 s of quiet.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';

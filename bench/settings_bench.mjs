@@ -19,7 +19,7 @@
 //             into a bare <input> added to the same page, interleaved in rounds of 10.
 //   memory    RSS summed over the app and its descendants (WebKit processes) after `--memory-early`
 //             passes over the six sections and again after `--memory-total`; each sample is the
-//             median of 5 readings 200 ms apart after 3 s of quiet.
+//             median of 5 readings 200 ms apart after 5 s of quiet.
 
 import { memoryOverRepeats } from './lib/memory.mjs';
 import { AFTER_PAINT, FILL_PLAIN_BOX, typeInterleaved, typingSetup } from './lib/paint_timing.mjs';

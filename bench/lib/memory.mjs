@@ -3,7 +3,7 @@
 //
 //   treeMemory(pid)                          // {rssKb, pssKb, processes: [{pid, comm, rssKb, pssKb}]}
 //   treeMemory(pid, { skip: (pid) => bool }) // leaves out a process and its descendants
-//   await settledTreeRss(pid)                // {rssKb, webRssKb} after quiet, median of readings
+//   await settledTreeRss(pid[, quietMs])     // {rssKb, webRssKb} after quiet, median of readings
 import { readFileSync, readdirSync } from 'node:fs';
 
 import { median, settledReadings } from './stats.mjs';
@@ -65,16 +65,22 @@ export const treeMemory = (root, options) => memoryOf(treePids(root, options));
  * Memory of the process tree of `pid` once quiet (lib/stats.mjs settledReadings: the median of the
  * readings): its RSS and PSS, and the WebKit web processes' share of the RSS: {rssKb, pssKb, webRssKb}.
  */
-export async function settledTreeRss(pid) {
+export async function settledTreeRss(pid, quietMs = 3000) {
   const read = () => {
     const m = memoryOf(treePids(pid));
     const webRssKb = m.processes.filter((p) => p.comm.startsWith('WebKitWebProces')).reduce((a, p) => a + p.rssKb, 0);
     return { rssKb: m.rssKb, pssKb: m.pssKb, webRssKb };
   };
-  const samples = await settledReadings(read);
+  const samples = await settledReadings(read, { quietMs });
   const mid = (k) => median(samples.map((s) => s[k]));
   return { rssKb: mid('rssKb'), pssKb: mid('pssKb'), webRssKb: mid('webRssKb') };
 }
+
+// After a busy spell the page gives its heap back by itself once it has been quiet for 3.5 s
+// (web/src/native/pageMemory.ts); readings from 3 s on straddled that moment, and the median fell
+// before or after it by chance (the model page's row read +13 to +20 % or +3 %). The readings over
+// repeats start past it.
+const AFTER_PAGE_RELEASE_MS = 5000;
 
 /**
  * Memory of the process tree of `pid` over a repeated action: `step(i)` run `early` times, a
@@ -87,8 +93,8 @@ export async function memoryOverRepeats(pid, early, total, step) {
     for (; done < n; done++) await step(done);
   };
   await upTo(early);
-  const first = await settledTreeRss(pid);
+  const first = await settledTreeRss(pid, AFTER_PAGE_RELEASE_MS);
   await upTo(total);
-  const last = await settledTreeRss(pid);
+  const last = await settledTreeRss(pid, AFTER_PAGE_RELEASE_MS);
   return { early: { after: early, ...first }, late: { after: total, ...last } };
 }

@@ -59,22 +59,17 @@ export function EventFeedback({ count }: { count: number }) {
   );
 }
 
+const NO_BOTS: readonly string[] = [];
+
 export function ThinkingRow({ channelId }: { channelId: string }) {
   // This channel's entries only: bots working in other channels (a busy group elsewhere) do not
   // render the row again.
-  const thinking = useAppStore((s) => s.botThinkingChannels[channelId]);
-  const bots = useAppStore((s) => s.botThinkingBots[channelId]);
-  const feedback = useAppStore((s) => s.channelEventFeedbacks[channelId]);
+  const dmThinking = useAppStore((s) => Boolean(s.botThinkingChannels[channelId]));
+  const workingBots = useAppStore((s) => s.botThinkingBots[channelId] ?? NO_BOTS);
+  const eventCount = useAppStore((s) => s.channelEventFeedbacks[channelId] ?? 0);
   const dmChannels = useAppStore((s) => s.dmChannels);
   const members = useAppStore((s) => s.members);
-  const row = thinkingRow({
-    channelId,
-    botThinkingChannels: thinking ? { [channelId]: thinking } : {},
-    botThinkingBots: bots ? { [channelId]: bots } : {},
-    channelEventFeedbacks: feedback !== undefined ? { [channelId]: feedback } : {},
-    dmChannels,
-    members,
-  });
+  const row = thinkingRow({ channelId, dmThinking, workingBots, eventCount, dmChannels, members });
   if (!row.show) return null;
   return (
     <div className="thinking-row" data-testid="thinking-row">

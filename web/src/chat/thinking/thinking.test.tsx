@@ -14,9 +14,9 @@ const B4 = '300000001';
 
 const input = (over: Partial<Parameters<typeof thinkingRow>[0]>) => ({
   channelId: 'c',
-  botThinkingChannels: {},
-  botThinkingBots: {},
-  channelEventFeedbacks: {},
+  dmThinking: false,
+  workingBots: [],
+  eventCount: 0,
   dmChannels: [],
   members: [],
   ...over,
@@ -28,7 +28,7 @@ afterEach(() => vi.useRealTimers());
 describe('the thinking row', () => {
   it('names the DM bot alone, or up to three working bots', () => {
     const dm = [{ id: 'c', friendId: B1, friendName: '潮汐', unreadCount: 0, member_count: 2 }];
-    expect(thinkingRow(input({ botThinkingChannels: { c: true }, botThinkingBots: { c: [B2] }, dmChannels: dm }))).toEqual({
+    expect(thinkingRow(input({ dmThinking: true, workingBots: [B2], dmChannels: dm }))).toEqual({
       show: true,
       workerName: '潮汐',
       eventCount: 0,
@@ -38,13 +38,13 @@ describe('the thinking row', () => {
       { id: B2, name: '乙' },
       { id: B3, name: '丙' },
     ];
-    expect(thinkingRow(input({ botThinkingBots: { c: [B1, B2, B3, B4] }, members })).workerName).toBe('甲、乙、丙 等多人');
-    expect(thinkingRow(input({ botThinkingBots: { c: [B1, B4] }, members })).workerName).toBe(`甲、${B4}`);
+    expect(thinkingRow(input({ workingBots: [B1, B2, B3, B4], members })).workerName).toBe('甲、乙、丙 等多人');
+    expect(thinkingRow(input({ workingBots: [B1, B4], members })).workerName).toBe(`甲、${B4}`);
   });
 
   it('ignores working ids that are not bot ids; events alone show the row without a stop button', () => {
-    expect(thinkingRow(input({ botThinkingBots: { c: ['100001'] } })).show).toBe(false);
-    expect(thinkingRow(input({ channelEventFeedbacks: { c: 2 } }))).toEqual({ show: true, workerName: null, eventCount: 2 });
+    expect(thinkingRow(input({ workingBots: ['100001'] })).show).toBe(false);
+    expect(thinkingRow(input({ eventCount: 2 }))).toEqual({ show: true, workerName: null, eventCount: 2 });
   });
 
   it('draws ten emoji and the count above ten; none at zero, fresh ones after', () => {

@@ -2,11 +2,15 @@
 import { hasBotIdLength } from '../../cloud';
 import type { ConversationEntry, MemberEntry } from '../../store';
 
+/** The open conversation's entries of the relay's work state. */
 export interface ThinkingInput {
   channelId: string;
-  botThinkingChannels: Record<string, true>;
-  botThinkingBots: Record<string, string[]>;
-  channelEventFeedbacks: Record<string, number>;
+  /** A DM bot works in this conversation (`botThinkingChannels`). */
+  dmThinking: boolean;
+  /** The bots working in this conversation (`botThinkingBots`). */
+  workingBots: readonly string[];
+  /** Events of the current work (`channelEventFeedbacks`). */
+  eventCount: number;
   dmChannels: readonly ConversationEntry[];
   members: readonly Pick<MemberEntry, 'id' | 'name'>[];
 }
@@ -27,15 +31,13 @@ export function workerNames(ids: readonly string[], members: ThinkingInput['memb
 }
 
 export function thinkingRow(input: ThinkingInput): ThinkingRowState {
-  const { channelId } = input;
+  const { channelId, eventCount } = input;
   const dmEntry = input.dmChannels.find((d) => d.id === channelId);
-  const dmThinking = Boolean(input.botThinkingChannels[channelId]) && !!dmEntry && hasBotIdLength(dmEntry.friendId);
-  const working = (input.botThinkingBots[channelId] ?? []).filter(hasBotIdLength);
+  const dmThinking = input.dmThinking && !!dmEntry && hasBotIdLength(dmEntry.friendId);
+  const working = input.workingBots.filter(hasBotIdLength);
   const botsWorking = working.length > 0 && !dmThinking;
-  const eventCount = input.channelEventFeedbacks[channelId] ?? 0;
   let workerName: string | null = null;
   if (dmThinking) workerName = dmEntry?.friendName || '机器人';
   else if (botsWorking) workerName = workerNames(working, input.members);
   return { show: dmThinking || botsWorking || eventCount > 0, workerName, eventCount };
 }
-
